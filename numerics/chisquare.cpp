@@ -1,0 +1,77 @@
+#include "numerics/chisquare.h"
+
+#include "numerics/sample.h"
+#include "numerics/variates.h"
+
+// Expected count at which a group closes.
+static constexpr double kMinExpected = 5.0;
+
+ChiSquareTest::ChiSquareTest(const GeomDistribution* hypothesis, const Sample* sample) {
+    Reset(hypothesis, sample);
+}
+
+void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* sample) {
+    const int k = sample->m_classes;
+    m_classes = k;
+    m_sampleSize = sample->m_size;
+    m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
+    m_probabilities.resize(k);
+    if (k == 0) return;
+
+    // Probability(i) multiplies p by q i times from the left; carrying the running product
+    // forward gives the very same roundings in one multiplication per class.
+    const double q = 1.0 - hypothesis->m_p;
+    double term = hypothesis->m_p;
+    double sum = 0.0;
+    for (int i = 0; i < k - 1; ++i) {
+        m_probabilities[i] = term;
+        sum += term;
+        term *= q;
+    }
+    m_probabilities[k - 1] = 1.0 - sum;
+}
+
+void ChiSquareTest::Group() {
+    const int k = m_classes;
+    if (k == 0) return;
+    const double n = m_sampleSize;
+    double x = m_probabilities[0];
+    int a = m_observed[0];
+    int g = 0;
+    for (int j = 1; j < k; ++j) {
+        if (n * x < kMinExpected) {
+            x += m_probabilities[j];
+            a += m_observed[j];
+        } else {
+            m_probabilities[g] = x;
+            m_observed[g] = a;
+            ++g;
+            x = m_probabilities[j];
+            a = m_observed[j];
+        }
+    }
+    if (n * x < kMinExpected && g > 0) {
+        m_probabilities[g - 1] += x;
+        m_observed[g - 1] += a;
+    } else {
+        m_probabilities[g] = x;
+        m_observed[g] = a;
+        ++g;
+    }
+    for (int i = g; i < k; ++i) {
+        m_probabilities[i] = -1.0;
+        m_observed[i] = -1;
+    }
+    m_classes = g;
+}
+
+double ChiSquareTest::Statistic() const {
+    const double n = m_sampleSize;
+    double s = 0.0;
+    for (int i = 0; i < m_classes; ++i) {
+        const double e = n * m_probabilities[i];
+        const double d = m_observed[i] - e;
+        s += d * d / e;
+    }
+    return s;
+}

@@ -1,0 +1,44 @@
+#include "numerics/sample.h"
+
+#include <algorithm>
+
+#include "numerics/variates.h"
+
+Sample::Sample(int n) : m_size(n), m_classes(0), m_values(n > 0 ? n : 0) {}
+
+Sample::Sample(int n, const int* first, const int* second)
+    : m_size(n), m_classes(0), m_values(first, first + n), m_frequencies(second, second + n) {
+    for (int i = 0; i < n; ++i) {
+        if (first[i] > m_classes) m_classes = first[i];
+        if (second[i] > m_classes) m_classes = second[i];
+    }
+}
+
+namespace {
+// The generators are final, so this loop calls Generate directly (and inlines it) instead of
+// through the virtual table: about a third of the time of a variate at small p.
+template <class G>
+void DrawInto(G& generator, std::vector<int>& values) {
+    for (int& v : values) v = generator.Generate();
+}
+}  // namespace
+
+void Sample::Generate(Variate* generator) {
+    if (auto* e = dynamic_cast<ExpGeom*>(generator)) {
+        DrawInto(*e, m_values);
+    } else if (auto* b = dynamic_cast<BernullyGeom*>(generator)) {
+        DrawInto(*b, m_values);
+    } else {
+        DrawInto(*generator, m_values);
+    }
+    m_frequencies.clear();
+    m_classes = 0;
+}
+
+void Sample::Tabulate() {
+    if (m_values.empty()) return;
+    const int greatest = *std::max_element(m_values.begin(), m_values.end());
+    m_classes = greatest + 1;
+    m_frequencies.assign(m_classes, 0);
+    for (int v : m_values) ++m_frequencies[v];
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Sivrak and passes every test: a normal build, then the whole suite again under the
+# address and undefined-behaviour sanitizers. Installs what it needs first.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-packages.sh
+
+jobs=$(nproc)
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build/release -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIVRAK_SANITIZE=ON \
+      -DSIVRAK_BENCH=OFF
+cmake --build build/sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/sanitize --output-on-failure -j"$jobs"

@@ -1,0 +1,154 @@
+#include "numerics/distributions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Tolerances: the worked values below are given to seven decimals; the quantile searches stop
+// at a relative step of 1e-5.
+constexpr double kSeven = 5e-8;
+constexpr double kSearch = 2e-4;
+
+struct PointCase {
+    double in;
+    double out;
+    double tolerance;
+};
+
+// Reference values: Abramowitz & Stegun 26.2.19 evaluated by hand (its error is below 1.5e-7,
+// so 1.96 gives 0.0249980 against the exact 0.0249979).
+TEST(NormalDistribution, UpperTail) {
+    const PointCase cases[] = {
+        {0.0, 0.5, 0.0},          {1.96, 0.0249980, kSeven}, {-1.96, 0.9750020, kSeven},
+        {7.0, 2.7466e-12, 1e-15}, {7.000001, 0.0, 0.0},      {-8.0, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        double z = c.in;
+        double q = -1.0;
+        NormalDistribution(1, z, q);
+        EXPECT_NEAR(q, c.out, c.tolerance) << "z = " << c.in;
+        EXPECT_EQ(z, c.in);
+    }
+}
+
+TEST(NormalDistribution, Quantile) {
+    const PointCase cases[] = {
+        {0.05, 1.64485, 0.0},     {0.95, -1.64485, 0.0},     {0.025, 1.95996, 0.0},
+        {0.01, 2.32635, 0.0},     {0.995, -2.57583, 0.0},    {0.5, 0.0, 0.0},
+        {0.1, 1.2815516, kSeven}, {0.9, -1.2815516, kSeven}, {0.3, 0.5244005, kSeven},
+    };
+    for (const auto& c : cases) {
+        double z = 123.0;
+        double q = c.in;
+        NormalDistribution(2, z, q);
+        EXPECT_NEAR(z, c.out, c.tolerance) << "q = " << c.in;
+        EXPECT_EQ(q, c.in);
+    }
+}
+
+// Where the polynomial under the root has no answer, the quantile is the edge of the tail's
+// range, +7 or -7, as it is at 0 and 1 themselves; just inside it the polynomial still works.
+TEST(NormalDistribution, QuantileBelowPolynomialRange) {
+    const PointCase cases[] = {
+        {1e-9, 7.0, 0.0},        {1e-12, 7.0, 0.0}, {0.0, 7.0, 0.0},
+        {1.0 - 1e-9, -7.0, 0.0}, {1.0, -7.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        double z = 0.0;
+        double q = c.in;
+        NormalDistribution(2, z, q);
+        EXPECT_NEAR(z, c.out, c.tolerance) << "q = " << c.in;
+    }
+    double z = 0.0;
+    double q = std::numeric_limits<double>::quiet_NaN();
+    NormalDistribution(2, z, q);
+    EXPECT_TRUE(std::isnan(z));
+}
+
+TEST(Distributions, OtherModesChangeNothing) {
+    for (int mode : {0, 3, -1}) {
+        double z = 1.5, q = 0.25, x = 2.5, r = 0.75;
+        NormalDistribution(mode, z, q);
+        ChiSquareDistribution(mode, 3.0, x, r);
+        EXPECT_EQ(z, 1.5);
+        EXPECT_EQ(q, 0.25);
+        EXPECT_EQ(x, 2.5);
+        EXPECT_EQ(r, 0.75);
+    }
+}
+
+struct TailCase {
+    double df;
+    double x;
+    double q;
+    double tolerance;
+};
+
+TEST(ChiSquareDistribution, UpperTail) {
+    const TailCase cases[] = {
+        {2, 0.3, 0.8607080, kSeven},      // e^-0.15
+        {1, 3.84, 0.0500438, kSeven},     //
+        {3, 7.8147, 0.0500004, kSeven},   //
+        {0, 1.0, 0.6065307, kSeven},      // e^-0.5: the even series with no terms
+        {41, 56.942, 0.0499581, kSeven},  // Wilson-Hilferty
+        {40, 55.758, 0.05, 1e-4},         // still the exact series
+        {2, 1e-16, 1.0, 0.0},             // within 1e-15 of 0 counts as 0
+        {7, 0.0, 1.0, 0.0},
+        {100, 0.0, 1.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        double x = c.x;
+        double q = -1.0;
+        ChiSquareDistribution(1, c.df, x, q);
+        EXPECT_NEAR(q, c.q, c.tolerance) << "df = " << c.df << ", x = " << c.x;
+    }
+    // Exactly e^(-x/2) for two degrees of freedom: the series adds nothing.
+    double x = 0.3, q = 0.0;
+    ChiSquareDistribution(1, 2, x, q);
+    EXPECT_EQ(q, std::exp(-0.15));
+}
+
+// The boundary at 40: the series and the approximation differ measurably there, so taking the
+// wrong branch on either side moves the result.
+TEST(ChiSquareDistribution, SeriesUpToFortyDegrees) {
+    double x = 55.758, series = 0.0;
+    ChiSquareDistribution(1, 40, x, series);
+    const double v = 2.0 / (9.0 * 40);
+    const double z = (std::pow(55.758 / 40, 0.3333333333) - 1.0 + v) / std::sqrt(v);
+    double wilson = 0.0, zz = z;
+    NormalDistribution(1, zz, wilson);
+    EXPECT_GT(std::fabs(series - wilson), 1e-6);
+}
+
+TEST(ChiSquareDistribution, Quantile) {
+    const TailCase cases[] = {
+        {1, 3.8414432, 0.05, 1e-7},  // 1.95996^2
+        {2, 5.9914645, 0.05, 1e-7},  // -2 ln 0.05
+        {3, 7.8147, 0.05, 7.8147 * kSearch},  {10, 18.307, 0.05, 18.307 * kSearch},
+        {50, 67.505, 0.05, 67.505 * kSearch},
+    };
+    for (const auto& c : cases) {
+        double x = -1.0;
+        double q = c.q;
+        ChiSquareDistribution(2, c.df, x, q);
+        EXPECT_NEAR(x, c.x, c.tolerance) << "df = " << c.df;
+        EXPECT_EQ(q, c.q) << "the level is given back";
+    }
+}
+
+TEST(ChiSquareCdf, IsOneMinusTheTail) {
+    EXPECT_NEAR(ChiSquareCdf(0.3, 2), 0.1392920, kSeven);
+    EXPECT_EQ(ChiSquareCdf(0.3, 2), 1.0 - std::exp(-0.15));
+    EXPECT_EQ(ChiSquareCdf(0.0, 0), 0.0);  // the p-level of a single group is 1
+}
+
+TEST(IsNearlyEqual, StrictBound) {
+    EXPECT_FALSE(IsNearlyEqual(1e-15, 0.0));
+    EXPECT_TRUE(IsNearlyEqual(0.9e-15, 0.0));
+    EXPECT_TRUE(IsNearlyEqual(-0.9e-15, 0.0));
+}
+
+}  // namespace
