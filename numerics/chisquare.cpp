@@ -12,10 +12,11 @@ ChiSquareTest::ChiSquareTest(const GeomDistribution* hypothesis, const Sample* s
 
 void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* sample) {
     const int k = sample->m_classes;
+    // Storage first: if it cannot be had, the test keeps its former, consistent contents.
+    m_probabilities.resize(k);
+    m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
     m_classes = k;
     m_sampleSize = sample->m_size;
-    m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
-    m_probabilities.resize(k);
     if (k == 0) return;
 
     // Probability(i) multiplies p by q i times from the left; carrying the running product

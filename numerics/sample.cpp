@@ -38,7 +38,9 @@ void Sample::Generate(Variate* generator) {
 void Sample::Tabulate() {
     if (m_values.empty()) return;
     const int greatest = *std::max_element(m_values.begin(), m_values.end());
+    // The table first: if it cannot be allocated, the sample stays untabulated, never with a
+    // class count its table does not have.
+    m_frequencies.assign(greatest + 1, 0);
     m_classes = greatest + 1;
-    m_frequencies.assign(m_classes, 0);
     for (int v : m_values) ++m_frequencies[v];
 }

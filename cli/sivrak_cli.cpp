@@ -1,0 +1,251 @@
+// sivrak-cli: the document driven from the command line, for scripted, reproducible studies.
+//
+//     sivrak-cli [--seed N] STEP...
+//
+// The steps run in order on one document through the same commands, dialogs and report code
+// as the window, so the values pass the same parsing and checks and give the same messages.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "document/sivrak_doc.h"
+#include "numerics/variates.h"
+#include "platform/dialog.h"
+#include "platform/message_box.h"
+#include "res/resource.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sivrak-cli [--seed N] STEP...\n"
+    "\n"
+    "Runs the steps in order on one experiment document, as the same commands in the\n"
+    "window would.\n"
+    "\n"
+    "Steps:\n"
+    "  parameters METHOD P N  set the model: METHOD bernully or exponential, the geometric\n"
+    "                         parameter P and the sample size N\n"
+    "  generate               draw one sample and test it against the model\n"
+    "  plevels P0 COUNT       COUNT samples tested against the hypothesis p0 = P0\n"
+    "  power ALPHA N          the power curve at level ALPHA with samples of size N\n"
+    "  open FILE              read a report (parameters only; the p-levels are simulated anew)\n"
+    "  save FILE              write the report; - writes it to standard output\n"
+    "\n"
+    "Options:\n"
+    "  --seed N   seed the random source with N instead of the clock\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "A refused step prints one line on standard error and ends with status 2.\n";
+
+// Exit status of a refused step or a bad command line.
+constexpr int kRefused = 2;
+
+// Thrown to stop at a refused step; the message is already printed.
+struct Refusal {};
+
+// The step being run, for messages: "step 3 (plevels 0.5 100)".
+std::string g_step;
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    std::cerr << "sivrak-cli: " << g_step << ": " << reason << '\n';
+    throw Refusal{};
+}
+
+// Messages the document shows (an unreadable report, lack of memory) refuse the step.
+class StepMessages : public MessageSink {
+  public:
+    void ShowMessage(const std::string& text, MessageKind) override { m_last = text; }
+    std::string m_last;
+};
+
+// Fills a dialog's controls from the words of a step and presses OK: the values go through
+// the dialog's own data exchange, and its first failing field refuses the step.
+class WordsRunner : public DialogRunner {
+  public:
+    struct Field {
+        int controlId;
+        std::string name;  // as the usage names it
+        std::string text;
+    };
+
+    int Run(CDialog& dialog) override {
+        dialog.UpdateData(false);
+        if (m_radioFirst) dialog.Controls().SetRadioPosition(m_radioFirst, m_radioPosition);
+        for (const Field& f : m_fields) dialog.Controls().SetText(f.controlId, f.text);
+        m_ran = true;
+        if (dialog.UpdateData(true)) return IDOK;
+        const DataExchangeFailure& failure = dialog.LastFailure();
+        std::string name = "field " + std::to_string(failure.controlId);
+        for (const Field& f : m_fields) {
+            if (f.controlId == failure.controlId) name = f.name + " \"" + f.text + "\"";
+        }
+        Refuse(name + ": " + failure.message);
+    }
+
+    int m_radioFirst = 0;
+    int m_radioPosition = 0;
+    std::vector<Field> m_fields;
+    bool m_ran = false;
+};
+
+bool ParseSeed(const char* text, int& seed) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    seed = static_cast<int>(v);
+    return true;
+}
+
+struct StepSpec {
+    unsigned command;  // 0 for open and save
+    int arguments;
+    const char* needs;  // what the command waits for when it is disabled
+};
+
+const std::map<std::string, StepSpec> kSteps = {
+    {"parameters", {ID_MODEL_PARAMETERS, 3, ""}},
+    {"generate", {ID_MODEL_GENERATESAMPLE, 0, "it needs a model: run parameters first"}},
+    {"plevels", {ID_MODEL_PLEVELS, 2, "it needs a model: run parameters first"}},
+    {"power", {ID_MODEL_POWERFROMP, 2, "it needs p-levels: run plevels first"}},
+    {"open", {0, 1, ""}},
+    {"save", {0, 1, ""}},
+};
+
+void RunCommand(CSivrakDoc& doc, unsigned id, const char* needs, WordsRunner& runner) {
+    if (!IsCommandEnabled(doc, id)) Refuse(std::string("not available now: ") + needs);
+    StepMessages messages;
+    MessageSink* previous = SetMessageSink(&messages);
+    try {
+        doc.OnCmdMsg(id, nullptr);
+    } catch (const std::bad_alloc&) {
+        SetMessageSink(previous);
+        Refuse(kOutOfMemoryMessage);
+    }
+    SetMessageSink(previous);
+    // A command with a dialog that never asked for it did nothing.
+    if (!runner.m_fields.empty() && !runner.m_ran) Refuse("the command did not run");
+}
+
+void Open(CSivrakDoc& doc, const std::string& path) {
+    StepMessages messages;
+    MessageSink* previous = SetMessageSink(&messages);
+    const bool ok = doc.OnOpenDocument(path);
+    SetMessageSink(previous);
+    if (!ok) Refuse(messages.m_last.empty() ? "cannot open " + path : messages.m_last);
+}
+
+void Save(CSivrakDoc& doc, const std::string& path) {
+    if (path == "-") {
+        CArchive ar;
+        doc.Serialize(ar);
+        std::fwrite(ar.Bytes().data(), 1, ar.Bytes().size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    StepMessages messages;
+    MessageSink* previous = SetMessageSink(&messages);
+    const bool ok = doc.OnSaveDocument(path);
+    SetMessageSink(previous);
+    if (!ok) Refuse(messages.m_last.empty() ? "cannot save " + path : messages.m_last);
+}
+
+int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
+    CSivrakDoc doc;  // seeds from the clock
+    if (seeded) SeedRandom(seed);
+    WordsRunner runner;
+    DialogRunner* previousRunner = SetDialogRunner(&runner);
+    int status = 0;
+    try {
+        size_t i = 0;
+        for (int number = 1; i < words.size(); ++number) {
+            const std::string& name = words[i];
+            g_step = "step " + std::to_string(number) + " (" + name;
+            auto spec = kSteps.find(name);
+            if (spec == kSteps.end()) {
+                g_step += ")";
+                Refuse("unknown step; see sivrak-cli --help");
+            }
+            const int count = spec->second.arguments;
+            if (i + 1 + count > words.size()) {
+                g_step += ")";
+                Refuse("needs " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
+                       "; see sivrak-cli --help");
+            }
+            std::vector<std::string> args(words.begin() + i + 1, words.begin() + i + 1 + count);
+            for (const std::string& a : args) g_step += " " + a;
+            g_step += ")";
+            i += 1 + count;
+
+            runner = WordsRunner{};
+            if (name == "open") {
+                Open(doc, args[0]);
+                continue;
+            }
+            if (name == "save") {
+                Save(doc, args[0]);
+                continue;
+            }
+            if (name == "parameters") {
+                if (args[0] != "bernully" && args[0] != "exponential") {
+                    Refuse("METHOD \"" + args[0] + "\": use bernully or exponential");
+                }
+                runner.m_radioFirst = IDC_BERNULLY;
+                runner.m_radioPosition = args[0] == "exponential" ? 1 : 0;
+                runner.m_fields = {{IDC_PARAMETER, "P", args[1]}, {IDC_SAMPLE_SIZE, "N", args[2]}};
+            } else if (name == "plevels") {
+                runner.m_fields = {{IDC_PARAMETER, "P0", args[0]}, {IDC_COUNT, "COUNT", args[1]}};
+            } else if (name == "power") {
+                runner.m_fields = {{IDC_PARAMETER, "ALPHA", args[0]}, {IDC_COUNT, "N", args[1]}};
+            }
+            RunCommand(doc, spec->second.command, spec->second.needs, runner);
+        }
+    } catch (const Refusal&) {
+        status = kRefused;
+    }
+    SetDialogRunner(previousRunner);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    bool seeded = false;
+    int seed = 0;
+    size_t i = 0;
+    while (i < words.size() && words[i].starts_with("--")) {
+        if (words[i] == "--help") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (words[i] == "--version") {
+            std::cout << "sivrak-cli " << SIVRAK_VERSION << '\n';
+            return 0;
+        }
+        if (words[i] == "--seed") {
+            if (i + 1 >= words.size() || !ParseSeed(words[i + 1].c_str(), seed)) {
+                std::cerr << "sivrak-cli: --seed needs an integer\n";
+                return kRefused;
+            }
+            seeded = true;
+            i += 2;
+            continue;
+        }
+        std::cerr << "sivrak-cli: unknown option " << words[i] << "; see sivrak-cli --help\n";
+        return kRefused;
+    }
+    if (i == words.size()) {
+        std::cerr << kUsage;
+        return kRefused;
+    }
+    return RunSteps(std::vector<std::string>(words.begin() + i, words.end()), seeded, seed);
+}

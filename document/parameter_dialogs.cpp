@@ -1,0 +1,53 @@
+#include "document/parameter_dialogs.h"
+
+#include "numerics/variates.h"
+#include "res/resource.h"
+
+namespace {
+
+// The real-number field 1002 in [0, 1], then the integer field 1003 in [1, maxCount]: the
+// shape of both the p-level and the power dialog. The lower bound 1 and the upper bounds keep
+// the experiments away from counts they cannot run.
+void ExchangeLevelAndCount(CDataExchange* pDX, double& level, int& count, int maxCount) {
+    DDX_Text(pDX, IDC_PARAMETER, level);
+    DDV_MinMaxDouble(pDX, level, 0.0, 1.0);
+    DDX_Text(pDX, IDC_COUNT, count);
+    DDV_MinMaxInt(pDX, count, 1, maxCount);
+}
+
+}  // namespace
+
+CModelDlg::CModelDlg(void* parent)
+    : CDialog(*FindDialogTemplate(IDD_MODELDLG), parent),
+      m_method(0),
+      m_p(0.5),
+      m_sampleSize(100) {}
+
+CModelDlg::~CModelDlg() = default;
+
+void CModelDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Radio(pDX, IDC_BERNULLY, m_method);
+    DDX_Text(pDX, IDC_PARAMETER, m_p);
+    // Below kMinModelP the variates stop being practical to draw and tabulate (variates.h).
+    DDV_MinMaxDouble(pDX, m_p, kMinModelP, 1.0);
+    DDX_Text(pDX, IDC_SAMPLE_SIZE, m_sampleSize);
+    DDV_MinMaxInt(pDX, m_sampleSize, 1, kMaxSampleSize);
+}
+
+CPLevelsDlg::CPLevelsDlg(void* parent)
+    : CDialog(*FindDialogTemplate(IDD_PLEVELSDLG), parent), m_p0(0.5), m_count(100) {}
+
+CPLevelsDlg::~CPLevelsDlg() = default;
+
+void CPLevelsDlg::DoDataExchange(CDataExchange* pDX) {
+    ExchangeLevelAndCount(pDX, m_p0, m_count, kMaxRepeats);
+}
+
+CPowerDlg::CPowerDlg(void* parent)
+    : CDialog(*FindDialogTemplate(IDD_POWERDLG), parent), m_alpha(0.05), m_sampleSize(100) {}
+
+CPowerDlg::~CPowerDlg() = default;
+
+void CPowerDlg::DoDataExchange(CDataExchange* pDX) {
+    ExchangeLevelAndCount(pDX, m_alpha, m_sampleSize, kMaxSampleSize);
+}

@@ -1,0 +1,50 @@
+// The parameter dialogs of the "Model" commands: plain holders of their values. The document
+// puts its values into the members, runs DoModal and reads them back only after IDOK.
+#pragma once
+
+#include "platform/dialog.h"
+
+// Upper bounds of the integer fields, so that one sample (10^7 ints, 40 MB) or the p-levels of
+// one experiment (10^7 doubles, 80 MB) cannot exhaust memory.
+inline constexpr int kMaxSampleSize = 10000000;
+inline constexpr int kMaxRepeats = 10000000;
+
+// The model: generation method, parameter p and sample size.
+class CModelDlg : public CDialog {
+  public:
+    explicit CModelDlg(void* parent = nullptr);
+    ~CModelDlg() override;
+
+    int m_method;  // position of the selected method: 0 "Bernully", 1 "Exponential"
+    double m_p;
+    int m_sampleSize;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// The hypothesis of the p-level experiment: p0 and the number of p-levels.
+class CPLevelsDlg : public CDialog {
+  public:
+    explicit CPLevelsDlg(void* parent = nullptr);
+    ~CPLevelsDlg() override;
+
+    double m_p0;
+    int m_count;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+// The power experiment: the probability (significance) level and the sample size.
+class CPowerDlg : public CDialog {
+  public:
+    explicit CPowerDlg(void* parent = nullptr);
+    ~CPowerDlg() override;
+
+    double m_alpha;
+    int m_sampleSize;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};

@@ -1,0 +1,229 @@
+#include "document/sivrak_doc.h"
+
+#include <ctime>
+#include <new>
+#include <utility>
+
+#include "document/parameter_dialogs.h"
+#include "numerics/distributions.h"
+#include "platform/cursor.h"
+#include "platform/message_box.h"
+#include "res/resource.h"
+
+namespace {
+
+// The p-level of a grouped test: the upper tail of the statistic with groups - 1 degrees of
+// freedom.
+double PLevelOf(const ChiSquareTest& test) {
+    return 1.0 - ChiSquareCdf(test.Statistic(), test.m_classes - 1);
+}
+
+}  // namespace
+
+const char* PageName(PageKind page) {
+    switch (page) {
+        case PAGE_BAR_CHART:
+            return "Bar Chart";
+        case PAGE_PLEVELS:
+            return "Plevels";
+        case PAGE_POWER:
+            return "Power";
+        case PAGE_NONE:
+            break;
+    }
+    return "None";
+}
+
+CSivrakDoc::CSivrakDoc() {
+    SeedRandom(static_cast<int>(std::time(nullptr)));
+}
+
+CSivrakDoc::~CSivrakDoc() {
+    m_model.reset();
+    m_sample.reset();
+    m_hypothesis.reset();
+    m_pLevels.reset();
+    m_test.reset();
+    m_power.reset();
+    m_pLevelCounts.reset();
+    m_uniformCounts.reset();
+}
+
+bool CSivrakDoc::OnNewDocument() {
+    return CDocument::OnNewDocument();
+}
+
+bool CSivrakDoc::OnCmdMsg(unsigned id, CCmdUI* pUI) {
+    try {
+        return RouteCommand<CSivrakDoc>(
+            this,
+            {
+                {ID_MODEL_PARAMETERS, &CSivrakDoc::OnModelParameters, nullptr},
+                {ID_MODEL_GENERATESAMPLE, &CSivrakDoc::OnModelGenerateSample,
+                 &CSivrakDoc::OnUpdateModelGenerateSample},
+                {ID_MODEL_PLEVELS, &CSivrakDoc::OnModelPLevels, &CSivrakDoc::OnUpdateModelPLevels},
+                {ID_MODEL_POWERFROMP, &CSivrakDoc::OnModelPowerFromP,
+                 &CSivrakDoc::OnUpdateModelPowerFromP},
+                {ID_FILE_NEW, nullptr, &CSivrakDoc::OnUpdateFileNewOpen},
+                {ID_FILE_OPEN, nullptr, &CSivrakDoc::OnUpdateFileNewOpen},
+            },
+            id, pUI);
+    } catch (const std::bad_alloc&) {
+        // The command stopped part way; the views show what the members hold now.
+        UpdateAllViews(nullptr, 0, nullptr);
+        throw;
+    }
+}
+
+void CSivrakDoc::OnUpdateModelGenerateSample(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_model != nullptr);
+}
+void CSivrakDoc::OnUpdateModelPLevels(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_model != nullptr);
+}
+void CSivrakDoc::OnUpdateModelPowerFromP(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pLevels != nullptr);
+}
+// Reports are opened from the recent-file list or the command line only.
+void CSivrakDoc::OnUpdateFileNewOpen(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(false);
+}
+
+void CSivrakDoc::OnModelParameters() {
+    CModelDlg dlg;
+    // Without a sample (at the start and after every "Parameters") the dialog offers its 100.
+    if (m_sample) dlg.m_sampleSize = m_sampleSize;
+    if (m_model) {
+        dlg.m_p = m_model->m_p;
+        dlg.m_method = dynamic_cast<ExpGeom*>(m_model.get()) ? 1 : 0;
+    } else {
+        dlg.m_method = 0;
+    }
+    if (dlg.DoModal() != IDOK) return;
+
+    m_model.reset();
+    m_sample.reset();
+    if (dlg.m_method != 0) {
+        m_model = std::make_unique<ExpGeom>(dlg.m_p);
+    } else {
+        m_model = std::make_unique<BernullyGeom>(dlg.m_p);
+    }
+    m_sampleSize = dlg.m_sampleSize;
+    m_page = PAGE_NONE;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CSivrakDoc::OnModelGenerateSample() {
+    if (!m_model) return;
+    m_sample.reset();
+    m_sample = std::make_unique<Sample>(m_sampleSize);
+    {
+        CWaitCursorScope wait;
+        m_sample->Generate(m_model.get());
+        m_sample->Tabulate();
+    }
+    // The sample is tested against the very model it was drawn from. A single group is passed
+    // on with 0 degrees of freedom, which gives the p-level 1.
+    m_test.reset();
+    m_test = std::make_unique<ChiSquareTest>(m_model.get(), m_sample.get());
+    m_test->Group();
+    m_pLevel = PLevelOf(*m_test);
+    m_page = PAGE_BAR_CHART;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+int CSivrakDoc::DrawAndTest(const GeomDistribution& hypothesis) {
+    m_sample->Generate(m_model.get());
+    m_sample->Tabulate();
+    // One test object serves every repetition: Reset rebuilds it in the storage it has.
+    if (m_test) {
+        m_test->Reset(&hypothesis, m_sample.get());
+    } else {
+        m_test = std::make_unique<ChiSquareTest>(&hypothesis, m_sample.get());
+    }
+    m_test->Group();
+    return m_test->m_classes;
+}
+
+void CSivrakDoc::ComputePLevels() {
+    CWaitCursorScope wait;
+    // The results are built aside and stored together at the end, so that a command stopped
+    // by a lack of memory leaves the earlier p-levels with the counts that belong to them.
+    auto pLevels = std::make_unique<double[]>(m_repeats);
+    for (int j = 0; j < m_repeats; ++j) {
+        // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
+        pLevels[j] = DrawAndTest(*m_hypothesis) == 1 ? 0.0 : PLevelOf(*m_test);
+    }
+    auto counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
+    auto uniform = std::make_unique<int[]>(GRID_POINTS);
+    double g = kGridStep;
+    for (int i = 1; i < GRID_POINTS; ++i) {
+        int below = 0;
+        for (int j = 0; j < m_repeats; ++j) {
+            if (pLevels[j] < g) ++below;  // a NaN never counts
+        }
+        counts[i] = below;
+        uniform[i] = static_cast<int>(g * m_repeats + 0.5);
+        g += kGridStep;
+    }
+    m_pLevels = std::move(pLevels);
+    m_pLevelCounts = std::move(counts);
+    m_uniformCounts = std::move(uniform);
+}
+
+void CSivrakDoc::OnModelPLevels() {
+    if (!m_model) return;
+    CPLevelsDlg dlg;
+    if (m_hypothesis) {
+        dlg.m_p0 = m_hypothesis->m_p;
+        dlg.m_count = m_repeats;
+    } else if (m_model) {
+        dlg.m_p0 = m_model->m_p;
+    }
+    if (dlg.DoModal() != IDOK) return;
+
+    m_sample.reset();
+    m_sample = std::make_unique<Sample>(m_sampleSize);
+    // Until the new p-levels are complete, the old ones stay with their hypothesis and count.
+    auto hypothesis = std::make_unique<ExpGeom>(dlg.m_p0);
+    std::swap(m_hypothesis, hypothesis);
+    const int repeats = std::exchange(m_repeats, dlg.m_count);
+    try {
+        ComputePLevels();
+    } catch (...) {
+        std::swap(m_hypothesis, hypothesis);
+        m_repeats = repeats;
+        throw;
+    }
+    m_page = PAGE_PLEVELS;
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CSivrakDoc::OnModelPowerFromP() {
+    if (!m_pLevels || !m_model) return;
+    CPowerDlg dlg;  // always offers the level 0.05
+    dlg.m_sampleSize = m_sampleSize;
+    if (dlg.DoModal() != IDOK) return;
+
+    CWaitCursorScope wait;
+    // The dialog's size serves this experiment only; m_sampleSize stays as it was.
+    m_sample.reset();
+    m_sample = std::make_unique<Sample>(dlg.m_sampleSize);
+    auto power = std::make_unique<int[]>(GRID_POINTS);  // zeroed
+    int k = 0;
+    for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
+        const ExpGeom hypothesis(h);
+        for (int r = 0; r < m_repeats; ++r) {
+            const int groups = DrawAndTest(hypothesis);
+            m_pLevel = dlg.m_alpha;
+            // A single group rejects at any level; an equal or NaN p-level does not reject.
+            if (groups == 1 || PLevelOf(*m_test) < m_pLevel) ++power[k];
+        }
+    }
+    m_power = std::move(power);
+    // After the experiment the hypothesis is the model itself.
+    m_hypothesis.reset();
+    m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
+    m_page = PAGE_POWER;
+    UpdateAllViews(nullptr, 0, nullptr);
+}

@@ -1,0 +1,81 @@
+// The one document: the model, the hypothesis, the last sample and test and the results of the
+// three experiments; the four commands of the Model menu with their enabling; the report file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "numerics/chisquare.h"
+#include "numerics/sample.h"
+#include "numerics/variates.h"
+#include "platform/document.h"
+
+// The page that the document shows; the report writes its name.
+enum PageKind { PAGE_NONE = 0, PAGE_BAR_CHART = 1, PAGE_PLEVELS = 2, PAGE_POWER = 3 };
+
+// The p-level and power curves have 21 points: levels 0, 0.05, ..., 1 and hypothesised
+// parameters 0, 0.05, ..., 1, each made by adding 0.05 in double precision (so the tenth is
+// 0.49999999999999994 and the twentieth 1.0000000000000002, not exact multiples).
+inline constexpr int GRID_POINTS = 21;
+inline constexpr double kGridStep = 0.05;
+// Loops over the running grid value go on while it is below this (between the 21st point,
+// 1.0000000000000002, and a 22nd).
+inline constexpr double kGridEnd = 1.025;
+
+class CSivrakDoc : public CDocument {
+  public:
+    CSivrakDoc();
+    ~CSivrakDoc() override;
+
+    bool OnNewDocument() override;
+    void Serialize(CArchive& ar) override;
+    bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
+
+    // The repeated test of the p-level experiment: m_repeats samples from the model, each
+    // tested against the hypothesis; the p-levels and their counts over the grid.
+    void ComputePLevels();
+
+    // Commands of the Model menu and their enabling.
+    void OnModelParameters();
+    void OnModelGenerateSample();
+    void OnModelPLevels();
+    void OnModelPowerFromP();
+    void OnUpdateModelGenerateSample(CCmdUI* pCmdUI);
+    void OnUpdateModelPLevels(CCmdUI* pCmdUI);
+    void OnUpdateModelPowerFromP(CCmdUI* pCmdUI);
+    void OnUpdateFileNewOpen(CCmdUI* pCmdUI);
+
+    // The model every sample is drawn from: a BernullyGeom or an ExpGeom.
+    std::unique_ptr<GeomDistribution> m_model;
+    // n of "Generate Sample" and "PLevels"; 0 until a model brings one.
+    int m_sampleSize = 0;
+    // The last sample drawn (or, after reading a report, one not yet drawn).
+    std::unique_ptr<Sample> m_sample;
+    // The hypothesised distribution; only its class probabilities are used.
+    std::unique_ptr<ExpGeom> m_hypothesis;
+    // The p-level of the last single test; on the power page the significance level.
+    double m_pLevel = 0.05;
+    // Repetitions of the repeated experiments; 0 until a p-level experiment or report sets it.
+    int m_repeats = 0;
+    // The p-level of each repetition of the p-level experiment (m_repeats entries).
+    std::unique_ptr<double[]> m_pLevels;
+    // The last test, grouped.
+    std::unique_ptr<ChiSquareTest> m_test;
+    PageKind m_page = PAGE_NONE;
+    // Rejections at each hypothesised parameter of the power grid (GRID_POINTS entries).
+    std::unique_ptr<int[]> m_power;
+    // For each level of the grid, how many p-levels lie strictly below it (entry 0: 0).
+    std::unique_ptr<int[]> m_pLevelCounts;
+    // For each level, the count the uniform law would give: g * m_repeats + 0.5, truncated.
+    std::unique_ptr<int[]> m_uniformCounts;
+
+  private:
+    void WriteReport(CArchive& ar) const;
+    void ReadReport(CArchive& ar);
+    // Draws the sample anew from the model, tests it against `hypothesis` into m_test and
+    // returns the number of groups.
+    int DrawAndTest(const GeomDistribution& hypothesis);
+};
+
+// The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
+const char* PageName(PageKind page);

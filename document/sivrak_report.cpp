@@ -1,0 +1,266 @@
+// The report: a plain text with CR LF line ends that states the parameters of the experiments
+// and the results of the page shown. Reading takes back the parameters only and repeats the
+// p-level experiment with them; the results section is never read.
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "document/parameter_dialogs.h"
+#include "document/sivrak_doc.h"
+#include "platform/archive.h"
+
+namespace {
+
+// Every line is formatted into a buffer of this size.
+constexpr int kLineBuffer = 1000;
+
+void WriteLine(CArchive& ar, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WriteLine(CArchive& ar, const char* format, ...) {
+    char buffer[kLineBuffer];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    ar.WriteString(buffer);
+}
+
+// Fraction of the p-levels strictly below `level`.
+double FractionBelow(const double* pLevels, int repeats, double level) {
+    int below = 0;
+    for (int j = 0; j < repeats; ++j) {
+        if (pLevels[j] < level) ++below;
+    }
+    return static_cast<double>(below) / repeats;
+}
+
+}  // namespace
+
+void CSivrakDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        WriteReport(ar);
+    } else {
+        ReadReport(ar);
+    }
+}
+
+void CSivrakDoc::WriteReport(CArchive& ar) const {
+    WriteLine(ar, "Page: %s\r\n", PageName(m_page));
+    if (m_model) {
+        WriteLine(ar, "p = %lf\r\n", m_model->m_p);
+        WriteLine(ar, "Method of modelling: %s\r\n",
+                  dynamic_cast<const ExpGeom*>(m_model.get()) ? "exponential" : "bernully");
+        WriteLine(ar, "Sample size = %d\r\n", m_sampleSize);
+    }
+    if (m_hypothesis) {
+        WriteLine(ar, "Hypothesis with p0 = %lf\r\n", m_hypothesis->m_p);
+        WriteLine(ar, "Size of array of plevels = %d\r\n", m_repeats);
+    }
+    if (m_power) {
+        WriteLine(ar, "Size of array of powers = %d\r\n", GRID_POINTS);
+        if (m_page == PAGE_POWER) WriteLine(ar, "probability level = %lf\r\n", m_pLevel);
+    }
+    WriteLine(ar, "\r\nResults:\r\n\r\n");
+
+    if (m_page == PAGE_BAR_CHART && m_test) {
+        WriteLine(ar, "Chi Square = %lf\r\n", m_test->Statistic());
+        WriteLine(ar, "Degree of freedom = %d\r\n", m_test->m_classes - 1);
+        WriteLine(ar, "plevel = %lf\r\n", m_pLevel);
+    } else if (m_page == PAGE_PLEVELS && m_pLevels) {
+        WriteLine(ar, "alpha  plevel\r\n");
+        for (double g = kGridStep; g < kGridEnd; g += kGridStep) {
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", g, FractionBelow(m_pLevels.get(), m_repeats, g));
+        }
+    } else if (m_page == PAGE_POWER && m_power) {
+        WriteLine(ar, " p     power \r\n");
+        int k = 0;
+        for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", h, static_cast<double>(m_power[k]) / m_repeats);
+        }
+    }
+}
+
+namespace {
+
+// Reads the lines of a report in their fixed order, keeping the last line current when the
+// file ends early, and numbering them for messages.
+class ReportLines {
+  public:
+    explicit ReportLines(CArchive& ar) : m_ar(ar) {}
+
+    void Next() {
+        if (m_ar.ReadString(m_line, kLineBuffer)) ++m_number;
+    }
+    const std::string& Line() const { return m_line; }
+    bool Is(const char* text) const { return m_line == text; }
+    bool StartsWith(const char* prefix) const { return m_line.starts_with(prefix); }
+
+    // The line as "line N ("text")" for a message: at most 60 characters, anything but
+    // printable ASCII shown as '?'.
+    std::string Where() const {
+        std::string shown;
+        for (char c : m_line.substr(0, 60)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+        if (m_line.size() > 60) shown += "...";
+        return "line " + std::to_string(m_number) + " (\"" + shown + "\")";
+    }
+
+    [[noreturn]] void Fail(const std::string& reason) const {
+        throw CArchiveException("Cannot read this report: " + Where() + ": " + reason + ".");
+    }
+
+    // The line matched against a printf-style pattern "literal %lf" or "literal %d" as scanf
+    // matches it (a blank in the literal stands for any run of white space, the number may
+    // be preceded by white space, text after it is ignored). False when it does not match.
+    bool Scan(const char* literal, double& value) const {
+        const char* number = AfterLiteral(literal);
+        if (!number) return false;
+        char* end = nullptr;
+        const double v = std::strtod(number, &end);
+        if (end == number) return false;
+        value = v;
+        return true;
+    }
+    // An integer outside the range of int does not match (scanf would leave it undefined).
+    bool Scan(const char* literal, int& value) const {
+        const char* number = AfterLiteral(literal);
+        if (!number) return false;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(number, &end, 10);
+        if (end == number || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+        value = static_cast<int>(v);
+        return true;
+    }
+
+  private:
+    // Where the number starts when the line begins with `literal` in scanf's sense, or null.
+    const char* AfterLiteral(const char* literal) const {
+        int consumed = -1;
+        const std::string format = std::string(literal) + "%n";
+        std::sscanf(m_line.c_str(), format.c_str(), &consumed);
+        return consumed < 0 ? nullptr : m_line.c_str() + consumed;
+    }
+
+    CArchive& m_ar;
+    std::string m_line;
+    int m_number = 0;
+};
+
+std::string Bounds(double low, double high) {
+    char text[80];
+    std::snprintf(text, sizeof text, "between %.*g and %.*g", 15, low, 15, high);
+    return text;
+}
+
+std::string Bounds(int low, int high) {
+    return "between " + std::to_string(low) + " and " + std::to_string(high);
+}
+
+}  // namespace
+
+// Reading goes through the lines once, in a fixed order. Everything is read and checked
+// before the document changes: a report whose values cannot work is refused whole, with a
+// message that names the line, and the document stays as it was.
+void CSivrakDoc::ReadReport(CArchive& ar) {
+    ReportLines in(ar);
+
+    // The page.
+    in.Next();
+    PageKind page = PAGE_NONE;
+    if (in.Is("Page: Bar Chart")) {
+        page = PAGE_BAR_CHART;
+    } else if (in.Is("Page: Plevels")) {
+        page = PAGE_PLEVELS;
+    } else if (in.Is("Page: Power")) {
+        page = PAGE_POWER;
+    }
+
+    // The model block: p, method, sample size.
+    std::optional<double> modelP;
+    bool exponential = false;
+    int sampleSize = m_sampleSize;  // a size line that does not match leaves it as it was
+    in.Next();
+    if (in.StartsWith("p = ")) {
+        double p = 0.0;
+        if (!in.Scan("p = %lf", p)) in.Fail("the model parameter p is not a number");
+        if (!IsValidModelP(p)) {
+            in.Fail("the model parameter p must lie " + Bounds(kMinModelP, 1.0));
+        }
+        modelP = p;
+        in.Next();
+        exponential = in.Is("Method of modelling: exponential");
+        in.Next();
+        if (!in.Scan("Sample size = %d", sampleSize) && m_sampleSize == 0) {
+            in.Fail("the report gives no sample size");
+        }
+        if (sampleSize < 1 || sampleSize > kMaxSampleSize) {
+            in.Fail("the sample size must lie " + Bounds(1, kMaxSampleSize));
+        }
+        in.Next();
+    }
+    const bool hasModel = modelP.has_value() || m_model != nullptr;
+
+    // The hypothesis block: p0 and the number of p-levels.
+    std::optional<double> p0;
+    int repeats = m_repeats;
+    if (in.StartsWith("Hypothesis with ")) {
+        double value = 0.0;
+        if (!in.Scan("Hypothesis with p0 = %lf", value) || !(value >= 0.0 && value <= 1.0)) {
+            in.Fail("the hypothesised parameter p0 must be a number " + Bounds(0.0, 1.0));
+        }
+        if (!hasModel) in.Fail("a hypothesis needs a model, and the report gives none");
+        p0 = value;
+        in.Next();
+        if (!in.Scan("Size of array of plevels = %d", repeats) && m_repeats == 0) {
+            in.Fail("the report gives no number of p-levels");
+        }
+        if (repeats < 1 || repeats > kMaxRepeats) {
+            in.Fail("the number of p-levels must lie " + Bounds(1, kMaxRepeats));
+        }
+        in.Next();
+    }
+
+    // The power block: only the level is read, and only for the power page.
+    std::optional<double> level;
+    bool powerPage = false;
+    if (in.StartsWith("Size of array of powers ") && page == PAGE_POWER) {
+        powerPage = true;
+        if (repeats < 1) {
+            in.Fail("the power results need a number of p-levels, and the report gives none");
+        }
+        in.Next();
+        double value = 0.0;
+        if (in.Scan("probability level = %lf", value)) level = value;
+    }
+
+    // Everything checked: rebuild the document.
+    m_page = page;
+    if (modelP) {
+        m_model.reset();
+        if (exponential) {
+            m_model = std::make_unique<ExpGeom>(*modelP);
+        } else {
+            m_model = std::make_unique<BernullyGeom>(*modelP);
+        }
+        m_sampleSize = sampleSize;
+        m_sample.reset();
+        m_sample = std::make_unique<Sample>(m_sampleSize);  // not drawn
+    }
+    if (p0) {
+        m_hypothesis.reset();
+        m_hypothesis = std::make_unique<ExpGeom>(*p0);
+        m_repeats = repeats;
+        // A model set by "Parameters" has no sample yet; the experiment needs one.
+        if (!m_sample) m_sample = std::make_unique<Sample>(m_sampleSize);
+        ComputePLevels();
+    }
+    if (powerPage) {
+        if (level) m_pLevel = *level;
+        // The report does not carry the counts: the curve starts from zero.
+        m_power.reset();
+        m_power = std::make_unique<int[]>(GRID_POINTS);
+    }
+}

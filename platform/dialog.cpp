@@ -1,0 +1,182 @@
+#include "platform/dialog.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Carries a failed field from CDataExchange::Fail up to CDialog::UpdateData.
+struct DataExchangeStop {
+    DataExchangeFailure failure;
+};
+
+DialogRunner* g_runner = nullptr;
+
+// Text conversions use the "C" locale whatever the front end set, so that a decimal comma
+// locale neither writes "0,5" nor stops reading "0.5" at the point.
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
+}
+
+// "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
+std::string FormatDouble(double value) {
+    char buffer[64];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, r.ptr);
+}
+
+std::string FormatInt(int value) {
+    return std::to_string(value);
+}
+
+// "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest ignored.
+bool ParseDouble(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = strtod_l(begin, &end, CLocale());
+    if (end == begin) return false;
+    value = v;  // out of range: +-HUGE_VAL or a value near 0, which the range checks judge
+    return true;
+}
+
+// "%d" on the leading text. An integer that does not fit in int counts as no integer: scanf
+// leaves that case undefined, and no field here can take such a value.
+bool ParseInt(const std::string& text, int& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol_l(begin, &end, 10, CLocale());
+    if (end == begin) return false;
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+std::string FillBounds(std::string message, const std::string& low, const std::string& high) {
+    message.replace(message.find("%1"), 2, low);
+    message.replace(message.find("%2"), 2, high);
+    return message;
+}
+
+}  // namespace
+
+DialogControls::DialogControls(const DialogTemplate& tmpl) {
+    std::vector<int> group;
+    bool inGroup = false;
+    for (const ControlTemplate& c : tmpl.controls) {
+        if (c.startsGroup) {
+            if (!group.empty()) DefineRadioGroup(std::move(group));
+            group.clear();
+            inGroup = c.kind == CTL_RADIO;
+        }
+        if (c.kind == CTL_EDIT) m_texts[c.id] = "";
+        if (inGroup && c.kind == CTL_RADIO) group.push_back(c.id);
+    }
+    if (!group.empty()) DefineRadioGroup(std::move(group));
+}
+
+std::string DialogControls::Text(int id) const {
+    const auto it = m_texts.find(id);
+    return it == m_texts.end() ? std::string() : it->second;
+}
+
+const std::vector<int>& DialogControls::RadioGroup(int firstId) const {
+    static const std::vector<int> none;
+    const auto it = m_groups.find(firstId);
+    return it == m_groups.end() ? none : it->second;
+}
+
+void DialogControls::DefineRadioGroup(std::vector<int> ids) {
+    if (ids.empty()) return;
+    const int first = ids.front();
+    m_groups[first] = std::move(ids);
+    m_selected[first] = -1;
+}
+
+int DialogControls::RadioPosition(int firstId) const {
+    const auto it = m_selected.find(firstId);
+    return it == m_selected.end() ? -1 : it->second;
+}
+
+void DialogControls::SetRadioPosition(int firstId, int position) {
+    const int size = static_cast<int>(RadioGroup(firstId).size());
+    m_selected[firstId] = position >= 0 && position < size ? position : -1;
+}
+
+void CDataExchange::Fail(const std::string& message) {
+    throw DataExchangeStop{DataExchangeFailure{m_lastControl, message}};
+}
+
+void DDX_Radio(CDataExchange* pDX, int firstId, int& value) {
+    pDX->PrepareCtrl(firstId);
+    if (pDX->m_bSaveAndValidate) {
+        value = pDX->Controls().RadioPosition(firstId);
+    } else {
+        pDX->Controls().SetRadioPosition(firstId, value);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, double& value) {
+    pDX->PrepareCtrl(id);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->Controls().SetText(id, FormatDouble(value));
+    } else if (!ParseDouble(pDX->Controls().Text(id), value)) {
+        pDX->Fail("Please enter a number.");
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+    pDX->PrepareCtrl(id);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->Controls().SetText(id, FormatInt(value));
+    } else if (!ParseInt(pDX->Controls().Text(id), value)) {
+        pDX->Fail("Please enter an integer.");
+    }
+}
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double min, double max) {
+    if (!pDX->m_bSaveAndValidate) return;
+    // Written so that NaN fails as well.
+    if (!(value >= min && value <= max)) {
+        pDX->Fail(FillBounds("Please enter a number between %1 and %2.", FormatDouble(min),
+                             FormatDouble(max)));
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max) {
+    if (!pDX->m_bSaveAndValidate) return;
+    if (value < min || value > max) {
+        pDX->Fail(FillBounds("Please enter an integer between %1 and %2.", FormatInt(min),
+                             FormatInt(max)));
+    }
+}
+
+DialogRunner* SetDialogRunner(DialogRunner* runner) {
+    DialogRunner* previous = g_runner;
+    g_runner = runner;
+    return previous;
+}
+
+CDialog::CDialog(const DialogTemplate& tmpl, void*) : m_template(&tmpl), m_controls(tmpl) {}
+
+int CDialog::DoModal() {
+    return g_runner ? g_runner->Run(*this) : IDCANCEL;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    m_failure = DataExchangeFailure{};
+    CDataExchange dx(m_controls, saveAndValidate);
+    try {
+        DoDataExchange(&dx);
+    } catch (const DataExchangeStop& stop) {
+        m_failure = stop.failure;
+        return false;
+    }
+    return true;
+}

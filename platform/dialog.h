@@ -1,0 +1,121 @@
+// Modal dialogs with data exchange between members and named controls.
+//
+// A dialog is a plain holder of values with DoDataExchange, written once. Its controls are
+// texts (edit fields) and the selected position of each radio group, kept by id. DoModal hands
+// the dialog to the runner that the front end installed: the window builds it from its
+// template, the batch front end fills the controls from command-line words, tests script it.
+// Each of them calls UpdateData(false) to fill the controls and UpdateData(true) when OK is
+// pressed, so every front end gets the same parsing, range checks and messages. On a failure
+// the runner shows LastFailure().message (warning icon), focuses that control and keeps the
+// dialog open.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_template.h"
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// Texts and radio selections of one open dialog.
+class DialogControls {
+  public:
+    DialogControls() = default;
+    // Controls as the template lays them out: its edit fields (empty) and radio groups.
+    explicit DialogControls(const DialogTemplate& tmpl);
+
+    void SetText(int id, const std::string& text) { m_texts[id] = text; }
+    std::string Text(int id) const;
+
+    // The radio group that starts at `firstId`: its button ids in order.
+    const std::vector<int>& RadioGroup(int firstId) const;
+    void DefineRadioGroup(std::vector<int> ids);
+    // Position of the selected button in the group starting at firstId, -1 when none is.
+    int RadioPosition(int firstId) const;
+    // Selects the button at `position`; a position outside the group selects none.
+    void SetRadioPosition(int firstId, int position);
+
+  private:
+    std::map<int, std::string> m_texts;
+    std::map<int, std::vector<int>> m_groups;  // by first id
+    std::map<int, int> m_selected;             // by first id
+};
+
+// Why the last exchange out of the controls stopped: the field and the message to show.
+struct DataExchangeFailure {
+    int controlId = 0;
+    std::string message;
+};
+
+class CDataExchange {
+  public:
+    CDataExchange(DialogControls& controls, bool saveAndValidate)
+        : m_bSaveAndValidate(saveAndValidate), m_controls(controls) {}
+
+    // Stops the exchange at the field last prepared: records the message and unwinds to
+    // CDialog::UpdateData, which reports the failure.
+    [[noreturn]] void Fail(const std::string& message);
+
+    void PrepareCtrl(int id) { m_lastControl = id; }
+    DialogControls& Controls() { return m_controls; }
+
+    const bool m_bSaveAndValidate;  // true: controls to members, with validation
+
+  private:
+    DialogControls& m_controls;
+    int m_lastControl = 0;
+};
+
+// Radio group starting at firstId <-> the position of its selected button (-1 for none).
+void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
+// Into the control by "%.*g" with 15 digits; out of it by "%lf" on the leading text.
+// No leading number: "Please enter a number."
+void DDX_Text(CDataExchange* pDX, int id, double& value);
+// Into the control by "%d"; out of it by "%d" on the leading text.
+// No leading integer, or one outside the range of int: "Please enter an integer."
+void DDX_Text(CDataExchange* pDX, int id, int& value);
+// Out of the controls only, for the field last exchanged: a value outside [min, max] fails with
+// "Please enter a number between %1 and %2." (bounds by "%.*g" with 15 digits).
+void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double min, double max);
+// Likewise for integers: "Please enter an integer between %1 and %2." (bounds by "%d").
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max);
+
+class CDialog;
+
+// Runs a dialog modally for a front end; returns IDOK or IDCANCEL.
+class DialogRunner {
+  public:
+    virtual ~DialogRunner() = default;
+    virtual int Run(CDialog& dialog) = 0;
+};
+// Installs `runner` (null for none) and returns the previous one.
+DialogRunner* SetDialogRunner(DialogRunner* runner);
+
+class CDialog {
+  public:
+    // The controls are laid out from `tmpl`, which must outlive the dialog (templates are
+    // static resources); `parent` is unused: the main window owns every dialog.
+    explicit CDialog(const DialogTemplate& tmpl, void* parent = nullptr);
+    virtual ~CDialog() = default;
+
+    // Runs the dialog with the installed runner; IDCANCEL when none is installed.
+    virtual int DoModal();
+
+    // false: members into the controls. true: controls into the members, validated; on the
+    // first failing field stops, keeps the failure and returns false.
+    bool UpdateData(bool saveAndValidate = true);
+
+    const DialogTemplate& Template() const { return *m_template; }
+    DialogControls& Controls() { return m_controls; }
+    const DataExchangeFailure& LastFailure() const { return m_failure; }
+
+  protected:
+    virtual void DoDataExchange(CDataExchange* pDX) = 0;
+
+  private:
+    const DialogTemplate* m_template;
+    DialogControls m_controls;
+    DataExchangeFailure m_failure;
+};

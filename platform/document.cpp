@@ -1,0 +1,84 @@
+#include "platform/document.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/file_io.h"
+#include "platform/message_box.h"
+
+CView::~CView() {
+    if (m_document) m_document->RemoveView(this);
+}
+
+void CView::OnUpdate(CView*, long, void*) {}
+
+CDocument::~CDocument() {
+    for (CView* view : m_views) view->m_document = nullptr;
+}
+
+void CDocument::AddView(CView* view) {
+    if (view->m_document == this) return;
+    if (view->m_document) view->m_document->RemoveView(view);
+    m_views.push_back(view);
+    view->m_document = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    const auto it = std::find(m_views.begin(), m_views.end(), view);
+    if (it == m_views.end()) return;
+    m_views.erase(it);
+    view->m_document = nullptr;
+}
+
+void CDocument::UpdateAllViews(CView* sender, long hint, void* object) {
+    // By index: a view may leave the document while it is told.
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        if (m_views[i] != sender) m_views[i]->OnUpdate(sender, hint, object);
+    }
+}
+
+bool CDocument::OnOpenDocument(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(path, bytes, error)) {
+        AfxMessageBox(error);
+        return false;
+    }
+    if (!bytes.empty()) {
+        CArchive ar(std::move(bytes));
+        try {
+            Serialize(ar);
+        } catch (const CArchiveException& e) {
+            AfxMessageBox(e.what());
+            return false;
+        } catch (const std::bad_alloc&) {
+            // What was read so far stays; the views show it.
+            UpdateAllViews(nullptr, 0, nullptr);
+            AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
+            return false;
+        }
+    }
+    m_pathName = path;
+    UpdateAllViews(nullptr, 0, nullptr);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string& path) {
+    CArchive ar;
+    std::string error;
+    try {
+        Serialize(ar);
+    } catch (const CArchiveException& e) {
+        AfxMessageBox(e.what());
+        return false;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
+        return false;
+    }
+    if (!WriteFileAtomically(path, ar.Bytes(), error)) {
+        AfxMessageBox(error);
+        return false;
+    }
+    m_pathName = path;
+    return true;
+}

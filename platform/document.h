@@ -1,0 +1,64 @@
+// Document and views: a document keeps its views and tells them when it changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/archive.h"
+#include "platform/cmd_target.h"
+
+class CDocument;
+
+// A view belongs to at most one document at a time; neither of them can be copied, since each
+// keeps a pointer to the other.
+class CView {
+  public:
+    CView() = default;
+    CView(const CView&) = delete;
+    CView& operator=(const CView&) = delete;
+    virtual ~CView();
+    CDocument* GetDocument() const { return m_document; }
+    // Called by CDocument::UpdateAllViews for every view but the sender.
+    virtual void OnUpdate(CView* sender, long hint, void* object);
+
+  private:
+    friend class CDocument;
+    CDocument* m_document = nullptr;
+};
+
+class CDocument : public CCmdTarget {
+  public:
+    CDocument() = default;
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+    ~CDocument() override;
+
+    // A new, empty document is wanted; the default does nothing and succeeds.
+    virtual bool OnNewDocument() { return true; }
+    // Writes the document to (ar.IsStoring()) or reads it from the archive; a report that
+    // cannot be read throws CArchiveException.
+    virtual void Serialize(CArchive& ar) = 0;
+
+    // Reads the file at `path` into the document and updates the views. An empty file is not
+    // read at all. On failure shows a message (AfxMessageBox) and returns false.
+    virtual bool OnOpenDocument(const std::string& path);
+    // Writes the document to `path` atomically: a failed save leaves the old file intact.
+    // On failure shows a message and returns false.
+    virtual bool OnSaveDocument(const std::string& path);
+    // The file last opened or saved, empty for none.
+    const std::string& GetPathName() const { return m_pathName; }
+
+    // Attaches `view`, taking it from the document it belonged to before, if any.
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& Views() const { return m_views; }
+
+    // Calls OnUpdate of every view except `sender`.
+    void UpdateAllViews(CView* sender, long hint = 0, void* object = nullptr);
+
+    bool OnCmdMsg(unsigned, CCmdUI*) override { return false; }
+
+  private:
+    std::vector<CView*> m_views;
+    std::string m_pathName;
+};

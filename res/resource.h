@@ -1,0 +1,40 @@
+// Resource ids: the main resource set, the dialog templates, their controls and the commands.
+// The standard commands keep the numbers the Windows framework gave them, so ids read the same
+// in every front end and in saved settings.
+#pragma once
+
+struct DialogTemplate;
+
+inline constexpr int IDR_MAINFRAME = 128;
+
+inline constexpr int IDD_MODELDLG = 130;
+inline constexpr int IDD_PLEVELSDLG = 132;
+inline constexpr int IDD_POWERDLG = 134;
+
+// Labels and group boxes nobody refers to.
+inline constexpr int IDC_STATIC = -1;
+
+inline constexpr int IDC_BERNULLY = 1000;     // first radio button of the method group
+inline constexpr int IDC_EXPONENTIAL = 1001;  // second radio button
+inline constexpr int IDC_PARAMETER = 1002;    // the real-number field of every dialog
+inline constexpr int IDC_COUNT = 1003;        // the integer field of dialogs 132 and 134
+inline constexpr int IDC_SAMPLE_SIZE = 1004;  // the sample size of dialog 130
+
+// Labels of dialogs 132 and 134; named, but nothing refers to them.
+inline constexpr int IDC_HYPOTHESIS_LABEL = 1005;
+inline constexpr int IDC_COUNT_LABEL = 1006;
+inline constexpr int IDC_LEVEL_LABEL = 1007;
+inline constexpr int IDC_SAMPLE_SIZE_LABEL = 1008;
+
+inline constexpr int ID_MODEL_PARAMETERS = 32775;
+inline constexpr int ID_MODEL_PLEVELS = 32777;
+inline constexpr int ID_MODEL_GENERATESAMPLE = 32778;
+inline constexpr int ID_MODEL_POWERFROMP = 32781;
+
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+
+// The dialog template with resource id `id`, null when there is none.
+const DialogTemplate* FindDialogTemplate(int id);

@@ -1,0 +1,290 @@
+// Dialog templates and the data exchange of the parameter dialogs, driven by a scripted runner
+// the way the window and the batch front end drive them.
+#include "platform/dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/parameter_dialogs.h"
+#include "platform/dialog_template.h"
+#include "res/resource.h"
+
+namespace {
+
+// Opens the dialog, types the scripted texts, presses OK once; a failure cancels.
+class ScriptedRunner : public DialogRunner {
+  public:
+    ScriptedRunner() : m_previous(SetDialogRunner(this)) {}
+    ~ScriptedRunner() override { SetDialogRunner(m_previous); }
+
+    int Run(CDialog& dialog) override {
+        ++runs;
+        failure = {};
+        if (!dialog.UpdateData(false)) return IDCANCEL;
+        shown = dialog.Controls();
+        for (const auto& [id, text] : typed) dialog.Controls().SetText(id, text);
+        if (radio) dialog.Controls().SetRadioPosition(IDC_BERNULLY, *radio);
+        if (!dialog.UpdateData(true)) {
+            failure = dialog.LastFailure();
+            return IDCANCEL;
+        }
+        return IDOK;
+    }
+
+    std::map<int, std::string> typed;
+    std::optional<int> radio;
+    DialogControls shown;
+    DataExchangeFailure failure;
+    int runs = 0;
+
+  private:
+    DialogRunner* m_previous;
+};
+
+const char kNumber[] = "Please enter a number.";
+const char kNumberIn01[] = "Please enter a number between 0 and 1.";
+const char kModelP[] = "Please enter a number between 0.0001 and 1.";
+const char kInteger[] = "Please enter an integer.";
+const char kCount[] = "Please enter an integer between 1 and 10000000.";
+
+TEST(DialogTemplateTest, ModelDialogMatchesItsLayout) {
+    const DialogTemplate* t = FindDialogTemplate(IDD_MODELDLG);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->id, 130);
+    EXPECT_EQ(t->caption, "Parameters of distribution");
+    EXPECT_EQ(t->width, 210);
+    EXPECT_EQ(t->height, 122);
+    const ControlTemplate expected[] = {
+        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, false},
+        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
+        {CTL_RADIO, 1000, "Bernully", 25, 23, 38, 15, true},
+        {CTL_RADIO, 1001, "Exponential", 89, 25, 53, 10, false},
+        {CTL_EDIT, 1002, "", 159, 44, 36, 14, false},
+        {CTL_LABEL, -1, "Geometric distribution with parameter:", 23, 47, 124, 8, true},
+        {CTL_GROUPBOX, -1, "Model parameters", 7, 7, 196, 58, false},
+        {CTL_GROUPBOX, -1, "Method of modeling", 19, 16, 176, 24, false},
+        {CTL_LABEL, -1, "Sample size:", 23, 75, 40, 8, true},
+        {CTL_EDIT, 1004, "", 71, 72, 36, 14, false},
+    };
+    ASSERT_EQ(t->controls.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const ControlTemplate& e = expected[i];
+        const ControlTemplate& c = t->controls[i];
+        SCOPED_TRACE("control " + std::to_string(i));
+        EXPECT_EQ(c.kind, e.kind);
+        EXPECT_EQ(c.id, e.id);
+        EXPECT_EQ(c.text, e.text);
+        EXPECT_EQ((std::vector<int>{c.x, c.y, c.width, c.height}),
+                  (std::vector<int>{e.x, e.y, e.width, e.height}));
+        EXPECT_EQ(c.startsGroup, e.startsGroup);
+    }
+}
+
+TEST(DialogTemplateTest, OtherDialogsAndUnknownIds) {
+    const DialogTemplate* plevels = FindDialogTemplate(IDD_PLEVELSDLG);
+    const DialogTemplate* power = FindDialogTemplate(IDD_POWERDLG);
+    ASSERT_NE(plevels, nullptr);
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(plevels->caption, "PLevels");
+    EXPECT_EQ(power->caption, "Dialog");
+    std::vector<int> ids;
+    for (const ControlTemplate& c : power->controls) ids.push_back(c.id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 1007, 1002, 1008, 1003}));
+    EXPECT_EQ(FindDialogTemplate(IDR_MAINFRAME), nullptr);
+}
+
+TEST(DialogControlsTest, RadioGroupHoldsOnlyItsButtons) {
+    const DialogControls controls(*FindDialogTemplate(IDD_MODELDLG));
+    EXPECT_EQ(controls.RadioGroup(IDC_BERNULLY), (std::vector<int>{1000, 1001}));
+    EXPECT_EQ(controls.RadioPosition(IDC_BERNULLY), -1);
+    EXPECT_TRUE(controls.RadioGroup(IDC_EXPONENTIAL).empty());
+    EXPECT_EQ(controls.Text(IDC_PARAMETER), "");
+    EXPECT_EQ(controls.Text(IDC_SAMPLE_SIZE), "");
+
+    DialogControls edited = controls;
+    edited.SetRadioPosition(IDC_BERNULLY, 1);
+    EXPECT_EQ(edited.RadioPosition(IDC_BERNULLY), 1);
+    edited.SetRadioPosition(IDC_BERNULLY, 2);
+    EXPECT_EQ(edited.RadioPosition(IDC_BERNULLY), -1);
+}
+
+TEST(ParameterDialogTest, WithoutRunnerDoModalCancels) {
+    CModelDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+TEST(ParameterDialogTest, OpenShowsTheMembers) {
+    ScriptedRunner runner;
+    CModelDlg model;
+    EXPECT_EQ(model.DoModal(), IDOK);
+    EXPECT_EQ(runner.shown.RadioPosition(IDC_BERNULLY), 0);
+    EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.5");
+    EXPECT_EQ(runner.shown.Text(IDC_SAMPLE_SIZE), "100");
+
+    CPLevelsDlg plevels;
+    EXPECT_EQ(plevels.DoModal(), IDOK);
+    EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.5");
+    EXPECT_EQ(runner.shown.Text(IDC_COUNT), "100");
+
+    CPowerDlg power;
+    EXPECT_EQ(power.DoModal(), IDOK);
+    EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.05");
+    EXPECT_EQ(runner.shown.Text(IDC_COUNT), "100");
+    EXPECT_EQ(power.m_alpha, 0.05);
+
+    // 15 significant digits hide the binary noise; opening never validates.
+    model.m_p = 0.1 + 0.2;
+    model.m_sampleSize = -3;
+    model.m_method = 1;
+    EXPECT_EQ(model.DoModal(), IDCANCEL);
+    EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.3");
+    EXPECT_EQ(runner.shown.Text(IDC_SAMPLE_SIZE), "-3");
+    EXPECT_EQ(runner.shown.RadioPosition(IDC_BERNULLY), 1);
+    EXPECT_EQ(runner.failure.controlId, IDC_SAMPLE_SIZE) << "only OK validates";
+}
+
+TEST(ParameterDialogTest, ModelDialogReadsTheMethod) {
+    ScriptedRunner runner;
+    CModelDlg dlg;
+    runner.radio = 1;
+    runner.typed = {{IDC_PARAMETER, "0.25"}, {IDC_SAMPLE_SIZE, "40"}};
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_method, 1);
+    EXPECT_EQ(dlg.m_p, 0.25);
+    EXPECT_EQ(dlg.m_sampleSize, 40);
+}
+
+struct ModelCase {
+    std::string p, size;
+    double expectedP;
+    int expectedSize;
+    int failedControl;  // 0: passes
+    const char* message;
+};
+
+TEST(ParameterDialogTest, ModelDialogFieldRules) {
+    const ModelCase cases[] = {
+        {"1", "100", 1.0, 100, 0, ""},
+        {"0.0001", "1", 1e-4, 1, 0, ""},
+        {"0.3xyz", "12abc", 0.3, 12, 0, ""},
+        {"  1e-1", " +10000000", 0.1, 10000000, 0, ""},
+        {"0", "100", 0, 0, IDC_PARAMETER, kModelP},
+        {"0.00009", "100", 0, 0, IDC_PARAMETER, kModelP},
+        {"1.0000001", "100", 0, 0, IDC_PARAMETER, kModelP},
+        {"-0.1", "100", 0, 0, IDC_PARAMETER, kModelP},
+        {"abc", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"0.5", "", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "abc", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "0", 0, 0, IDC_SAMPLE_SIZE, kCount},
+        {"0.5", "-5", 0, 0, IDC_SAMPLE_SIZE, kCount},
+        {"0.5", "10000001", 0, 0, IDC_SAMPLE_SIZE, kCount},
+        // The first failing field is the only one reported.
+        {"2", "abc", 0, 0, IDC_PARAMETER, kModelP},
+        {"abc", "0", 0, 0, IDC_PARAMETER, kNumber},
+    };
+    for (const ModelCase& c : cases) {
+        SCOPED_TRACE("p \"" + c.p + "\", size \"" + c.size + "\"");
+        ScriptedRunner runner;
+        runner.typed = {{IDC_PARAMETER, c.p}, {IDC_SAMPLE_SIZE, c.size}};
+        CModelDlg dlg;
+        const int result = dlg.DoModal();
+        if (c.failedControl == 0) {
+            ASSERT_EQ(result, IDOK) << runner.failure.message;
+            EXPECT_EQ(dlg.m_p, c.expectedP);
+            EXPECT_EQ(dlg.m_sampleSize, c.expectedSize);
+        } else {
+            ASSERT_EQ(result, IDCANCEL);
+            EXPECT_EQ(runner.failure.controlId, c.failedControl);
+            EXPECT_EQ(runner.failure.message, c.message);
+        }
+    }
+}
+
+TEST(ParameterDialogTest, FailureStopsBeforeTheLaterFields) {
+    ScriptedRunner runner;
+    runner.typed = {{IDC_PARAMETER, "abc"}, {IDC_SAMPLE_SIZE, "7"}};
+    CModelDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(dlg.m_sampleSize, 100) << "the size field was read after the failure";
+    // The user's text stays in place for correction.
+    EXPECT_EQ(dlg.Controls().Text(IDC_PARAMETER), "abc");
+
+    // A later exchange that passes forgets the failure.
+    dlg.Controls().SetText(IDC_PARAMETER, "0.5");
+    EXPECT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.LastFailure().controlId, 0);
+    EXPECT_EQ(dlg.LastFailure().message, "");
+    EXPECT_EQ(dlg.m_sampleSize, 7);
+}
+
+struct LevelCase {
+    std::string level, count;
+    int failedControl;  // 0: passes
+    const char* message;
+    double expectedLevel = 0;
+    int expectedCount = 0;
+};
+
+// The p-level and the power dialog share one exchange; both run through every case.
+TEST(ParameterDialogTest, LevelAndCountFieldRules) {
+    const LevelCase cases[] = {
+        {"0", "1", 0, "", 0.0, 1},
+        {"1", "10000000", 0, "", 1.0, 10000000},
+        {"0.3xyz", "12abc", 0, "", 0.3, 12},
+        {"\t0.05 ", "  7 ", 0, "", 0.05, 7},
+        {"1e-999", "100", 0, "", 0.0, 100},
+        {"1.0000001", "100", IDC_PARAMETER, kNumberIn01},
+        {"-0.1", "100", IDC_PARAMETER, kNumberIn01},
+        {"1e999", "100", IDC_PARAMETER, kNumberIn01},
+        {"nan", "100", IDC_PARAMETER, kNumberIn01},
+        {"abc", "100", IDC_PARAMETER, kNumber},
+        {"", "100", IDC_PARAMETER, kNumber},
+        {"   ", "100", IDC_PARAMETER, kNumber},
+        {"-", "100", IDC_PARAMETER, kNumber},
+        {"0.5", "", IDC_COUNT, kInteger},
+        {"0.5", "abc", IDC_COUNT, kInteger},
+        {"0.5", "-", IDC_COUNT, kInteger},
+        {"0.5", "99999999999", IDC_COUNT, kInteger},
+        {"0.5", "-99999999999", IDC_COUNT, kInteger},
+        {"0.5", "2147483648", IDC_COUNT, kInteger},
+        {"0.5", "99999999999999999999999", IDC_COUNT, kInteger},
+        {"0.5", "0", IDC_COUNT, kCount},
+        {"0.5", "-5", IDC_COUNT, kCount},
+        {"0.5", "10000001", IDC_COUNT, kCount},
+        {"0.5", "2147483647", IDC_COUNT, kCount},
+        {"0.5", "1.5", 0, "", 0.5, 1},
+        {"1.5", "abc", IDC_PARAMETER, kNumberIn01},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE("level \"" + c.level + "\", count \"" + c.count + "\"");
+        ScriptedRunner runner;
+        runner.typed = {{IDC_PARAMETER, c.level}, {IDC_COUNT, c.count}};
+        CPLevelsDlg plevels;
+        CPowerDlg power;
+        const int plevelsResult = plevels.DoModal();
+        const DataExchangeFailure plevelsFailure = runner.failure;
+        const int powerResult = power.DoModal();
+        if (c.failedControl == 0) {
+            ASSERT_EQ(plevelsResult, IDOK) << plevelsFailure.message;
+            ASSERT_EQ(powerResult, IDOK) << runner.failure.message;
+            EXPECT_EQ(plevels.m_p0, c.expectedLevel);
+            EXPECT_EQ(plevels.m_count, c.expectedCount);
+            EXPECT_EQ(power.m_alpha, c.expectedLevel);
+            EXPECT_EQ(power.m_sampleSize, c.expectedCount);
+        } else {
+            EXPECT_EQ(plevelsResult, IDCANCEL);
+            EXPECT_EQ(powerResult, IDCANCEL);
+            EXPECT_EQ(plevelsFailure.controlId, c.failedControl);
+            EXPECT_EQ(plevelsFailure.message, c.message);
+            EXPECT_EQ(runner.failure.controlId, c.failedControl);
+            EXPECT_EQ(runner.failure.message, c.message);
+        }
+    }
+}
+
+}  // namespace

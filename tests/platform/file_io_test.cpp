@@ -1,0 +1,161 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileIoTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "sivrak_io.XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        m_dir = tmpl;
+    }
+    void TearDown() override {
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(m_dir);
+    }
+
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+
+    std::string Read(const std::string& path) const {
+        std::string bytes, error;
+        EXPECT_TRUE(ReadFileBytes(path, bytes, error)) << error;
+        return bytes;
+    }
+
+    // Nothing but the expected entries: a failed save leaves no temporary file behind.
+    int EntryCount() const {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_dir)) ++n;
+        return n;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileIoTest, WriteCreatesAndReplacesTheFile) {
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old\r\n", error)) << error;
+    EXPECT_EQ(Read(path), "old\r\n");
+
+    const std::string bytes("new\r\n\0binary\xff", 13);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes, error)) << error;
+    EXPECT_EQ(Read(path), bytes);
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FileIoTest, WriteKeepsTheModeOfTheReplacedFile) {
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileIoTest, FailedWriteLeavesTheOldFile) {
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+
+    // Files may grow to 2 bytes only: the write of the new content fails half-way.
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool ok = WriteFileAtomically(path, "new content", error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FileIoTest, WriteOverADirectoryFails) {
+    const std::string path = Path("taken");
+    fs::create_directory(path);
+    fs::path inside = fs::path(path) / "keep";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(inside.string(), "x", error)) << error;
+
+    EXPECT_FALSE(WriteFileAtomically(path, "bytes", error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(Read(inside.string()), "x");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FileIoTest, WriteIntoAMissingDirectoryFails) {
+    std::string error;
+    const std::string missing = Path("no_such_dir/report.txt");
+    EXPECT_FALSE(WriteFileAtomically(missing, "x", error));
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+TEST_F(FileIoTest, WriteIntoAReadOnlyDirectoryLeavesTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(WriteFileAtomically(path, "new", error));
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FileIoTest, WriteThroughASymlinkReplacesItsTarget) {
+    const std::string target = Path("report.txt");
+    const std::string link = Path("link.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(target, "old", error)) << error;
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(WriteFileAtomically(link, "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(target), "new");
+}
+
+TEST_F(FileIoTest, ReadFailureNamesTheFileAndKeepsTheBytes) {
+    std::string bytes = "untouched", error;
+    const std::string missing = Path("missing.txt");
+    EXPECT_FALSE(ReadFileBytes(missing, bytes, error));
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_NE(error.find(missing), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+
+    EXPECT_FALSE(ReadFileBytes(m_dir.string(), bytes, error));
+    EXPECT_EQ(bytes, "untouched");
+    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+TEST_F(FileIoTest, ReadsLargeFilesWhole) {
+    std::string big(300000, 'a');
+    for (std::size_t i = 0; i < big.size(); i += 7) big[i] = static_cast<char>('0' + i % 10);
+    const std::string path = Path("big.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, big, error)) << error;
+    EXPECT_EQ(Read(path), big);
+}
+
+}  // namespace
