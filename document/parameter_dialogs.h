@@ -6,8 +6,16 @@
 
 // Upper bounds of the integer fields, so that one sample (10^7 ints, 40 MB) or the p-levels of
 // one experiment (10^7 doubles, 80 MB) cannot exhaust memory.
+#ifdef SIVRAK_FUZZ_LIMITS
+// The fuzzing build reads report after report, and each of them may run the p-level
+// experiment: small bounds keep every input's simulation short (50 x 50 variates, even at the
+// smallest p, where one trial-by-trial variate costs about 10^4 uniforms).
+inline constexpr int kMaxSampleSize = 50;
+inline constexpr int kMaxRepeats = 50;
+#else
 inline constexpr int kMaxSampleSize = 10000000;
 inline constexpr int kMaxRepeats = 10000000;
+#endif
 
 // The model: generation method, parameter p and sample size.
 class CModelDlg : public CDialog {

@@ -1,17 +1,15 @@
 // The report: a plain text with CR LF line ends that states the parameters of the experiments
 // and the results of the page shown. Reading takes back the parameters only and repeats the
 // p-level experiment with them; the results section is never read.
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
 #include "platform/archive.h"
+#include "platform/text_scan.h"
 
 namespace {
 
@@ -40,6 +38,7 @@ double FractionBelow(const double* pLevels, int repeats, double level) {
 }  // namespace
 
 void CSivrakDoc::Serialize(CArchive& ar) {
+    const CNumericLocaleScope cLocale;  // "0.500000" whatever the user's locale
     if (ar.IsStoring()) {
         WriteReport(ar);
     } else {
@@ -111,28 +110,17 @@ class ReportLines {
         throw CArchiveException("Cannot read this report: " + Where() + ": " + reason + ".");
     }
 
-    // The line matched against a printf-style pattern "literal %lf" or "literal %d" as scanf
-    // matches it (a blank in the literal stands for any run of white space, the number may
-    // be preceded by white space, text after it is ignored). False when it does not match.
+    // The line read as scanf reads it with the format `literal` followed by "%lf" or "%d":
+    // a blank in the literal stands for any run of white space, white space may precede the
+    // number, and text after it is ignored. False when it does not match.
     bool Scan(const char* literal, double& value) const {
         const char* number = AfterLiteral(literal);
-        if (!number) return false;
-        char* end = nullptr;
-        const double v = std::strtod(number, &end);
-        if (end == number) return false;
-        value = v;
-        return true;
+        return number && ScanLeadingDouble(number, value);
     }
     // An integer outside the range of int does not match (scanf would leave it undefined).
     bool Scan(const char* literal, int& value) const {
         const char* number = AfterLiteral(literal);
-        if (!number) return false;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(number, &end, 10);
-        if (end == number || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-        value = static_cast<int>(v);
-        return true;
+        return number && ScanLeadingInt(number, value);
     }
 
   private:
@@ -150,9 +138,7 @@ class ReportLines {
 };
 
 std::string Bounds(double low, double high) {
-    char text[80];
-    std::snprintf(text, sizeof text, "between %.*g and %.*g", 15, low, 15, high);
-    return text;
+    return "between " + FormatDouble15(low) + " and " + FormatDouble15(high);
 }
 
 std::string Bounds(int low, int high) {
@@ -185,7 +171,7 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     in.Next();
     if (in.StartsWith("p = ")) {
         double p = 0.0;
-        if (!in.Scan("p = %lf", p)) in.Fail("the model parameter p is not a number");
+        if (!in.Scan("p = ", p)) in.Fail("the model parameter p is not a number");
         if (!IsValidModelP(p)) {
             in.Fail("the model parameter p must lie " + Bounds(kMinModelP, 1.0));
         }
@@ -193,8 +179,8 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         in.Next();
         exponential = in.Is("Method of modelling: exponential");
         in.Next();
-        if (!in.Scan("Sample size = %d", sampleSize) && m_sampleSize == 0) {
-            in.Fail("the report gives no sample size");
+        if (!in.Scan("Sample size = ", sampleSize) && m_sampleSize == 0) {
+            in.Fail("the report gives no readable sample size");
         }
         if (sampleSize < 1 || sampleSize > kMaxSampleSize) {
             in.Fail("the sample size must lie " + Bounds(1, kMaxSampleSize));
@@ -208,14 +194,14 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     int repeats = m_repeats;
     if (in.StartsWith("Hypothesis with ")) {
         double value = 0.0;
-        if (!in.Scan("Hypothesis with p0 = %lf", value) || !(value >= 0.0 && value <= 1.0)) {
+        if (!in.Scan("Hypothesis with p0 = ", value) || !(value >= 0.0 && value <= 1.0)) {
             in.Fail("the hypothesised parameter p0 must be a number " + Bounds(0.0, 1.0));
         }
         if (!hasModel) in.Fail("a hypothesis needs a model, and the report gives none");
         p0 = value;
         in.Next();
-        if (!in.Scan("Size of array of plevels = %d", repeats) && m_repeats == 0) {
-            in.Fail("the report gives no number of p-levels");
+        if (!in.Scan("Size of array of plevels = ", repeats) && m_repeats == 0) {
+            in.Fail("the report gives no readable number of p-levels");
         }
         if (repeats < 1 || repeats > kMaxRepeats) {
             in.Fail("the number of p-levels must lie " + Bounds(1, kMaxRepeats));
@@ -233,7 +219,7 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         }
         in.Next();
         double value = 0.0;
-        if (in.Scan("probability level = %lf", value)) level = value;
+        if (in.Scan("probability level = ", value)) level = value;
     }
 
     // Everything checked: rebuild the document.

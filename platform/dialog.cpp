@@ -1,11 +1,6 @@
 #include "platform/dialog.h"
 
-#include <locale.h>
-
-#include <cerrno>
-#include <charconv>
-#include <climits>
-#include <cstdlib>
+#include "platform/text_scan.h"
 
 namespace {
 
@@ -15,48 +10,6 @@ struct DataExchangeStop {
 };
 
 DialogRunner* g_runner = nullptr;
-
-// Text conversions use the "C" locale whatever the front end set, so that a decimal comma
-// locale neither writes "0,5" nor stops reading "0.5" at the point.
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return c;
-}
-
-// "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
-std::string FormatDouble(double value) {
-    char buffer[64];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, r.ptr);
-}
-
-std::string FormatInt(int value) {
-    return std::to_string(value);
-}
-
-// "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest ignored.
-bool ParseDouble(const std::string& text, double& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double v = strtod_l(begin, &end, CLocale());
-    if (end == begin) return false;
-    value = v;  // out of range: +-HUGE_VAL or a value near 0, which the range checks judge
-    return true;
-}
-
-// "%d" on the leading text. An integer that does not fit in int counts as no integer: scanf
-// leaves that case undefined, and no field here can take such a value.
-bool ParseInt(const std::string& text, int& value) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol_l(begin, &end, 10, CLocale());
-    if (end == begin) return false;
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 std::string FillBounds(std::string message, const std::string& low, const std::string& high) {
     message.replace(message.find("%1"), 2, low);
@@ -125,8 +78,8 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& value) {
 void DDX_Text(CDataExchange* pDX, int id, double& value) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
-        pDX->Controls().SetText(id, FormatDouble(value));
-    } else if (!ParseDouble(pDX->Controls().Text(id), value)) {
+        pDX->Controls().SetText(id, FormatDouble15(value));
+    } else if (!ScanLeadingDouble(pDX->Controls().Text(id).c_str(), value)) {
         pDX->Fail("Please enter a number.");
     }
 }
@@ -134,8 +87,8 @@ void DDX_Text(CDataExchange* pDX, int id, double& value) {
 void DDX_Text(CDataExchange* pDX, int id, int& value) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
-        pDX->Controls().SetText(id, FormatInt(value));
-    } else if (!ParseInt(pDX->Controls().Text(id), value)) {
+        pDX->Controls().SetText(id, std::to_string(value));
+    } else if (!ScanLeadingInt(pDX->Controls().Text(id).c_str(), value)) {
         pDX->Fail("Please enter an integer.");
     }
 }
@@ -144,16 +97,16 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double min, doubl
     if (!pDX->m_bSaveAndValidate) return;
     // Written so that NaN fails as well.
     if (!(value >= min && value <= max)) {
-        pDX->Fail(FillBounds("Please enter a number between %1 and %2.", FormatDouble(min),
-                             FormatDouble(max)));
+        pDX->Fail(FillBounds("Please enter a number between %1 and %2.", FormatDouble15(min),
+                             FormatDouble15(max)));
     }
 }
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max) {
     if (!pDX->m_bSaveAndValidate) return;
     if (value < min || value > max) {
-        pDX->Fail(FillBounds("Please enter an integer between %1 and %2.", FormatInt(min),
-                             FormatInt(max)));
+        pDX->Fail(FillBounds("Please enter an integer between %1 and %2.", std::to_string(min),
+                             std::to_string(max)));
     }
 }
 

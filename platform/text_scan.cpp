@@ -1,0 +1,53 @@
+#include "platform/text_scan.h"
+
+#include <locale.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
+}
+
+}  // namespace
+
+// "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
+std::string FormatDouble15(double value) {
+    char buffer[64];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, r.ptr);
+}
+
+// "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest ignored.
+bool ScanLeadingDouble(const char* text, double& value) {
+    const char* begin = text;
+    char* end = nullptr;
+    const double v = strtod_l(begin, &end, CLocale());
+    if (end == begin) return false;
+    value = v;  // out of range: +-HUGE_VAL or a value near 0, which the range checks judge
+    return true;
+}
+
+// "%d" on the leading text. An integer that does not fit in int counts as no integer: scanf
+// leaves that case undefined, and no field here can take such a value.
+bool ScanLeadingInt(const char* text, int& value) {
+    const char* begin = text;
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol_l(begin, &end, 10, CLocale());
+    if (end == begin) return false;
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+CNumericLocaleScope::CNumericLocaleScope() : m_previous(uselocale(CLocale())) {}
+CNumericLocaleScope::~CNumericLocaleScope() {
+    uselocale(m_previous);
+}

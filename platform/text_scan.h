@@ -1,0 +1,29 @@
+// Number conversions of the dialogs and the report, in the "C" locale whatever locale the front
+// end set, so that a decimal-comma locale neither writes "0,5" nor stops reading "0.5" at the
+// point.
+#pragma once
+
+#include <locale.h>
+
+#include <string>
+
+// "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest
+// ignored. False when no number leads.
+bool ScanLeadingDouble(const char* text, double& value);
+// "%d" on the leading text. An integer that does not fit in int counts as none: scanf leaves
+// that case undefined.
+bool ScanLeadingInt(const char* text, int& value);
+// "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
+std::string FormatDouble15(double value);
+
+// printf and scanf in the "C" locale on this thread for the lifetime of the scope.
+class CNumericLocaleScope {
+  public:
+    CNumericLocaleScope();
+    ~CNumericLocaleScope();
+    CNumericLocaleScope(const CNumericLocaleScope&) = delete;
+    CNumericLocaleScope& operator=(const CNumericLocaleScope&) = delete;
+
+  private:
+    locale_t m_previous;
+};

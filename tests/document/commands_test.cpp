@@ -1,0 +1,257 @@
+// The Model commands: enabling, pages, what each leaves in the document, and what the dialogs
+// are offered.
+#include <gtest/gtest.h>
+
+#include "doc_fixture.h"
+#include "numerics/distributions.h"
+
+namespace {
+
+struct Enabling {
+    bool generate, plevels, power;
+};
+
+class CommandsTest : public DocTest {
+  protected:
+    void ExpectEnabling(const Enabling& e) {
+        EXPECT_TRUE(Enabled(ID_MODEL_PARAMETERS));
+        EXPECT_EQ(Enabled(ID_MODEL_GENERATESAMPLE), e.generate);
+        EXPECT_EQ(Enabled(ID_MODEL_PLEVELS), e.plevels);
+        EXPECT_EQ(Enabled(ID_MODEL_POWERFROMP), e.power);
+        EXPECT_FALSE(Enabled(ID_FILE_NEW));
+        EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+    }
+};
+
+TEST_F(CommandsTest, EnablingAndPagesOverARun) {
+    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    ExpectEnabling({false, false, false});
+
+    // Disabled commands do nothing: no dialog opens, nothing changes.
+    Command(ID_MODEL_GENERATESAMPLE);
+    Command(ID_MODEL_POWERFROMP);
+    EXPECT_EQ(doc.m_sample, nullptr);
+    EXPECT_EQ(view.updates, 0);
+
+    Parameters(1, "0.3", "50");
+    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    ExpectEnabling({true, true, false});
+
+    Command(ID_MODEL_GENERATESAMPLE);
+    EXPECT_EQ(doc.m_page, PAGE_BAR_CHART);
+    ExpectEnabling({true, true, false});
+
+    PLevels("0.3", "20");
+    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+    ExpectEnabling({true, true, true});
+
+    Power("0.05", "50");
+    EXPECT_EQ(doc.m_page, PAGE_POWER);
+
+    // A new model keeps the earlier results, so Power stays available.
+    Parameters(0, "0.6", "30");
+    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    ExpectEnabling({true, true, true});
+    EXPECT_EQ(view.updates, 5);
+    EXPECT_TRUE(dialogs.answers.empty());
+}
+
+TEST_F(CommandsTest, ParametersBuildsTheModelAndDropsOnlyTheSample) {
+    Parameters(0, "0.3", "50");
+    ASSERT_NE(dynamic_cast<BernullyGeom*>(doc.m_model.get()), nullptr);
+    EXPECT_EQ(doc.m_model->m_p, 0.3);
+    EXPECT_EQ(doc.m_sampleSize, 50);
+    EXPECT_EQ(doc.m_sample, nullptr);
+
+    PLevels("0.4", "10");
+    const ChiSquareTest* test = doc.m_test.get();
+    const double* pLevels = doc.m_pLevels.get();
+    Parameters(1, "0.7", "80");
+    ASSERT_NE(dynamic_cast<ExpGeom*>(doc.m_model.get()), nullptr);
+    EXPECT_EQ(doc.m_sample, nullptr);
+    EXPECT_EQ(doc.m_test.get(), test);
+    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
+    EXPECT_EQ(doc.m_hypothesis->m_p, 0.4);
+    EXPECT_EQ(doc.m_repeats, 10);
+}
+
+TEST_F(CommandsTest, CancelChangesNothing) {
+    for (unsigned command : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+        dialogs.answers.push_back({{}, {}, false});
+        Command(command);
+        if (command == ID_MODEL_PARAMETERS) {
+            EXPECT_EQ(doc.m_model, nullptr);  // also when no model exists yet
+            Parameters(0, "0.5", "40");
+            PLevels("0.5", "5");
+        }
+        const std::string before = Save();
+        const int updates = view.updates;
+        dialogs.answers.push_back({{{IDC_PARAMETER, "0.9"}}, {}, false});
+        Command(command);
+        EXPECT_EQ(Save(), before);
+        EXPECT_EQ(view.updates, updates);
+    }
+}
+
+// What the dialogs are offered: the model's p and method, but the sample size only while a
+// sample exists; p0 and count from the hypothesis, else the model's p; the power dialog always
+// offers 0.05 and the document's sample size.
+TEST_F(CommandsTest, DialogsOfferTheDocumentsValues) {
+    Parameters(1, "0.3", "50");
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_PARAMETERS);
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_PLEVELS);
+    Command(ID_MODEL_GENERATESAMPLE);
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_PARAMETERS);
+    PLevels("0.25", "7");
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_PLEVELS);
+    Power("0.1", "60");
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_PLEVELS);
+    dialogs.answers.push_back({{}, {}, false});
+    Command(ID_MODEL_POWERFROMP);
+
+    struct Expected {
+        const char* caption;
+        int radio;  // -1: no radio group
+        const char* parameter;
+        int countId;
+        const char* count;
+    };
+    const Expected expected[] = {
+        {"Parameters of distribution", 0, "0.5", IDC_SAMPLE_SIZE, "100"},  // new document
+        {"Parameters of distribution", 1, "0.3", IDC_SAMPLE_SIZE, "100"},  // no sample yet
+        {"PLevels", -1, "0.3", IDC_COUNT, "100"},                          // model's p
+        {"Parameters of distribution", 1, "0.3", IDC_SAMPLE_SIZE, "50"},   // after a sample
+        {"PLevels", -1, "0.3", IDC_COUNT, "100"},
+        {"PLevels", -1, "0.25", IDC_COUNT, "7"},  // the hypothesis
+        {"Dialog", -1, "0.05", IDC_COUNT, "50"},
+        {"PLevels", -1, "0.3", IDC_COUNT, "7"},   // after Power the hypothesis is the model
+        {"Dialog", -1, "0.05", IDC_COUNT, "50"},  // 0.05 again, not the level used before
+    };
+    ASSERT_EQ(dialogs.shown.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE("dialog " + std::to_string(i));
+        const Shown& s = dialogs.shown[i];
+        EXPECT_EQ(s.caption, expected[i].caption);
+        if (expected[i].radio >= 0) {
+            EXPECT_EQ(s.controls.RadioPosition(IDC_BERNULLY), expected[i].radio);
+        }
+        EXPECT_EQ(s.controls.Text(IDC_PARAMETER), expected[i].parameter);
+        EXPECT_EQ(s.controls.Text(expected[i].countId), expected[i].count);
+    }
+}
+
+TEST_F(CommandsTest, GenerateSampleTestsTheSampleAgainstItsModel) {
+    Parameters(1, "0.3", "200");
+    Command(ID_MODEL_GENERATESAMPLE);
+    ASSERT_NE(doc.m_sample, nullptr);
+    EXPECT_EQ(doc.m_sample->m_size, 200);
+    EXPECT_GT(doc.m_sample->m_classes, 1);
+    ASSERT_NE(doc.m_test, nullptr);
+    EXPECT_EQ(doc.m_test->m_sampleSize, 200);
+    EXPECT_EQ(doc.m_pLevel, 1.0 - ChiSquareCdf(doc.m_test->Statistic(), doc.m_test->m_classes - 1));
+    // The wait cursor shows while the sample is drawn, and is gone before the views update.
+    EXPECT_EQ(cursor.shapes, (std::vector<HCURSOR>{CURSOR_WAIT, CURSOR_ARROW}));
+    EXPECT_EQ(view.cursorAtUpdate.back(), CURSOR_ARROW);
+}
+
+// p = 1: every variate is 0, one class, one group, statistic 0, and with 0 degrees of freedom
+// the p-level is 1.
+TEST_F(CommandsTest, GenerateSampleAtPOne) {
+    Parameters(0, "1", "30");
+    doc.m_pLevel = 0.5;
+    Command(ID_MODEL_GENERATESAMPLE);
+    EXPECT_EQ(doc.m_sample->m_classes, 1);
+    EXPECT_EQ(doc.m_test->m_classes, 1);
+    EXPECT_EQ(doc.m_test->Statistic(), 0.0);
+    EXPECT_EQ(doc.m_pLevel, 1.0);
+}
+
+TEST_F(CommandsTest, PLevelsResults) {
+    Parameters(1, "0.3", "60");
+    PLevels("0.35", "40");
+    EXPECT_EQ(doc.m_hypothesis->m_p, 0.35);
+    EXPECT_EQ(doc.m_repeats, 40);
+    EXPECT_EQ(doc.m_sample->m_size, 60);
+    EXPECT_GT(doc.m_sample->m_classes, 0);  // the last repetition's sample, tabulated
+    ASSERT_NE(doc.m_test, nullptr);
+    EXPECT_EQ(doc.m_pLevel, 0.05);  // kept: only the power experiment sets it
+    double g = 0.05;
+    EXPECT_EQ(doc.m_pLevelCounts[0], 0);
+    EXPECT_EQ(doc.m_uniformCounts[0], 0);
+    for (int i = 1; i < GRID_POINTS; ++i, g += 0.05) {
+        int below = 0;
+        for (int j = 0; j < 40; ++j) below += doc.m_pLevels[j] < g;
+        EXPECT_EQ(doc.m_pLevelCounts[i], below) << "level " << i;
+        EXPECT_GE(doc.m_pLevelCounts[i], doc.m_pLevelCounts[i - 1]);
+    }
+    EXPECT_EQ(doc.m_pLevelCounts[20], 40);  // every p-level is below 1.0000000000000002
+    EXPECT_EQ(cursor.shapes, (std::vector<HCURSOR>{CURSOR_WAIT, CURSOR_ARROW}));
+}
+
+// The uniform counts truncate g * repeats + 0.5 with g the running sum of 0.05: the eleventh
+// level is 0.5499999999999999, so with 10 repetitions entry 11 is 5, not 6.
+TEST_F(CommandsTest, UniformCountsFollowTheRunningGrid) {
+    Parameters(1, "0.5", "20");
+    struct Case {
+        const char* count;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"10", {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 6, 7, 7, 8, 8, 9, 9, 10, 10}},
+        {"100",
+         {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
+    };
+    for (const Case& c : cases) {
+        PLevels("0.5", c.count);
+        EXPECT_EQ(std::vector<int>(doc.m_uniformCounts.get(), doc.m_uniformCounts.get() + 21),
+                  c.expected);
+    }
+    PLevels("0.5", "50");
+    EXPECT_EQ(doc.m_uniformCounts[9], 22);
+}
+
+// With model p = 1 every sample is all zeros: one group whatever the hypothesis, p-level 0 in
+// the p-level experiment (below every level) and a rejection at every point of the power curve,
+// even at level 0.
+TEST_F(CommandsTest, SingleGroupIsRejectedEverywhere) {
+    Parameters(0, "1", "25");
+    PLevels("0.5", "8");
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(doc.m_pLevels[j], 0.0);
+    for (int i = 1; i < GRID_POINTS; ++i) EXPECT_EQ(doc.m_pLevelCounts[i], 8);
+    Power("0", "25");
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 8) << "point " << k;
+    EXPECT_EQ(doc.m_pLevel, 0.0);
+}
+
+// At level 0 nothing but a single group rejects; at level 1 every test with a p-level below 1
+// does. The model here is far from most of the grid, so the curve is high at its ends.
+TEST_F(CommandsTest, PowerCurve) {
+    Parameters(1, "0.5", "100");
+    PLevels("0.2", "30");
+    const double* pLevels = doc.m_pLevels.get();
+    Power("0", "40");
+    EXPECT_EQ(doc.m_sampleSize, 100);  // the dialog's size served this experiment only
+    EXPECT_EQ(doc.m_sample->m_size, 40);
+    EXPECT_EQ(doc.m_hypothesis->m_p, 0.5);  // the model itself afterwards
+    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
+    EXPECT_EQ(doc.m_pLevel, 0.0);
+    // h = 0: every class but the tail has probability 0, one group; h = 1: probability 1 at 0
+    // and none elsewhere, one group. Both reject even at level 0.
+    EXPECT_EQ(doc.m_power[0], 30);
+    EXPECT_EQ(doc.m_power[20], 30);
+    for (int k = 8; k <= 12; ++k) EXPECT_EQ(doc.m_power[k], 0) << "point " << k;
+
+    Power("0.05", "100");
+    EXPECT_EQ(doc.m_pLevel, 0.05);
+    EXPECT_LE(doc.m_power[10], 6);  // near the model, rejections only at about the level
+    EXPECT_EQ(doc.m_power[2], 30);  // h = 0.1 is far from 0.5 with n = 100
+    EXPECT_EQ(view.cursorAtUpdate.back(), CURSOR_WAIT);  // restored only after the update
+    EXPECT_EQ(GetCursor(), CURSOR_ARROW);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// A document driven the way the window drives it: commands through the command map, dialogs
+// answered by a script, views and the cursor observed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/sivrak_doc.h"
+#include "platform/cursor.h"
+#include "platform/dialog.h"
+#include "platform/message_box.h"
+#include "res/resource.h"
+
+// One answer to a dialog: the texts typed (by control id), the method chosen, OK or Cancel.
+struct Answer {
+    std::vector<std::pair<int, std::string>> typed;
+    std::optional<int> method;
+    bool ok = true;
+};
+
+// What a dialog showed when it opened.
+struct Shown {
+    std::string caption;
+    DialogControls controls;
+};
+
+class ScriptedDialogs : public DialogRunner {
+  public:
+    int Run(CDialog& dialog) override {
+        EXPECT_FALSE(answers.empty()) << "unexpected dialog " << dialog.Template().caption;
+        if (answers.empty()) return IDCANCEL;
+        const Answer answer = answers.front();
+        answers.pop_front();
+        dialog.UpdateData(false);
+        shown.push_back({dialog.Template().caption, dialog.Controls()});
+        if (!answer.ok) return IDCANCEL;
+        for (const auto& [id, text] : answer.typed) dialog.Controls().SetText(id, text);
+        if (answer.method) dialog.Controls().SetRadioPosition(IDC_BERNULLY, *answer.method);
+        if (!dialog.UpdateData(true)) {
+            ADD_FAILURE() << "dialog refused: " << dialog.LastFailure().message;
+            return IDCANCEL;
+        }
+        return IDOK;
+    }
+
+    std::deque<Answer> answers;
+    std::vector<Shown> shown;
+};
+
+// Counts updates and notes the cursor shown at each.
+class CountingView : public CView {
+  public:
+    void OnUpdate(CView*, long, void*) override {
+        ++updates;
+        cursorAtUpdate.push_back(GetCursor());
+    }
+    int updates = 0;
+    std::vector<HCURSOR> cursorAtUpdate;
+};
+
+class CursorLog : public CursorSink {
+  public:
+    void ShowCursorShape(HCURSOR cursor) override { shapes.push_back(cursor); }
+    std::vector<HCURSOR> shapes;
+};
+
+class MessageLog : public MessageSink {
+  public:
+    void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+class DocTest : public ::testing::Test {
+  protected:
+    DocTest() {
+        m_previousRunner = SetDialogRunner(&dialogs);
+        m_previousCursor = SetCursorSink(&cursor);
+        m_previousMessages = SetMessageSink(&messages);
+        doc.AddView(&view);
+        SeedRandom(1);
+    }
+    ~DocTest() override {
+        SetDialogRunner(m_previousRunner);
+        SetCursorSink(m_previousCursor);
+        SetMessageSink(m_previousMessages);
+    }
+
+    // Carries out a command as a menu item would: only when it is enabled.
+    void Command(unsigned id) { doc.OnCmdMsg(id, nullptr); }
+    bool Enabled(unsigned id) { return IsCommandEnabled(doc, id); }
+
+    void Parameters(int method, const std::string& p, const std::string& n) {
+        dialogs.answers.push_back({{{IDC_PARAMETER, p}, {IDC_SAMPLE_SIZE, n}}, method, true});
+        Command(ID_MODEL_PARAMETERS);
+    }
+    void PLevels(const std::string& p0, const std::string& count) {
+        dialogs.answers.push_back({{{IDC_PARAMETER, p0}, {IDC_COUNT, count}}, {}, true});
+        Command(ID_MODEL_PLEVELS);
+    }
+    void Power(const std::string& alpha, const std::string& n) {
+        dialogs.answers.push_back({{{IDC_PARAMETER, alpha}, {IDC_COUNT, n}}, {}, true});
+        Command(ID_MODEL_POWERFROMP);
+    }
+
+    std::string Save() {
+        CArchive ar;
+        doc.Serialize(ar);
+        return ar.Bytes();
+    }
+    // Reads a report as opening it would; false (with the message logged) when refused.
+    bool Read(const std::string& text) {
+        CArchive ar(text);
+        try {
+            doc.Serialize(ar);
+            return true;
+        } catch (const CArchiveException& e) {
+            messages.messages.push_back(e.what());
+            return false;
+        }
+    }
+
+    ScriptedDialogs dialogs;
+    CountingView view;
+    CursorLog cursor;
+    MessageLog messages;
+    CSivrakDoc doc;
+
+  private:
+    DialogRunner* m_previousRunner;
+    CursorSink* m_previousCursor;
+    MessageSink* m_previousMessages;
+};

@@ -1,0 +1,270 @@
+// The report: its text for each page, byte for byte; reading it back; the tolerant reading
+// saved reports rely on; and the refusal of reports whose values cannot work.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "doc_fixture.h"
+#include "platform/file_io.h"
+
+namespace {
+
+using ReportTest = DocTest;
+
+const char kNewDocument[] = "Page: None\r\n\r\nResults:\r\n\r\n";
+
+// p = 1 makes every sample all zeros, so these texts do not depend on the random stream.
+TEST_F(ReportTest, TextOfEachPage) {
+    EXPECT_EQ(Save(), kNewDocument);
+
+    Parameters(1, "1", "100");
+    const std::string model =
+        "p = 1.000000\r\nMethod of modelling: exponential\r\nSample size = 100\r\n";
+    EXPECT_EQ(Save(), "Page: None\r\n" + model + "\r\nResults:\r\n\r\n");
+
+    Command(ID_MODEL_GENERATESAMPLE);
+    EXPECT_EQ(Save(),
+              "Page: Bar Chart\r\n" + model +
+                  "\r\nResults:\r\n\r\n"
+                  "Chi Square = 0.000000\r\nDegree of freedom = 0\r\nplevel = 1.000000\r\n");
+
+    PLevels("0.5", "4");
+    std::string plevels = "Page: Plevels\r\n" + model +
+                          "Hypothesis with p0 = 0.500000\r\nSize of array of plevels = 4\r\n"
+                          "\r\nResults:\r\n\r\nalpha  plevel\r\n";
+    const char* levels[] = {"0.05", "0.10", "0.15", "0.20", "0.25", "0.30", "0.35",
+                            "0.40", "0.45", "0.50", "0.55", "0.60", "0.65", "0.70",
+                            "0.75", "0.80", "0.85", "0.90", "0.95", "1.00"};
+    for (const char* g : levels) plevels += std::string(" ") + g + "   1.00 \r\n";
+    EXPECT_EQ(Save(), plevels);
+
+    Power("0.05", "100");
+    std::string power = "Page: Power\r\n" + model +
+                        "Hypothesis with p0 = 1.000000\r\nSize of array of plevels = 4\r\n"
+                        "Size of array of powers = 21\r\nprobability level = 0.050000\r\n"
+                        "\r\nResults:\r\n\r\n p     power \r\n 0.00   1.00 \r\n";
+    for (const char* h : levels) power += std::string(" ") + h + "   1.00 \r\n";
+    EXPECT_EQ(Save(), power);
+
+    // The power block's first line stays on every later page.
+    Parameters(0, "0.5", "100");
+    EXPECT_EQ(Save(),
+              "Page: None\r\np = 0.500000\r\nMethod of modelling: bernully\r\n"
+              "Sample size = 100\r\nHypothesis with p0 = 1.000000\r\n"
+              "Size of array of plevels = 4\r\nSize of array of powers = 21\r\n"
+              "\r\nResults:\r\n\r\n");
+}
+
+// The fractions count p-levels strictly below each level and divide by the repetitions.
+TEST_F(ReportTest, PLevelTableCountsStrictlyBelow) {
+    Parameters(1, "0.5", "100");
+    PLevels("0.5", "4");
+    const double values[] = {0.05, 0.0999, 0.5, 1.0};
+    for (int j = 0; j < 4; ++j) doc.m_pLevels[j] = values[j];
+    const std::string text = Save();
+    EXPECT_NE(text.find(" 0.05   0.00 \r\n"), std::string::npos);  // 0.05 is not below 0.05
+    EXPECT_NE(text.find(" 0.10   0.50 \r\n"), std::string::npos);
+    EXPECT_NE(text.find(" 0.55   0.75 \r\n"), std::string::npos);
+    EXPECT_NE(text.find(" 1.00   1.00 \r\n"), std::string::npos);  // 1 < 1.0000000000000002
+}
+
+TEST_F(ReportTest, ReadBackGivesTheParameters) {
+    Parameters(0, "0.1234567", "77");
+    Command(ID_MODEL_GENERATESAMPLE);
+    const std::string barChart = Save();
+
+    CSivrakDoc fresh;
+    CArchive ar(barChart);
+    fresh.Serialize(ar);
+    EXPECT_EQ(fresh.m_page, PAGE_BAR_CHART);
+    ASSERT_NE(dynamic_cast<BernullyGeom*>(fresh.m_model.get()), nullptr);
+    EXPECT_EQ(fresh.m_model->m_p, 0.123457);  // six decimals
+    EXPECT_EQ(fresh.m_sampleSize, 77);
+    ASSERT_NE(fresh.m_sample, nullptr);
+    EXPECT_EQ(fresh.m_sample->m_size, 77);
+    EXPECT_EQ(fresh.m_sample->m_classes, 0);  // not drawn
+    EXPECT_EQ(fresh.m_test, nullptr);         // the chi-square lines are not read
+    EXPECT_EQ(fresh.m_pLevels, nullptr);
+}
+
+// Reading a p-level report repeats the experiment with its hypothesis and count, from the
+// stream of the current run; a power report reads the level and starts the counts at 0.
+TEST_F(ReportTest, ReadBackRepeatsThePLevelExperiment) {
+    Parameters(1, "0.3", "50");
+    PLevels("0.35", "12");
+    const std::string plevels = Save();
+    Power("0.1", "50");
+    const std::string power = Save();
+
+    CSivrakDoc fresh;
+    CArchive a(plevels);
+    fresh.Serialize(a);
+    EXPECT_EQ(fresh.m_page, PAGE_PLEVELS);
+    ASSERT_NE(fresh.m_hypothesis, nullptr);
+    EXPECT_EQ(fresh.m_hypothesis->m_p, 0.35);
+    EXPECT_EQ(fresh.m_repeats, 12);
+    ASSERT_NE(fresh.m_pLevels, nullptr);
+    EXPECT_EQ(fresh.m_pLevelCounts[20], 12);
+    EXPECT_GT(fresh.m_sample->m_classes, 0);  // drawn by the experiment
+    EXPECT_TRUE(IsCommandEnabled(fresh, ID_MODEL_POWERFROMP));
+
+    CSivrakDoc again;
+    CArchive b(power);
+    again.m_pLevel = 0.5;
+    again.Serialize(b);
+    EXPECT_EQ(again.m_page, PAGE_POWER);
+    EXPECT_EQ(again.m_hypothesis->m_p, 0.3);  // the power experiment left the model's p
+    EXPECT_EQ(again.m_pLevel, 0.1);
+    ASSERT_NE(again.m_power, nullptr);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(again.m_power[k], 0);
+
+    // On any other page the power block changes nothing.
+    std::string asPLevels = power;
+    asPLevels.replace(0, std::string("Page: Power").size(), "Page: Plevels");
+    CSivrakDoc third;
+    CArchive c(asPLevels);
+    third.Serialize(c);
+    EXPECT_EQ(third.m_page, PAGE_PLEVELS);
+    EXPECT_EQ(third.m_power, nullptr);
+    EXPECT_EQ(third.m_pLevel, 0.05);
+}
+
+// Lines out of place are simply not recognised; saved reports rely on this.
+TEST_F(ReportTest, TolerantReading) {
+    struct Case {
+        const char* text;
+        PageKind page;
+        bool model;
+        bool exponential;
+        int sampleSize;
+    };
+    const Case cases[] = {
+        // A page line with a trailing blank.
+        {"Page: Power \r\np = 0.5\r\nMethod of modelling: exponential\r\nSample size = 9\r\n",
+         PAGE_NONE, true, true, 9},
+        // A capitalised method gives the trial generator.
+        {"Page: Plevels\r\np = 0.5\r\nMethod of modelling: Exponential\r\nSample size = 9\r\n",
+         PAGE_PLEVELS, true, false, 9},
+        // No blanks around the equals sign: not a model line.
+        {"Page: None\r\np=0.5\r\nMethod of modelling: exponential\r\nSample size = 9\r\n",
+         PAGE_NONE, false, false, 0},
+        // LF line ends and a file that ends after the model line: the last line stays
+        // current, so the size line does not match and the size stays as it was.
+        {"Page: Bar Chart\np = 0.25\n", PAGE_BAR_CHART, true, false, 0},
+        // A size written as scanf reads it: blanks in the pattern match any run of blanks.
+        {"Page: None\r\np = 0.5\r\nbernully\r\nSample size=31 trailing\r\n", PAGE_NONE, true, false,
+         31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSivrakDoc fresh;
+        fresh.m_sampleSize = 40;  // a size read before
+        CArchive ar(c.text);
+        fresh.Serialize(ar);
+        EXPECT_EQ(fresh.m_page, c.page);
+        EXPECT_EQ(fresh.m_model != nullptr, c.model);
+        if (c.model) {
+            EXPECT_EQ(dynamic_cast<ExpGeom*>(fresh.m_model.get()) != nullptr, c.exponential);
+            EXPECT_EQ(fresh.m_sampleSize, c.sampleSize ? c.sampleSize : 40);
+        }
+    }
+}
+
+// Opening goes through the file: an empty file is not read at all.
+TEST_F(ReportTest, OpeningAnEmptyFileChangesNothing) {
+    Parameters(1, "0.3", "50");
+    const std::string before = Save();
+    const std::string path = ::testing::TempDir() + "sivrak_empty_report.txt";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "", error)) << error;
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(Save(), before);
+    std::remove(path.c_str());
+}
+
+// Reports whose values cannot work are refused whole, with a message naming the line, and the
+// document stays exactly as it was.
+TEST_F(ReportTest, RefusesValuesThatCannotWork) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Page: None\r\np = 0.000000\r\n",
+         "line 2 (\"p = 0.000000\"): the model parameter p must lie between 0.0001 and 1."},
+        {"Page: None\r\np = 1.5\r\n", "the model parameter p must lie between 0.0001 and 1"},
+        {"Page: None\r\np = nan\r\n", "the model parameter p must lie between 0.0001 and 1"},
+        {"Page: None\r\np = abc\r\n", "line 2 (\"p = abc\"): the model parameter p is not"},
+        {"Page: None\r\np = 0.5\r\nMethod of modelling: bernully\r\nSample size = 0\r\n",
+         "line 4 (\"Sample size = 0\"): the sample size must lie between 1 and 10000000."},
+        {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 10000001\r\n",
+         "the sample size must lie between 1 and 10000000"},
+        {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 99999999999\r\n",
+         "the report gives no readable sample size"},
+        {"Page: None\r\np = 0.5\r\nbernully\r\n", "the report gives no readable sample size"},
+        {"Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of plevels = 10\r\n",
+         "line 2 (\"Hypothesis with p0 = 0.5\"): a hypothesis needs a model"},
+        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 1.2\r\n",
+         "line 5 (\"Hypothesis with p0 = 1.2\"): the hypothesised parameter p0 must be a number "
+         "between 0 and 1."},
+        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = ?\r\n",
+         "the hypothesised parameter p0 must be a number between 0 and 1"},
+        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
+         "Size of array of plevels = -3\r\n",
+         "line 6 (\"Size of array of plevels = -3\"): the number of p-levels must lie between "
+         "1 and 10000000."},
+        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n",
+         "the report gives no readable number of p-levels"},
+        {"Page: Power\r\nSize of array of powers = 21\r\nprobability level = 0.05\r\n",
+         "line 2 (\"Size of array of powers = 21\"): the power results need a number of "
+         "p-levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSivrakDoc fresh;
+        const std::string before = [&] {
+            CArchive ar;
+            fresh.Serialize(ar);
+            return ar.Bytes();
+        }();
+        CArchive in(c.text);
+        try {
+            fresh.Serialize(in);
+            ADD_FAILURE() << "accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        CArchive after;
+        fresh.Serialize(after);
+        EXPECT_EQ(after.Bytes(), before);
+        EXPECT_EQ(fresh.m_model, nullptr);
+        EXPECT_EQ(fresh.m_sampleSize, 0);
+    }
+}
+
+// A refused report leaves a document that already holds results exactly as it was, and a
+// model set by Parameters (no sample yet) still takes a hypothesis block.
+TEST_F(ReportTest, RefusalKeepsAFullDocument) {
+    Parameters(1, "0.3", "50");
+    PLevels("0.35", "12");
+    Power("0.1", "50");
+    const std::string before = Save();
+    const double* pLevels = doc.m_pLevels.get();
+    EXPECT_FALSE(
+        Read("Page: Bar Chart\r\np = 0.4\r\nexponential\r\nSample size = 20\r\n"
+             "Hypothesis with p0 = -1\r\n"));
+    EXPECT_EQ(Save(), before);
+    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
+
+    Parameters(0, "0.5", "20");
+    ASSERT_EQ(doc.m_sample, nullptr);
+    EXPECT_TRUE(
+        Read("Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of "
+             "plevels = 6\r\n"));
+    EXPECT_EQ(doc.m_repeats, 6);
+    EXPECT_EQ(doc.m_sample->m_size, 20);
+    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+}
+
+}  // namespace
