@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Sivrak and passes every test: a normal build, then the whole suite again under the
-# address and undefined-behaviour sanitizers. Installs what it needs first.
+# Builds Sivrak and passes every test: a normal build, a bounded fuzzing run of the report
+# reader, then the whole suite again under the address and undefined-behaviour sanitizers.
+# Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
@@ -10,6 +11,9 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+# The report reader against arbitrary bytes, for a bounded time.
+FUZZ_SECONDS=${FUZZ_SECONDS:-60} scripts/fuzz.sh
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIVRAK_SANITIZE=ON \
       -DSIVRAK_BENCH=OFF

@@ -1,0 +1,127 @@
+// libFuzzer target for the report reader: arbitrary bytes go through CSivrakDoc::Serialize on a
+// loading archive, then the document is written back and what the writer promises is checked.
+//
+// One fresh document per input, so that every crash replays from its input alone (which
+// libFuzzer's minimising and reproducing rely on). Since the document is never cleared before
+// a report is read, a report's outcome also depends on what earlier reports left behind; to
+// reach those states too, an input may hold several reports separated by NUL bytes (which no
+// written report contains), read one after another into the same document.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/sivrak_doc.h"
+#include "numerics/variates.h"
+#include "platform/archive.h"
+
+namespace {
+
+// Reports read per input: two already carry state from one to the next. Each may run the
+// p-level experiment and its check runs it again; at the smallest model p one run costs about
+// a tenth of a second here, so more reports would push the slowest inputs towards a second.
+constexpr std::size_t kMaxReports = 2;
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+std::string Write(const CSivrakDoc& doc) {
+    CArchive ar;
+    const_cast<CSivrakDoc&>(doc).Serialize(ar);  // storing changes nothing in the document
+    return ar.Bytes();
+}
+
+// The bytes read successfully, or throws CArchiveException.
+void Read(CSivrakDoc& doc, const std::string& bytes) {
+    CArchive ar(bytes);
+    doc.Serialize(ar);
+}
+
+// Only ASCII; every line, the last included, ends in CR LF; the page line comes first.
+void CheckWritten(const std::string& text) {
+    Check(text.starts_with("Page: "));
+    Check(text.ends_with("\r\n"));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        Check(c != 0 && c < 0x80);
+        if (c == '\n') Check(i > 0 && text[i - 1] == '\r');
+        if (c == '\r') Check(i + 1 < text.size() && text[i + 1] == '\n');
+    }
+}
+
+std::string SixDecimals(double value) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.6f", value);
+    return buffer;
+}
+
+bool IsExponential(const GeomDistribution& model) {
+    return dynamic_cast<const ExpGeom*>(&model) != nullptr;
+}
+
+// A document that holds a model writes a report that stands on its own: read into a fresh
+// document it gives the same model and hypothesis back, to the precision written.
+void CheckReadsBack(const CSivrakDoc& doc, const std::string& written) {
+    CSivrakDoc fresh;
+    SeedRandom(1);
+    try {
+        Read(fresh, written);
+    } catch (const CArchiveException&) {
+        __builtin_trap();
+    }
+    Check(fresh.m_page == doc.m_page);
+    Check(fresh.m_model != nullptr);
+    Check(IsExponential(*fresh.m_model) == IsExponential(*doc.m_model));
+    Check(SixDecimals(fresh.m_model->m_p) == SixDecimals(doc.m_model->m_p));
+    Check(fresh.m_sampleSize == doc.m_sampleSize);
+    Check((fresh.m_hypothesis != nullptr) == (doc.m_hypothesis != nullptr));
+    if (doc.m_hypothesis) {
+        Check(SixDecimals(fresh.m_hypothesis->m_p) == SixDecimals(doc.m_hypothesis->m_p));
+        Check(fresh.m_repeats == doc.m_repeats);
+    }
+}
+
+// The input cut at NUL bytes into at most kMaxReports reports; the rest of the input is
+// dropped. Empty pieces are skipped, as the front end never reads an empty file.
+std::vector<std::string> SplitReports(std::string_view input) {
+    std::vector<std::string> reports;
+    while (reports.size() < kMaxReports) {
+        const std::size_t cut = input.find('\0');
+        const std::string_view piece = input.substr(0, cut);
+        if (!piece.empty()) reports.emplace_back(piece);
+        if (cut == std::string_view::npos) break;
+        input.remove_prefix(cut + 1);
+    }
+    return reports;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CSivrakDoc doc;
+    SeedRandom(1);  // the constructor seeds from the clock; runs must replay
+
+    std::string before = Write(doc);
+    CheckWritten(before);
+    for (const std::string& report : SplitReports({reinterpret_cast<const char*>(data), size})) {
+        bool read = true;
+        try {
+            Read(doc, report);
+        } catch (const CArchiveException&) {
+            read = false;  // a report whose values cannot work
+        }
+        const std::string after = Write(doc);
+        CheckWritten(after);
+        if (!read) {
+            // A refused report leaves the document as it was.
+            Check(after == before);
+        } else if (doc.m_model) {
+            CheckReadsBack(doc, after);
+        }
+        before = after;
+    }
+    return 0;
+}
