@@ -169,12 +169,12 @@ int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
         for (int number = 1; i < words.size(); ++number) {
             const std::string& name = words[i];
             g_step = "step " + std::to_string(number) + " (" + name;
-            auto spec = kSteps.find(name);
-            if (spec == kSteps.end()) {
+            auto known = kSteps.find(name);
+            if (known == kSteps.end()) {
                 g_step += ")";
                 Refuse("unknown step; see sivrak-cli --help");
             }
-            const int count = spec->second.arguments;
+            const int count = known->second.arguments;
             if (i + 1 + count > words.size()) {
                 g_step += ")";
                 Refuse("needs " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
@@ -206,7 +206,7 @@ int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
             } else if (name == "power") {
                 runner.m_fields = {{IDC_PARAMETER, "ALPHA", args[0]}, {IDC_COUNT, "N", args[1]}};
             }
-            RunCommand(doc, spec->second.command, spec->second.needs, runner);
+            RunCommand(doc, known->second.command, known->second.needs, runner);
         }
     } catch (const Refusal&) {
         status = kRefused;

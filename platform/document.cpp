@@ -37,6 +37,20 @@ void CDocument::UpdateAllViews(CView* sender, long hint, void* object) {
     }
 }
 
+bool CDocument::SerializeReporting(CArchive& ar) {
+    try {
+        Serialize(ar);
+        return true;
+    } catch (const CArchiveException& e) {
+        AfxMessageBox(e.what());
+    } catch (const std::bad_alloc&) {
+        // What was read so far stays; the views show it.
+        if (ar.IsLoading()) UpdateAllViews(nullptr, 0, nullptr);
+        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
+    }
+    return false;
+}
+
 bool CDocument::OnOpenDocument(const std::string& path) {
     std::string bytes;
     std::string error;
@@ -46,17 +60,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
     }
     if (!bytes.empty()) {
         CArchive ar(std::move(bytes));
-        try {
-            Serialize(ar);
-        } catch (const CArchiveException& e) {
-            AfxMessageBox(e.what());
-            return false;
-        } catch (const std::bad_alloc&) {
-            // What was read so far stays; the views show it.
-            UpdateAllViews(nullptr, 0, nullptr);
-            AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
-            return false;
-        }
+        if (!SerializeReporting(ar)) return false;
     }
     m_pathName = path;
     UpdateAllViews(nullptr, 0, nullptr);
@@ -66,15 +70,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
 bool CDocument::OnSaveDocument(const std::string& path) {
     CArchive ar;
     std::string error;
-    try {
-        Serialize(ar);
-    } catch (const CArchiveException& e) {
-        AfxMessageBox(e.what());
-        return false;
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
-        return false;
-    }
+    if (!SerializeReporting(ar)) return false;
     if (!WriteFileAtomically(path, ar.Bytes(), error)) {
         AfxMessageBox(error);
         return false;

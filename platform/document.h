@@ -59,6 +59,9 @@ class CDocument : public CCmdTarget {
     bool OnCmdMsg(unsigned, CCmdUI*) override { return false; }
 
   private:
+    // Serialize, with an unreadable report or a lack of memory shown as a message: false then.
+    bool SerializeReporting(CArchive& ar);
+
     std::vector<CView*> m_views;
     std::string m_pathName;
 };
