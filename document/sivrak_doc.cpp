@@ -177,7 +177,7 @@ void CSivrakDoc::OnModelPLevels() {
     if (m_hypothesis) {
         dlg.m_p0 = m_hypothesis->m_p;
         dlg.m_count = m_repeats;
-    } else if (m_model) {
+    } else {
         dlg.m_p0 = m_model->m_p;
     }
     if (dlg.DoModal() != IDOK) return;
