@@ -84,6 +84,14 @@ void CSivrakDoc::WriteReport(CArchive& ar) const {
 
 namespace {
 
+std::string Bounds(double low, double high) {
+    return "between " + FormatDouble15(low) + " and " + FormatDouble15(high);
+}
+
+std::string Bounds(int low, int high) {
+    return "between " + std::to_string(low) + " and " + std::to_string(high);
+}
+
 // Reads the lines of a report in their fixed order, keeping the last line current when the
 // file ends early, and numbering them for messages.
 class ReportLines {
@@ -123,6 +131,15 @@ class ReportLines {
         return number && ScanLeadingInt(number, value);
     }
 
+    // A count line: a line that does not match leaves `previous` (0 when never set). Refused
+    // when that leaves no count, or when the count lies outside 1 to `max`.
+    int ReadCount(const char* literal, int previous, int max, const std::string& what) const {
+        int count = previous;
+        if (!Scan(literal, count) && previous == 0) Fail("the report gives no readable " + what);
+        if (count < 1 || count > max) Fail("the " + what + " must lie " + Bounds(1, max));
+        return count;
+    }
+
   private:
     // Where the number starts when the line begins with `literal` in scanf's sense, or null.
     const char* AfterLiteral(const char* literal) const {
@@ -136,14 +153,6 @@ class ReportLines {
     std::string m_line;
     int m_number = 0;
 };
-
-std::string Bounds(double low, double high) {
-    return "between " + FormatDouble15(low) + " and " + FormatDouble15(high);
-}
-
-std::string Bounds(int low, int high) {
-    return "between " + std::to_string(low) + " and " + std::to_string(high);
-}
 
 }  // namespace
 
@@ -167,7 +176,7 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     // The model block: p, method, sample size.
     std::optional<double> modelP;
     bool exponential = false;
-    int sampleSize = m_sampleSize;  // a size line that does not match leaves it as it was
+    int sampleSize = m_sampleSize;
     in.Next();
     if (in.StartsWith("p = ")) {
         double p = 0.0;
@@ -179,12 +188,7 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         in.Next();
         exponential = in.Is("Method of modelling: exponential");
         in.Next();
-        if (!in.Scan("Sample size = ", sampleSize) && m_sampleSize == 0) {
-            in.Fail("the report gives no readable sample size");
-        }
-        if (sampleSize < 1 || sampleSize > kMaxSampleSize) {
-            in.Fail("the sample size must lie " + Bounds(1, kMaxSampleSize));
-        }
+        sampleSize = in.ReadCount("Sample size = ", m_sampleSize, kMaxSampleSize, "sample size");
         in.Next();
     }
     const bool hasModel = modelP.has_value() || m_model != nullptr;
@@ -200,12 +204,8 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         if (!hasModel) in.Fail("a hypothesis needs a model, and the report gives none");
         p0 = value;
         in.Next();
-        if (!in.Scan("Size of array of plevels = ", repeats) && m_repeats == 0) {
-            in.Fail("the report gives no readable number of p-levels");
-        }
-        if (repeats < 1 || repeats > kMaxRepeats) {
-            in.Fail("the number of p-levels must lie " + Bounds(1, kMaxRepeats));
-        }
+        repeats = in.ReadCount("Size of array of plevels = ", m_repeats, kMaxRepeats,
+                               "number of p-levels");
         in.Next();
     }
 

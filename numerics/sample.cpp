@@ -15,8 +15,8 @@ Sample::Sample(int n, const int* first, const int* second)
 }
 
 namespace {
-// The generators are final, so this loop calls Generate directly (and inlines it) instead of
-// through the virtual table: about a third of the time of a variate at small p.
+// The generators are final, so this loop calls Generate directly (and can inline it) instead
+// of through the virtual table once per variate.
 template <class G>
 void DrawInto(G& generator, std::vector<int>& values) {
     for (int& v : values) v = generator.Generate();
