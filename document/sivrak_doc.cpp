@@ -221,6 +221,7 @@ void CSivrakDoc::OnModelPowerFromP() {
         }
     }
     m_power = std::move(power);
+    m_powerRepeats = m_repeats;
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);

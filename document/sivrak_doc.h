@@ -64,6 +64,9 @@ class CSivrakDoc : public CDocument {
     PageKind m_page = PAGE_NONE;
     // Rejections at each hypothesised parameter of the power grid (GRID_POINTS entries).
     std::unique_ptr<int[]> m_power;
+    // The repetitions m_power was counted over: its fractions divide by this, since a later
+    // p-level experiment may change m_repeats while the power curve stays.
+    int m_powerRepeats = 0;
     // For each level of the grid, how many p-levels lie strictly below it (entry 0: 0).
     std::unique_ptr<int[]> m_pLevelCounts;
     // For each level, the count the uniform law would give: g * m_repeats + 0.5, truncated.

@@ -77,7 +77,7 @@ void CSivrakDoc::WriteReport(CArchive& ar) const {
         WriteLine(ar, " p     power \r\n");
         int k = 0;
         for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
-            WriteLine(ar, "%5.2lf  %5.2lf \r\n", h, static_cast<double>(m_power[k]) / m_repeats);
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", h, static_cast<double>(m_power[k]) / m_powerRepeats);
         }
     }
 }
@@ -248,5 +248,6 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         // The report does not carry the counts: the curve starts from zero.
         m_power.reset();
         m_power = std::make_unique<int[]>(GRID_POINTS);
+        m_powerRepeats = m_repeats;
     }
 }
