@@ -1,5 +1,6 @@
 #include "document/sivrak_doc.h"
 
+#include <cstdio>
 #include <ctime>
 #include <new>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "numerics/distributions.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
+#include "platform/text_scan.h"
 #include "res/resource.h"
 
 namespace {
@@ -19,6 +21,28 @@ double PLevelOf(const ChiSquareTest& test) {
 }
 
 }  // namespace
+
+double ExpectedUniforms(const GeomDistribution& model, double variates) {
+    if (dynamic_cast<const ExpGeom*>(&model)) return variates;
+    return variates / model.m_p;
+}
+
+std::string StreamPeriodWarning(const GeomDistribution& model, double variates) {
+    const double uniforms = ExpectedUniforms(model, variates);
+    if (!(uniforms > kRandomPeriod)) return {};
+    const CNumericLocaleScope cLocale;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "This experiment draws about %.3g random numbers, more than the %.0f of the "
+                  "random stream's period: its samples repeat and are not independent.",
+                  uniforms, kRandomPeriod);
+    return text;
+}
+
+void WarnOfStreamPeriod(const GeomDistribution& model, double variates) {
+    const std::string warning = StreamPeriodWarning(model, variates);
+    if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
+}
 
 const char* PageName(PageKind page) {
     switch (page) {
@@ -115,6 +139,7 @@ void CSivrakDoc::OnModelParameters() {
 
 void CSivrakDoc::OnModelGenerateSample() {
     if (!m_model) return;
+    WarnOfStreamPeriod(*m_model, m_sampleSize);
     m_sample.reset();
     m_sample = std::make_unique<Sample>(m_sampleSize);
     {
@@ -132,43 +157,56 @@ void CSivrakDoc::OnModelGenerateSample() {
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
-int CSivrakDoc::DrawAndTest(const GeomDistribution& hypothesis) {
-    m_sample->Generate(m_model.get());
-    m_sample->Tabulate();
+int CSivrakDoc::DrawAndTest(GeomDistribution& model, Sample& sample,
+                            const GeomDistribution& hypothesis,
+                            std::unique_ptr<ChiSquareTest>& test) {
+    sample.Generate(&model);
+    sample.Tabulate();
     // One test object serves every repetition: Reset rebuilds it in the storage it has.
-    if (m_test) {
-        m_test->Reset(&hypothesis, m_sample.get());
+    if (test) {
+        test->Reset(&hypothesis, &sample);
     } else {
-        m_test = std::make_unique<ChiSquareTest>(&hypothesis, m_sample.get());
+        test = std::make_unique<ChiSquareTest>(&hypothesis, &sample);
     }
-    m_test->Group();
-    return m_test->m_classes;
+    test->Group();
+    return test->m_classes;
+}
+
+CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, Sample& sample,
+                                                      const GeomDistribution& hypothesis,
+                                                      int repeats) {
+    PLevelResults r;
+    r.pLevels = std::make_unique<double[]>(repeats);
+    for (int j = 0; j < repeats; ++j) {
+        // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
+        r.pLevels[j] =
+            DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
+    }
+    r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
+    r.uniform = std::make_unique<int[]>(GRID_POINTS);
+    double g = kGridStep;
+    for (int i = 1; i < GRID_POINTS; ++i) {
+        int below = 0;
+        for (int j = 0; j < repeats; ++j) {
+            if (r.pLevels[j] < g) ++below;  // a NaN never counts
+        }
+        r.counts[i] = below;
+        r.uniform[i] = static_cast<int>(g * repeats + 0.5);
+        g += kGridStep;
+    }
+    return r;
+}
+
+void CSivrakDoc::StorePLevels(PLevelResults results) noexcept {
+    m_pLevels = std::move(results.pLevels);
+    m_pLevelCounts = std::move(results.counts);
+    m_uniformCounts = std::move(results.uniform);
+    if (results.test) m_test = std::move(results.test);
 }
 
 void CSivrakDoc::ComputePLevels() {
     CWaitCursorScope wait;
-    // The results are built aside and stored together at the end, so that a command stopped
-    // by a lack of memory leaves the earlier p-levels with the counts that belong to them.
-    auto pLevels = std::make_unique<double[]>(m_repeats);
-    for (int j = 0; j < m_repeats; ++j) {
-        // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
-        pLevels[j] = DrawAndTest(*m_hypothesis) == 1 ? 0.0 : PLevelOf(*m_test);
-    }
-    auto counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
-    auto uniform = std::make_unique<int[]>(GRID_POINTS);
-    double g = kGridStep;
-    for (int i = 1; i < GRID_POINTS; ++i) {
-        int below = 0;
-        for (int j = 0; j < m_repeats; ++j) {
-            if (pLevels[j] < g) ++below;  // a NaN never counts
-        }
-        counts[i] = below;
-        uniform[i] = static_cast<int>(g * m_repeats + 0.5);
-        g += kGridStep;
-    }
-    m_pLevels = std::move(pLevels);
-    m_pLevelCounts = std::move(counts);
-    m_uniformCounts = std::move(uniform);
+    StorePLevels(SimulatePLevels(*m_model, *m_sample, *m_hypothesis, m_repeats));
 }
 
 void CSivrakDoc::OnModelPLevels() {
@@ -182,19 +220,19 @@ void CSivrakDoc::OnModelPLevels() {
     }
     if (dlg.DoModal() != IDOK) return;
 
+    WarnOfStreamPeriod(*m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
     m_sample.reset();
     m_sample = std::make_unique<Sample>(m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their hypothesis and count.
     auto hypothesis = std::make_unique<ExpGeom>(dlg.m_p0);
-    std::swap(m_hypothesis, hypothesis);
-    const int repeats = std::exchange(m_repeats, dlg.m_count);
-    try {
-        ComputePLevels();
-    } catch (...) {
-        std::swap(m_hypothesis, hypothesis);
-        m_repeats = repeats;
-        throw;
+    PLevelResults results;
+    {
+        CWaitCursorScope wait;
+        results = SimulatePLevels(*m_model, *m_sample, *hypothesis, dlg.m_count);
     }
+    m_hypothesis = std::move(hypothesis);
+    m_repeats = dlg.m_count;
+    StorePLevels(std::move(results));
     m_page = PAGE_PLEVELS;
     UpdateAllViews(nullptr, 0, nullptr);
 }
@@ -205,6 +243,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     dlg.m_sampleSize = m_sampleSize;
     if (dlg.DoModal() != IDOK) return;
 
+    WarnOfStreamPeriod(*m_model, static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_sampleSize);
     CWaitCursorScope wait;
     // The dialog's size serves this experiment only; m_sampleSize stays as it was.
     m_sample.reset();
@@ -214,7 +253,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
         const ExpGeom hypothesis(h);
         for (int r = 0; r < m_repeats; ++r) {
-            const int groups = DrawAndTest(hypothesis);
+            const int groups = DrawAndTest(*m_model, *m_sample, hypothesis, m_test);
             m_pLevel = dlg.m_alpha;
             // A single group rejects at any level; an equal or NaN p-level does not reject.
             if (groups == 1 || PLevelOf(*m_test) < m_pLevel) ++power[k];

@@ -73,12 +73,42 @@ class CSivrakDoc : public CDocument {
     std::unique_ptr<int[]> m_uniformCounts;
 
   private:
+    // The results of one p-level experiment, built aside from the document.
+    struct PLevelResults {
+        std::unique_ptr<double[]> pLevels;
+        std::unique_ptr<int[]> counts;
+        std::unique_ptr<int[]> uniform;
+        std::unique_ptr<ChiSquareTest> test;  // the grouped test of the last repetition
+    };
+
     void WriteReport(CArchive& ar) const;
     void ReadReport(CArchive& ar);
-    // Draws the sample anew from the model, tests it against `hypothesis` into m_test and
-    // returns the number of groups.
-    int DrawAndTest(const GeomDistribution& hypothesis);
+    // Draws `sample` anew from `model`, tests it against `hypothesis` into `test` (made on
+    // first use, then rebuilt in place) and returns the number of groups.
+    static int DrawAndTest(GeomDistribution& model, Sample& sample,
+                           const GeomDistribution& hypothesis,
+                           std::unique_ptr<ChiSquareTest>& test);
+    // The p-level experiment on the given members, changing none of the document's: `repeats`
+    // samples drawn into `sample`, each tested against `hypothesis`. A caller that stores the
+    // results only once they are complete leaves the document whole when this throws.
+    static PLevelResults SimulatePLevels(GeomDistribution& model, Sample& sample,
+                                         const GeomDistribution& hypothesis, int repeats);
+    // Stores results made by SimulatePLevels; cannot fail.
+    void StorePLevels(PLevelResults results) noexcept;
 };
+
+// Uniforms in one period of the random stream: a study that draws more repeats its samples.
+inline constexpr double kRandomPeriod = 1073741824.0;  // 2^30
+
+// The expected number of uniforms that `variates` variates of `model` draw: one each for the
+// transform, 1/p each (the failures and the success) trial by trial.
+double ExpectedUniforms(const GeomDistribution& model, double variates);
+
+// The warning shown before an experiment that is expected to draw more than a period of the
+// random stream, or an empty text when it draws less. The results are computed all the same.
+std::string StreamPeriodWarning(const GeomDistribution& model, double variates);
+// Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
+void WarnOfStreamPeriod(const GeomDistribution& model, double variates);
 
 // The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
 const char* PageName(PageKind page);

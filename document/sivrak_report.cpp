@@ -1,6 +1,7 @@
 // The report: a plain text with CR LF line ends that states the parameters of the experiments
 // and the results of the page shown. Reading takes back the parameters only and repeats the
 // p-level experiment with them; the results section is never read.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
 #include "platform/archive.h"
+#include "platform/cursor.h"
 #include "platform/text_scan.h"
 
 namespace {
@@ -77,7 +79,8 @@ void CSivrakDoc::WriteReport(CArchive& ar) const {
         WriteLine(ar, " p     power \r\n");
         int k = 0;
         for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
-            WriteLine(ar, "%5.2lf  %5.2lf \r\n", h, static_cast<double>(m_power[k]) / m_powerRepeats);
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", h,
+                      static_cast<double>(m_power[k]) / m_powerRepeats);
         }
     }
 }
@@ -133,14 +136,27 @@ class ReportLines {
 
     // A count line: a line that does not match leaves `previous` (0 when never set). Refused
     // when that leaves no count, or when the count lies outside 1 to `max`.
+    // An integer too large for int is refused like any other count out of range.
     int ReadCount(const char* literal, int previous, int max, const std::string& what) const {
         int count = previous;
-        if (!Scan(literal, count) && previous == 0) Fail("the report gives no readable " + what);
+        if (!Scan(literal, count)) {
+            if (HasInteger(literal)) Fail("the " + what + " must lie " + Bounds(1, max));
+            if (previous == 0) Fail("the report gives no readable " + what);
+        }
         if (count < 1 || count > max) Fail("the " + what + " must lie " + Bounds(1, max));
         return count;
     }
 
   private:
+    // Whether an integer, of any size, follows `literal` (blanks, a sign, then a digit).
+    bool HasInteger(const char* literal) const {
+        const char* text = AfterLiteral(literal);
+        if (!text) return false;
+        while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+        if (*text == '+' || *text == '-') ++text;
+        return std::isdigit(static_cast<unsigned char>(*text));
+    }
+
     // Where the number starts when the line begins with `literal` in scanf's sense, or null.
     const char* AfterLiteral(const char* literal) const {
         int consumed = -1;
@@ -219,35 +235,60 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         }
         in.Next();
         double value = 0.0;
-        if (in.Scan("probability level = ", value)) level = value;
+        if (in.Scan("probability level = ", value)) {
+            if (!(value >= 0.0 && value <= 1.0)) {
+                in.Fail("the probability level must be a number " + Bounds(0.0, 1.0));
+            }
+            level = value;
+        }
     }
 
-    // Everything checked: rebuild the document.
-    m_page = page;
+    // Everything checked. The new members are built aside, the p-level experiment included,
+    // and stored only once all of them exist: a lack of memory on the way leaves the document
+    // exactly as it was.
+    std::unique_ptr<GeomDistribution> model;
+    std::unique_ptr<Sample> sample;
     if (modelP) {
-        m_model.reset();
         if (exponential) {
-            m_model = std::make_unique<ExpGeom>(*modelP);
+            model = std::make_unique<ExpGeom>(*modelP);
         } else {
-            m_model = std::make_unique<BernullyGeom>(*modelP);
+            model = std::make_unique<BernullyGeom>(*modelP);
         }
-        m_sampleSize = sampleSize;
-        m_sample.reset();
-        m_sample = std::make_unique<Sample>(m_sampleSize);  // not drawn
+        sample = std::make_unique<Sample>(sampleSize);  // not drawn
     }
+    std::unique_ptr<ExpGeom> hypothesis;
+    PLevelResults results;
     if (p0) {
-        m_hypothesis.reset();
-        m_hypothesis = std::make_unique<ExpGeom>(*p0);
+        hypothesis = std::make_unique<ExpGeom>(*p0);
+        GeomDistribution& experimentModel = model ? *model : *m_model;
+        // Always samples of the document's size: the one left by a power experiment may be of
+        // the power dialog's size.
+        auto drawn = std::make_unique<Sample>(sampleSize);
+        WarnOfStreamPeriod(experimentModel, static_cast<double>(repeats) * sampleSize);
+        {
+            CWaitCursorScope wait;
+            results = SimulatePLevels(experimentModel, *drawn, *hypothesis, repeats);
+        }
+        sample = std::move(drawn);
+    }
+    std::unique_ptr<int[]> power;
+    // The report does not carry the counts: the curve starts from zero.
+    if (powerPage) power = std::make_unique<int[]>(GRID_POINTS);
+
+    m_page = page;
+    if (model) {
+        m_model = std::move(model);
+        m_sampleSize = sampleSize;
+    }
+    if (sample) m_sample = std::move(sample);
+    if (hypothesis) {
+        m_hypothesis = std::move(hypothesis);
         m_repeats = repeats;
-        // A model set by "Parameters" has no sample yet; the experiment needs one.
-        if (!m_sample) m_sample = std::make_unique<Sample>(m_sampleSize);
-        ComputePLevels();
+        StorePLevels(std::move(results));
     }
     if (powerPage) {
         if (level) m_pLevel = *level;
-        // The report does not carry the counts: the curve starts from zero.
-        m_power.reset();
-        m_power = std::make_unique<int[]>(GRID_POINTS);
+        m_power = std::move(power);
         m_powerRepeats = m_repeats;
     }
 }

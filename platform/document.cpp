@@ -44,37 +44,47 @@ bool CDocument::SerializeReporting(CArchive& ar) {
     } catch (const CArchiveException& e) {
         AfxMessageBox(e.what());
     } catch (const std::bad_alloc&) {
-        // What was read so far stays; the views show it.
-        if (ar.IsLoading()) UpdateAllViews(nullptr, 0, nullptr);
+        // A report is read all or nothing: the document is as it was.
         AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
     }
     return false;
 }
 
 bool CDocument::OnOpenDocument(const std::string& path) {
-    std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(path, bytes, error)) {
-        AfxMessageBox(error);
+    try {
+        std::string bytes;
+        std::string error;
+        if (!ReadFileBytes(path, bytes, error)) {
+            AfxMessageBox(error);
+            return false;
+        }
+        if (!bytes.empty()) {
+            CArchive ar(std::move(bytes));
+            if (!SerializeReporting(ar)) return false;
+        }
+        m_pathName = path;
+    } catch (const std::bad_alloc&) {
+        // Before the document was touched: reading the file or naming it.
+        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
         return false;
     }
-    if (!bytes.empty()) {
-        CArchive ar(std::move(bytes));
-        if (!SerializeReporting(ar)) return false;
-    }
-    m_pathName = path;
     UpdateAllViews(nullptr, 0, nullptr);
     return true;
 }
 
 bool CDocument::OnSaveDocument(const std::string& path) {
-    CArchive ar;
-    std::string error;
-    if (!SerializeReporting(ar)) return false;
-    if (!WriteFileAtomically(path, ar.Bytes(), error)) {
-        AfxMessageBox(error);
+    try {
+        CArchive ar;
+        std::string error;
+        if (!SerializeReporting(ar)) return false;
+        if (!WriteFileAtomically(path, ar.Bytes(), error)) {
+            AfxMessageBox(error);
+            return false;
+        }
+        m_pathName = path;
+    } catch (const std::bad_alloc&) {
+        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
         return false;
     }
-    m_pathName = path;
     return true;
 }

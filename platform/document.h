@@ -35,8 +35,9 @@ class CDocument : public CCmdTarget {
 
     // A new, empty document is wanted; the default does nothing and succeeds.
     virtual bool OnNewDocument() { return true; }
-    // Writes the document to (ar.IsStoring()) or reads it from the archive; a report that
-    // cannot be read throws CArchiveException.
+    // Writes the document to (ar.IsStoring()) or reads it from the archive, all or nothing: a
+    // report that cannot be read throws CArchiveException, and a reader that runs out of
+    // memory throws std::bad_alloc, with the document as it was in both cases.
     virtual void Serialize(CArchive& ar) = 0;
 
     // Reads the file at `path` into the document and updates the views. An empty file is not

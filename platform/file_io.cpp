@@ -5,15 +5,26 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
+// The longest chain of symbolic links followed, as the kernel's own limit (MAXSYMLINKS).
+constexpr int kMaxLinkHops = 40;
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
 std::string Reason(const std::string& what, const std::string& path, int err) {
-    return what + " \"" + path + "\": " + std::strerror(err);
+    return what + " " + Quoted(path) + ": " + std::strerror(err);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -29,55 +40,149 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Saving through a symbolic link replaces the file it points to, not the link.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return path;
-    return resolved;
+std::string NotRegular(const std::string& what, const std::string& path, mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "it is a folder"
+                       : S_ISFIFO(mode)                 ? "it is a pipe"
+                       : S_ISSOCK(mode)                 ? "it is a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "it is a device"
+                                                        : "it is not a regular file";
+    return what + " " + Quoted(path) + ": " + kind + ", not a report file.";
 }
 
-// The new file gets the mode of the one it replaces, or the one a plain creation would give.
-mode_t TargetMode(const std::string& path) {
+// What a save writes: the file a name stands for.
+struct SaveTarget {
+    std::string name;  // where the new file goes
+    bool exists = false;
+    struct stat st {};  // of the existing file
+};
+
+// Follows `path` through its chain of symbolic links to the name the save replaces or
+// creates. False with a message for anything but a regular file or a name that does not exist
+// yet, and for a chain that loops or goes on too long.
+bool ResolveSaveTarget(const std::string& path, SaveTarget& target, std::string& error) {
+    // What the name finally stands for, as the kernel resolves it: this also catches links
+    // whose text is no path, such as /proc/self/fd/1 standing for a pipe or a terminal.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = NotRegular("Cannot save", path, st.st_mode);
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        error = Reason("Cannot save", path, errno);
+        return false;
+    }
+
+    std::string name = path;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = Reason("Cannot save", path, errno);
+                return false;
+            }
+            // A new file, or the missing end of a dangling link: it is created.
+            target.name = name;
+            target.exists = false;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode)) {
+                error = NotRegular("Cannot save", path, st.st_mode);
+                return false;
+            }
+            target.name = name;
+            target.exists = true;
+            target.st = st;
+            return true;
+        }
+        std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(name.c_str(), text.data(), text.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
+            error = Reason("Cannot save", path, n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string link(text.data(), static_cast<std::size_t>(n));
+        name = link.starts_with('/') ? link : DirectoryOf(name) + "/" + link;
+    }
+    error = Reason("Cannot save", path, ELOOP);
+    return false;
+}
+
+// A file the user may not change is not replaced behind his back: read-only (no write bit,
+// which root would otherwise ignore) or not writable by him.
+bool CheckWritable(const std::string& path, const SaveTarget& target, std::string& error) {
+    if (!target.exists) return true;
+    if ((target.st.st_mode & 0222) == 0) {
+        error = "Cannot save " + Quoted(path) + ": the file is read-only.";
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = Reason("Cannot save", path, errno);
+        return false;
+    }
+    return true;
+}
+
+// The new file takes the owner, group and mode of the one it replaces, or the mode a plain
+// creation would give. Only root may give a file away; anyone else keeps at least the group
+// where he belongs to it, and the file then becomes his.
+bool TakeAttributes(int fd, const SaveTarget& target) {
+    if (!target.exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0;
+    }
+    if (::fchown(fd, target.st.st_uid, target.st.st_gid) != 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), target.st.st_gid);
+    }
+    // After the change of owner, which clears the set-id bits.
+    return ::fchmod(fd, target.st.st_mode & 07777) == 0;
 }
 
 void SyncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // the file is in place; only its durability after a crash is at stake
     ::fsync(fd);
     ::close(fd);
 }
 
+std::string TooLarge(const std::string& path, std::size_t maxBytes) {
+    return "Cannot open " + Quoted(path) + ": it is larger than " +
+           std::to_string(maxBytes / 1024) + " KiB, too large for a report file.";
+}
+
 }  // namespace
 
-bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& error,
+                   std::size_t maxBytes) {
+    // Non-blocking, so that opening a FIFO without a writer returns at once to be refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = Reason("Cannot open", path, errno);
         return false;
     }
+    const auto fail = [&](std::string message) {
+        ::close(fd);
+        error = std::move(message);
+        return false;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail(Reason("Cannot read", path, errno));
+    if (!S_ISREG(st.st_mode)) return fail(NotRegular("Cannot open", path, st.st_mode));
+    if (static_cast<std::size_t>(st.st_size) > maxBytes) return fail(TooLarge(path, maxBytes));
+
+    // The bound holds while reading too: the file may grow after the look at its size.
     std::string content;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            error = Reason("Cannot read", path, err);
-            return false;
+            return fail(Reason("Cannot read", path, errno));
         }
         if (n == 0) break;
         content.append(buffer.data(), static_cast<std::size_t>(n));
+        if (content.size() > maxBytes) return fail(TooLarge(path, maxBytes));
     }
     ::close(fd);
     bytes.swap(content);
@@ -85,8 +190,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string target = ResolveTarget(path);
-    std::string temp = target + ".XXXXXX";
+    SaveTarget target;
+    if (!ResolveSaveTarget(path, target, error) || !CheckWritable(path, target, error)) {
+        return false;
+    }
+    // A short name of its own: the target's name plus a suffix could pass the file system's
+    // limit on a name (255 bytes) where the target itself does not.
+    std::string temp = DirectoryOf(target.name) + "/.sivrak-save.XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = Reason("Cannot create a temporary file to save", path, errno);
@@ -97,14 +207,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         error = Reason(what, path, err);
         return false;
     };
-    if (::fchmod(fd, TargetMode(target)) != 0 || !WriteAll(fd, bytes.data(), bytes.size()) ||
+    if (!TakeAttributes(fd, target) || !WriteAll(fd, bytes.data(), bytes.size()) ||
         ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         return fail("Cannot write", err);
     }
     if (::close(fd) != 0) return fail("Cannot write", errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
-    SyncDirectoryOf(target);
+    if (::rename(temp.c_str(), target.name.c_str()) != 0) return fail("Cannot replace", errno);
+    SyncDirectoryOf(target.name);
     return true;
 }

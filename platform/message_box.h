@@ -4,7 +4,9 @@
 
 #include <string>
 
-enum MessageKind { MB_ICONEXCLAMATION, MB_ICONINFORMATION, MB_ICONSTOP };
+// MB_ICONWARNING is a warning after which the work goes on; the others come with a refusal or
+// stand alone.
+enum MessageKind { MB_ICONEXCLAMATION, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONWARNING };
 
 class MessageSink {
   public:

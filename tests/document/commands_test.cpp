@@ -254,4 +254,25 @@ TEST_F(CommandsTest, PowerCurve) {
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
 }
 
+// A study is announced when it is expected to draw more uniforms than the stream's period:
+// one per variate for the transform, 1/p per variate trial by trial.
+TEST(StreamPeriodTest, WarnsBeyondThePeriod) {
+    const ExpGeom transform(0.5);
+    const BernullyGeom trials(0.5);
+    const struct {
+        const GeomDistribution& model;
+        double variates;
+        bool warned;
+    } cases[] = {
+        {transform, kRandomPeriod, false},
+        {transform, kRandomPeriod + 1, true},
+        {trials, kRandomPeriod / 2, false},
+        {trials, kRandomPeriod / 2 + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variates);
+        EXPECT_EQ(!StreamPeriodWarning(c.model, c.variates).empty(), c.warned);
+    }
+}
+
 }  // namespace

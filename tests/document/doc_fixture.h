@@ -70,8 +70,12 @@ class CursorLog : public CursorSink {
 
 class MessageLog : public MessageSink {
   public:
-    void ShowMessage(const std::string& text, MessageKind) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text, MessageKind kind) override {
+        messages.push_back(text);
+        kinds.push_back(kind);
+    }
     std::vector<std::string> messages;
+    std::vector<MessageKind> kinds;
 };
 
 class DocTest : public ::testing::Test {

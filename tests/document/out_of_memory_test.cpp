@@ -97,4 +97,45 @@ TEST_F(OutOfMemoryTest, PowerWithoutItsSampleLeavesAUsableDocument) {
     EXPECT_EQ(doc.m_sample->m_size, 40);
 }
 
+// Opening is all or nothing: a report whose p-level experiment runs out of memory leaves the
+// model, the sample size, the count and the hypothesis as they were, and saving afterwards
+// reads no array past its end.
+TEST_F(OutOfMemoryTest, OpeningAReportIsAllOrNothing) {
+    Parameters(1, "0.3", "40");
+    PLevels("0.4", "10");
+    const std::string before = Save();
+    const GeomDistribution* model = doc.m_model.get();
+    const double* pLevels = doc.m_pLevels.get();
+
+    FailAllocationsOf(5432 * sizeof(double));  // the report's p-level array
+    EXPECT_THROW(Read("Page: Plevels\r\np = 0.6\r\nMethod of modelling: bernully\r\n"
+                      "Sample size = 30\r\nHypothesis with p0 = 0.2\r\n"
+                      "Size of array of plevels = 5432\r\n"),
+                 std::bad_alloc);
+    FailAllocationsOf(0);
+
+    EXPECT_EQ(doc.m_model.get(), model);
+    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
+    EXPECT_EQ(doc.m_repeats, 10);
+    EXPECT_EQ(doc.m_sampleSize, 40);
+    EXPECT_EQ(GetCursor(), CURSOR_ARROW);
+    EXPECT_EQ(Save(), before);
+}
+
+// The warning comes before the work: here the work stops at once, as memory runs out.
+TEST_F(OutOfMemoryTest, AStudyBeyondTheStreamsPeriodIsAnnounced) {
+    Parameters(0, "0.001", "2000");
+    FailAllocationsOf(600000 * sizeof(double));
+    messages.messages.clear();
+    messages.kinds.clear();
+    dialogs.answers.push_back({{{IDC_PARAMETER, "0.5"}, {IDC_COUNT, "600000"}}, {}, true});
+    EXPECT_THROW(Command(ID_MODEL_PLEVELS), std::bad_alloc);
+    FailAllocationsOf(0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0],
+              "This experiment draws about 1.2e+12 random numbers, more than the 1073741824 of "
+              "the random stream's period: its samples repeat and are not independent.");
+    EXPECT_EQ(messages.kinds[0], MB_ICONWARNING);
+}
+
 }  // namespace

@@ -130,6 +130,36 @@ TEST_F(ReportTest, ReadBackRepeatsThePLevelExperiment) {
     EXPECT_EQ(third.m_pLevel, 0.05);
 }
 
+// The power fractions belong to the repetitions they were counted over, whatever p-level
+// experiment came later: p = 1 rejects every hypothesis, so every power is 1.00.
+TEST_F(ReportTest, PowerDividesByItsOwnRepetitions) {
+    Parameters(1, "1", "50");
+    PLevels("1", "20");
+    Power("0.05", "50");
+    PLevels("1", "3");
+    ASSERT_TRUE(Read("Page: Power\r\n"));
+    const std::string report = Save();
+    EXPECT_EQ(doc.m_powerRepeats, 20);
+    EXPECT_NE(report.find(" 0.00   1.00 \r\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("6.67"), std::string::npos) << report;
+}
+
+// A hypothesis without a model block simulates samples of the document's size, not of the
+// size the power experiment left in its last sample.
+TEST_F(ReportTest, PLevelsOfAReportUseTheDocumentsSampleSize) {
+    Parameters(1, "0.3", "100");
+    PLevels("0.3", "5");
+    Power("0.05", "5");
+    ASSERT_EQ(doc.m_sample->m_size, 5);
+    ASSERT_TRUE(
+        Read("Page: Plevels\r\nHypothesis with p0 = 0.300000\r\n"
+             "Size of array of plevels = 8\r\n"));
+    EXPECT_EQ(doc.m_sampleSize, 100);
+    EXPECT_EQ(doc.m_sample->m_size, 100);
+    EXPECT_EQ(doc.m_test->m_sampleSize, 100);
+    EXPECT_EQ(doc.m_repeats, 8);
+}
+
 // Lines out of place are simply not recognised; saved reports rely on this.
 TEST_F(ReportTest, TolerantReading) {
     struct Case {
@@ -186,8 +216,11 @@ TEST_F(ReportTest, OpeningAnEmptyFileChangesNothing) {
 // Reports whose values cannot work are refused whole, with a message naming the line, and the
 // document stays exactly as it was.
 TEST_F(ReportTest, RefusesValuesThatCannotWork) {
+    const std::string powerHead =
+        "Page: Power\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
+        "Size of array of plevels = 3\r\nSize of array of powers = 21\r\n";
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     };
     const Case cases[] = {
@@ -201,7 +234,8 @@ TEST_F(ReportTest, RefusesValuesThatCannotWork) {
         {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 10000001\r\n",
          "the sample size must lie between 1 and 10000000"},
         {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 99999999999\r\n",
-         "the report gives no readable sample size"},
+         "line 4 (\"Sample size = 99999999999\"): the sample size must lie between 1 and "
+         "10000000."},
         {"Page: None\r\np = 0.5\r\nbernully\r\n", "the report gives no readable sample size"},
         {"Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of plevels = 10\r\n",
          "line 2 (\"Hypothesis with p0 = 0.5\"): a hypothesis needs a model"},
@@ -216,6 +250,14 @@ TEST_F(ReportTest, RefusesValuesThatCannotWork) {
          "1 and 10000000."},
         {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n",
          "the report gives no readable number of p-levels"},
+        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
+         "Size of array of plevels = -99999999999\r\n",
+         "the number of p-levels must lie between 1 and 10000000"},
+        {powerHead + "probability level = nan\r\n",
+         "line 8 (\"probability level = nan\"): the probability level must be a number between "
+         "0 and 1."},
+        {powerHead + "probability level = -inf\r\n", "the probability level must be a number"},
+        {powerHead + "probability level = 7\r\n", "the probability level must be a number"},
         {"Page: Power\r\nSize of array of powers = 21\r\nprobability level = 0.05\r\n",
          "line 2 (\"Size of array of powers = 21\"): the power results need a number of "
          "p-levels"},

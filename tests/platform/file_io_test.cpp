@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -136,6 +138,98 @@ TEST_F(FileIoTest, WriteThroughASymlinkReplacesItsTarget) {
     EXPECT_EQ(Read(target), "new");
 }
 
+TEST_F(FileIoTest, WriteThroughADanglingLinkCreatesItsTarget) {
+    const std::string link = Path("link.txt");
+    fs::create_symlink("new.txt", link);  // relative to the link's folder
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(link, "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(Path("new.txt")), "new");
+    EXPECT_EQ(EntryCount(), 2);
+}
+
+// Whatever stands at the name and is no regular file, or cannot be resolved, is refused and
+// left as it was.
+TEST_F(FileIoTest, WriteRefusesTargetsThatAreNoRegularFile) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const std::string fifo = Path("fifo"), loopA = Path("loop_a"), loopB = Path("loop_b");
+    const std::string toPipe = Path("to_pipe"), toFifo = Path("to_fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink(loopB, loopA);
+    fs::create_symlink(loopA, loopB);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeFds[1]), toPipe);
+    fs::create_symlink("fifo", toFifo);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {fifo, "it is a pipe, not a report file."},
+        {toFifo, "it is a pipe"},
+        {toPipe, "it is a pipe"},
+        {loopA, "Too many levels of symbolic links"},
+        {m_dir.string(), "it is a folder"},
+    };
+    const std::string device = Path("nulldev");
+    if (geteuid() == 0 && mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        cases.push_back({device, "it is a device"});
+    }
+    const int entries = EntryCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(c.path, "bytes", error));
+        EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_EQ(EntryCount(), entries);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(toPipe));
+    if (fs::exists(device)) {
+        EXPECT_TRUE(fs::is_character_file(device));
+    }
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
+TEST_F(FileIoTest, WriteRefusesAReadOnlyFile) {
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteFileAtomically(path, "new", error));
+    EXPECT_EQ(error, "Cannot save \"" + path + "\": the file is read-only.");
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+TEST_F(FileIoTest, WriteKeepsTheOwnerOfTheReplacedFile) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+    const std::string path = Path("report.txt");
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new", error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(Read(path), "new");
+}
+
+// The temporary file must not make a long name longer than the file system allows.
+TEST_F(FileIoTest, WriteAFileWithALongName) {
+    const std::string path = Path(std::string(250, 'r').c_str());
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, "old", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(path, "new", error)) << error;
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
 TEST_F(FileIoTest, ReadFailureNamesTheFileAndKeepsTheBytes) {
     std::string bytes = "untouched", error;
     const std::string missing = Path("missing.txt");
@@ -143,10 +237,36 @@ TEST_F(FileIoTest, ReadFailureNamesTheFileAndKeepsTheBytes) {
     EXPECT_EQ(bytes, "untouched");
     EXPECT_NE(error.find(missing), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
 
-    EXPECT_FALSE(ReadFileBytes(m_dir.string(), bytes, error));
-    EXPECT_EQ(bytes, "untouched");
-    EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+// Refused before reading: a FIFO without a writer would block, /dev/zero never ends.
+TEST_F(FileIoTest, ReadRefusesWhatIsNoReport) {
+    const std::string fifo = Path("fifo"), big = Path("big.txt");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    {
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(big, "", error)) << error;
+        ASSERT_EQ(truncate(big.c_str(), kMaxReportBytes + 1), 0);  // sparse
+    }
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {m_dir.string(), "it is a folder, not a report file."},
+        {fifo, "it is a pipe, not a report file."},
+        {"/dev/zero", "it is a device, not a report file."},
+        {big, "it is larger than 1024 KiB, too large for a report file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string bytes = "untouched", error;
+        EXPECT_FALSE(ReadFileBytes(c.path, bytes, error));
+        EXPECT_EQ(bytes, "untouched");
+        EXPECT_EQ(error, "Cannot open \"" + c.path + "\": " + c.reason);
+    }
+    // The bound itself is accepted.
+    ASSERT_EQ(truncate(big.c_str(), kMaxReportBytes), 0);
+    EXPECT_EQ(Read(big).size(), kMaxReportBytes);
 }
 
 TEST_F(FileIoTest, ReadsLargeFilesWhole) {
