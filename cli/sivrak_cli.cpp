@@ -4,6 +4,9 @@
 //
 // The steps run in order on one document through the same commands, dialogs and report code
 // as the window, so the values pass the same parsing and checks and give the same messages.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -59,12 +62,43 @@ std::string g_step;
     throw Refusal{};
 }
 
-// Messages the document shows (an unreadable report, lack of memory) refuse the step.
+// Messages the document shows (an unreadable report, lack of memory) refuse the step; a
+// warning is printed at once, naming the step, and the step goes on.
 class StepMessages : public MessageSink {
   public:
-    void ShowMessage(const std::string& text, MessageKind) override { m_last = text; }
+    void ShowMessage(const std::string& text, MessageKind kind) override {
+        if (kind == MB_ICONWARNING) {
+            std::cerr << "sivrak-cli: " << g_step << ": warning: " << text << '\n';
+            return;
+        }
+        m_last = text;
+    }
     std::string m_last;
 };
+
+// Writes all of `text` to standard output and flushes it. False when any of it could not be
+// written (a closed output, a full disk), with errno telling why.
+bool WriteStandardOutput(const std::string& text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+}
+
+std::string StandardOutputFailure() {
+    return std::string("cannot write to standard output: ") + std::strerror(errno ? errno : EIO);
+}
+
+// A standard stream that the caller closed (">&-") is held by /dev/null opened for reading:
+// writes to it fail and are reported, and no file the program opens later can take its number
+// and receive what was meant for the stream.
+void HoldClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is `fd`: the lower ones are open by now.
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) ::close(held);
+    }
+}
 
 // Fills a dialog's controls from the words of a step and presses OK: the values go through
 // the dialog's own data exchange, and its first failing field refuses the step.
@@ -126,9 +160,9 @@ void RunCommand(CSivrakDoc& doc, unsigned id, const char* needs, WordsRunner& ru
     MessageSink* previous = SetMessageSink(&messages);
     try {
         doc.OnCmdMsg(id, nullptr);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         SetMessageSink(previous);
-        Refuse(kOutOfMemoryMessage);
+        throw;
     }
     SetMessageSink(previous);
     // A command with a dialog that never asked for it did nothing.
@@ -147,8 +181,7 @@ void Save(CSivrakDoc& doc, const std::string& path) {
     if (path == "-") {
         CArchive ar;
         doc.Serialize(ar);
-        std::fwrite(ar.Bytes().data(), 1, ar.Bytes().size(), stdout);
-        std::fflush(stdout);
+        if (!WriteStandardOutput(ar.Bytes())) Refuse(StandardOutputFailure());
         return;
     }
     StepMessages messages;
@@ -210,26 +243,33 @@ int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
         }
     } catch (const Refusal&) {
         status = kRefused;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sivrak-cli: " << g_step << ": " << kOutOfMemoryMessage << '\n';
+        status = kRefused;
     }
     SetDialogRunner(previousRunner);
     return status;
 }
 
+// Prints --help or --version; status 2 when standard output cannot take it.
+int PrintInformation(const std::string& text) {
+    if (WriteStandardOutput(text)) return 0;
+    std::cerr << "sivrak-cli: " << StandardOutputFailure() << '\n';
+    return kRefused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardStreams();
     std::vector<std::string> words(argv + 1, argv + argc);
     bool seeded = false;
     int seed = 0;
     size_t i = 0;
     while (i < words.size() && words[i].starts_with("--")) {
-        if (words[i] == "--help") {
-            std::cout << kUsage;
-            return 0;
-        }
+        if (words[i] == "--help") return PrintInformation(kUsage);
         if (words[i] == "--version") {
-            std::cout << "sivrak-cli " << SIVRAK_VERSION << '\n';
-            return 0;
+            return PrintInformation(std::string("sivrak-cli ") + SIVRAK_VERSION + "\n");
         }
         if (words[i] == "--seed") {
             if (i + 1 >= words.size() || !ParseSeed(words[i + 1].c_str(), seed)) {

@@ -33,8 +33,8 @@ std::string StreamPeriodWarning(const GeomDistribution& model, double variates) 
     const CNumericLocaleScope cLocale;
     char text[300];
     std::snprintf(text, sizeof text,
-                  "This experiment draws about %.3g random numbers, more than the %.0f of the "
-                  "random stream's period: its samples repeat and are not independent.",
+                  "This experiment draws about %.3g random numbers, more than the random "
+                  "stream's period of %.0f: its samples repeat and are not independent.",
                   uniforms, kRandomPeriod);
     return text;
 }

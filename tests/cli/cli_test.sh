@@ -13,10 +13,13 @@ pass() { passed=$((passed + 1)); }
 fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
 
 # expect_refusal NAME EXPECTED-STDERR-LINE ARGS...
+# ARGS may start with a program that runs sivrak-cli itself (timeout, bash -c ...).
 expect_refusal() {
     local name=$1 expected=$2
     shift 2
-    "$cli" "$@" >"$work/out" 2>"$work/err"
+    local run=("$cli" "$@")
+    case $1 in timeout | bash) run=("$@") ;; esac
+    "${run[@]}" >"$work/out" 2>"$work/err"
     local status=$?
     local lines
     lines=$(wc -l <"$work/err")
@@ -106,6 +109,78 @@ if [ $? -eq 2 ] && grep -q "^sivrak-cli: step 1 (open $work/missing.txt): .*miss
     pass; else fail "open a missing file"; cat "$work/err"; fi
 "$cli" parameters bernully 0.5 10 save "$work/no/such/dir/r.txt" 2>"$work/err"
 if [ $? -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ]; then pass; else fail "save into a missing folder"; fi
+
+# Opening refuses what is no report before reading it, and never hangs on a FIFO.
+mkfifo "$work/fifo"
+expect_refusal "open a device" \
+    'sivrak-cli: step 1 (open /dev/zero): Cannot open "/dev/zero": it is a device, not a report file.' \
+    open /dev/zero
+expect_refusal "open a FIFO" \
+    "sivrak-cli: step 1 (open $work/fifo): Cannot open \"$work/fifo\": it is a pipe, not a report file." \
+    timeout 10 "$cli" open "$work/fifo"
+printf 'Page: Power\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\nSize of array of plevels = 3\r\nSize of array of powers = 21\r\nprobability level = nan\r\n' >"$work/nan.txt"
+expect_refusal "a level that is no number" \
+    "sivrak-cli: step 1 (open $work/nan.txt): Cannot read this report: line 8 (\"probability level = nan\"): the probability level must be a number between 0 and 1." \
+    open "$work/nan.txt"
+
+# A report's p-levels come from samples of the report's sample size, not of the power step's.
+printf 'Page: Plevels\r\nHypothesis with p0 = 0.300000\r\nSize of array of plevels = 50\r\n' >"$work/hyp.txt"
+"$cli" --seed 1 parameters exponential 0.3 100 plevels 0.3 20 power 0.05 5 open "$work/hyp.txt" save - >"$work/out"
+if grep -q '^Sample size = 100' "$work/out" && [ "$(grep -c '   1.00 ' "$work/out")" -lt 20 ]; then
+    pass; else fail "p-levels of a report after power"; cat "$work/out"; fi
+# Power fractions keep the repetitions they were counted over (at p = 1 every test rejects).
+printf 'Page: Power\r\n' >"$work/pp.txt"
+"$cli" --seed 1 parameters exponential 1 50 plevels 1 20 power 0.05 50 plevels 1 3 open "$work/pp.txt" save - >"$work/out"
+if [ "$(grep -c $'   1.00 \r$' "$work/out")" -eq 21 ]; then pass; else fail "power after a later plevels"; cat "$work/out"; fi
+
+# Saving never replaces what is no regular file, follows links, and keeps read-only files.
+ln -s /proc/self/fd/1 "$work/to_stdout"
+ln -s loop_b "$work/loop_a"; ln -s loop_a "$work/loop_b"
+expect_refusal "save to a FIFO" \
+    "sivrak-cli: step 2 (save $work/fifo): Cannot save \"$work/fifo\": it is a pipe, not a report file." \
+    parameters bernully 0.5 10 save "$work/fifo"
+expect_refusal "save through a link to standard output, a pipe" \
+    "sivrak-cli: step 2 (save $work/to_stdout): Cannot save \"$work/to_stdout\": it is a pipe, not a report file." \
+    bash -c 'set -o pipefail; "$0" parameters bernully 0.5 10 save "$1" | cat' "$cli" "$work/to_stdout"
+expect_refusal "save through a link loop" \
+    "sivrak-cli: step 2 (save $work/loop_a): Cannot save \"$work/loop_a\": Too many levels of symbolic links" \
+    parameters bernully 0.5 10 save "$work/loop_a"
+if [ "$(id -u)" -eq 0 ] && mknod "$work/nulldev" c 1 3; then
+    expect_refusal "save to a device" \
+        "sivrak-cli: step 2 (save $work/nulldev): Cannot save \"$work/nulldev\": it is a device, not a report file." \
+        parameters bernully 0.5 10 save "$work/nulldev"
+    if [ -c "$work/nulldev" ]; then pass; else fail "the device was replaced"; fi
+fi
+if [ -p "$work/fifo" ] && [ -L "$work/to_stdout" ]; then pass; else fail "a refused target changed"; fi
+ln -s created.txt "$work/dangling"
+if "$cli" parameters bernully 0.5 10 save "$work/dangling" && [ -L "$work/dangling" ] &&
+    grep -q '^p = 0.500000' "$work/created.txt"; then pass; else fail "save through a dangling link"; fi
+"$cli" parameters bernully 0.5 10 save "$work/ro.txt" && chmod 444 "$work/ro.txt"
+expect_refusal "save over a read-only report" \
+    "sivrak-cli: step 2 (save $work/ro.txt): Cannot save \"$work/ro.txt\": the file is read-only." \
+    parameters bernully 0.7 10 save "$work/ro.txt"
+if grep -q '^p = 0.500000' "$work/ro.txt"; then pass; else fail "the read-only report changed"; fi
+long="$work/$(printf 'r%.0s' $(seq 1 250))"
+if "$cli" parameters bernully 0.5 10 save "$long" && [ -s "$long" ]; then pass; else fail "save a long name"; fi
+
+# Standard output that cannot be written is a refusal, not silent success.
+expect_refusal "save - to a closed output" \
+    "sivrak-cli: step 2 (save -): cannot write to standard output: Bad file descriptor" \
+    bash -c '"$0" parameters bernully 0.5 10 save - >&-' "$cli"
+expect_refusal "save - to a full disk" \
+    "sivrak-cli: step 2 (save -): cannot write to standard output: No space left on device" \
+    bash -c '"$0" parameters bernully 0.5 10 save - >/dev/full' "$cli"
+expect_refusal "--help to a full disk" \
+    "sivrak-cli: cannot write to standard output: No space left on device" \
+    bash -c '"$0" --help >/dev/full' "$cli"
+expect_refusal "--version to a closed output" \
+    "sivrak-cli: cannot write to standard output: Bad file descriptor" \
+    bash -c '"$0" --version >&-' "$cli"
+
+# A study beyond the stream's period (2^30 uniforms) is announced, and still runs.
+"$cli" --seed 1 parameters bernully 0.0001 107375 generate save "$work/long.txt" 2>"$work/err"
+if [ $? -eq 0 ] && [ "$(cat "$work/err")" = "sivrak-cli: step 2 (generate): warning: This experiment draws about 1.07e+09 random numbers, more than the random stream's period of 1073741824: its samples repeat and are not independent." ] &&
+    grep -q '^Page: Bar Chart' "$work/long.txt"; then pass; else fail "period warning"; cat "$work/err"; fi
 
 # Steps after a refusal do not run.
 "$cli" parameters bernully 2 10 save "$work/after.txt" 2>/dev/null

@@ -133,8 +133,8 @@ TEST_F(OutOfMemoryTest, AStudyBeyondTheStreamsPeriodIsAnnounced) {
     FailAllocationsOf(0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0],
-              "This experiment draws about 1.2e+12 random numbers, more than the 1073741824 of "
-              "the random stream's period: its samples repeat and are not independent.");
+              "This experiment draws about 1.2e+12 random numbers, more than the random stream's "
+              "period of 1073741824: its samples repeat and are not independent.");
     EXPECT_EQ(messages.kinds[0], MB_ICONWARNING);
 }
 
