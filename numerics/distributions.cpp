@@ -57,8 +57,10 @@ double NormalUpperQuantile(double q) {
         poly = poly * y + 0.03706987906;
         poly = poly * y + 1.570796288;
         const double radicand = y * poly;
-        // Past the polynomial's range (r below about 7.3e-8, or r = 0 where y is infinite).
-        z = radicand > 0.0 && std::isfinite(radicand) ? std::sqrt(radicand) : kNormalQuantileLimit;
+        // Past the polynomial's range: r below about 7.3e-8 (radicand negative), or r = 0
+        // where y is infinite. A radicand of 0 is no such case: 4 r (1 - r) rounds to 1 for r
+        // within a few units of the last place of 0.5, and the point there is 0.
+        z = radicand >= 0.0 && std::isfinite(radicand) ? std::sqrt(radicand) : kNormalQuantileLimit;
     }
     return q > 0.5 ? -z : z;
 }

@@ -36,9 +36,18 @@ TEST(NormalDistribution, UpperTail) {
 
 TEST(NormalDistribution, Quantile) {
     const PointCase cases[] = {
-        {0.05, 1.64485, 0.0},     {0.95, -1.64485, 0.0},     {0.025, 1.95996, 0.0},
-        {0.01, 2.32635, 0.0},     {0.995, -2.57583, 0.0},    {0.5, 0.0, 0.0},
-        {0.1, 1.2815516, kSeven}, {0.9, -1.2815516, kSeven}, {0.3, 0.5244005, kSeven},
+        {0.05, 1.64485, 0.0},
+        {0.95, -1.64485, 0.0},
+        {0.025, 1.95996, 0.0},
+        {0.01, 2.32635, 0.0},
+        {0.995, -2.57583, 0.0},
+        {0.5, 0.0, 0.0},
+        {0.1, 1.2815516, kSeven},
+        {0.9, -1.2815516, kSeven},
+        {0.3, 0.5244005, kSeven},
+        // Beyond the 1e-15 of the exact 0.5, where 4 r (1 - r) rounds to 1: the point is 0.
+        {0.5 - 4e-15, 0.0, 1e-7},
+        {0.5 + 4e-15, 0.0, 1e-7},
     };
     for (const auto& c : cases) {
         double z = 123.0;
@@ -127,8 +136,10 @@ TEST(ChiSquareDistribution, Quantile) {
     const TailCase cases[] = {
         {1, 3.8414432, 0.05, 1e-7},  // 1.95996^2
         {2, 5.9914645, 0.05, 1e-7},  // -2 ln 0.05
-        {3, 7.8147, 0.05, 7.8147 * kSearch},  {10, 18.307, 0.05, 18.307 * kSearch},
+        {3, 7.8147, 0.05, 7.8147 * kSearch},
+        {10, 18.307, 0.05, 18.307 * kSearch},
         {50, 67.505, 0.05, 67.505 * kSearch},
+        {1, 0.0, 1.0 - 8e-15, 1e-12},  // q / 2 a few units from 0.5: the point is near 0
     };
     for (const auto& c : cases) {
         double x = -1.0;
