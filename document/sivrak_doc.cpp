@@ -4,9 +4,11 @@
 #include <ctime>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "document/parameter_dialogs.h"
 #include "numerics/distributions.h"
+#include "numerics/engine.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/text_scan.h"
@@ -144,7 +146,11 @@ void CSivrakDoc::OnModelGenerateSample() {
     m_sample = std::make_unique<Sample>(m_sampleSize);
     {
         CWaitCursorScope wait;
-        m_sample->Generate(m_model.get());
+        if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
+            DrawSample(*m_model, *m_sample);
+        } else {
+            m_sample->Generate(m_model.get());
+        }
         m_sample->Tabulate();
     }
     // The sample is tested against the very model it was drawn from. A single group is passed
@@ -177,10 +183,20 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, S
                                                       int repeats) {
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
-    for (int j = 0; j < repeats; ++j) {
-        // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
-        r.pLevels[j] =
-            DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
+    if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
+        RepeatedTest study;
+        study.model = &model;
+        study.sampleSize = sample.m_size;
+        study.repeats = repeats;
+        study.hypotheses = {&hypothesis};
+        study.pLevels = r.pLevels.get();
+        RunRepeatedTest(study, sample, r.test);
+    } else {
+        for (int j = 0; j < repeats; ++j) {
+            // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
+            r.pLevels[j] =
+                DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
+        }
     }
     r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
     r.uniform = std::make_unique<int[]>(GRID_POINTS);
@@ -249,14 +265,31 @@ void CSivrakDoc::OnModelPowerFromP() {
     m_sample.reset();
     m_sample = std::make_unique<Sample>(dlg.m_sampleSize);
     auto power = std::make_unique<int[]>(GRID_POINTS);  // zeroed
-    int k = 0;
-    for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
-        const ExpGeom hypothesis(h);
-        for (int r = 0; r < m_repeats; ++r) {
-            const int groups = DrawAndTest(*m_model, *m_sample, hypothesis, m_test);
-            m_pLevel = dlg.m_alpha;
-            // A single group rejects at any level; an equal or NaN p-level does not reject.
-            if (groups == 1 || PLevelOf(*m_test) < m_pLevel) ++power[k];
+    if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
+        std::vector<ExpGeom> grid;
+        grid.reserve(GRID_POINTS);
+        for (double h = 0.0; h < kGridEnd && grid.size() < GRID_POINTS; h += kGridStep) {
+            grid.emplace_back(h);
+        }
+        RepeatedTest study;
+        study.model = m_model.get();
+        study.sampleSize = dlg.m_sampleSize;
+        study.repeats = m_repeats;
+        for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);
+        study.rejections = power.get();
+        study.alpha = dlg.m_alpha;
+        RunRepeatedTest(study, *m_sample, m_test);
+        if (m_repeats > 0) m_pLevel = dlg.m_alpha;
+    } else {
+        int k = 0;
+        for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
+            const ExpGeom hypothesis(h);
+            for (int r = 0; r < m_repeats; ++r) {
+                const int groups = DrawAndTest(*m_model, *m_sample, hypothesis, m_test);
+                m_pLevel = dlg.m_alpha;
+                // A single group rejects at any level; an equal or NaN p-level does not reject.
+                if (groups == 1 || PLevelOf(*m_test) < m_pLevel) ++power[k];
+            }
         }
     }
     m_power = std::move(power);

@@ -1,0 +1,66 @@
+// The repeated experiments' engine: many samples drawn from a model, each tabulated and tested
+// against a hypothesis, on several cores, with results identical to drawing and testing the
+// samples one after another.
+//
+// The samples are the consecutive stretches of the one uniform stream that the sequential
+// program would draw. By the transform, every sample takes exactly n uniforms, so repetition i
+// starts i * n draws on and each worker jumps there. Trial by trial, a sample's length is
+// random: stretches of the stream are scanned for successes in parallel, stitched at their
+// edges, and the variates cut into samples in order. Tabulating, grouping and scoring run in
+// the workers, each in storage of its own; the outcomes are merged in repetition order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class ChiSquareTest;
+class GeomDistribution;
+class Sample;
+
+// The engine the experiments run on. kReference is the plain sequential code, kept to check
+// the fast one against and to measure it by; tests and benchmarks choose it, users do not.
+enum class ExperimentEngine { kReference, kFast };
+void SetExperimentEngine(ExperimentEngine engine);
+ExperimentEngine CurrentExperimentEngine();
+
+// How the fast engine cuts its work: the variates a worker takes at a time, the variates of one
+// batch of trials, the smallest study worth more than one worker, and the shortest stretch of
+// trials (in words of 64 draws) a worker scans. Tests make them small to
+// reach every edge with little work.
+struct EngineTuning {
+    long long chunkVariates = 1 << 15;
+    long long batchVariates = 1 << 22;
+    long long parallelVariates = 1 << 16;
+    long long minStretchWords = 256;
+};
+void SetEngineTuning(const EngineTuning& tuning);
+
+// Workers of the fast engine; 0 or less means one per core.
+void SetExperimentThreads(int threads);
+// The number of workers the fast engine uses (at least 1).
+int ExperimentThreads();
+
+// `repeats` samples of `sampleSize` from `model` for each hypothesis in turn, each tested
+// against that hypothesis and grouped; a test left with a single group has the p-level 0.
+struct RepeatedTest {
+    GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom
+    int sampleSize = 0;                 // at least 1
+    int repeats = 0;                    // at least 0
+    std::vector<const GeomDistribution*> hypotheses;
+    // When set: the p-level of each repetition of the first hypothesis (repeats entries).
+    double* pLevels = nullptr;
+    // When set: for each hypothesis, the repetitions that reject it at level `alpha`: a single
+    // group, or a p-level strictly below alpha.
+    int* rejections = nullptr;
+    double alpha = 0.0;
+};
+
+// Runs the study with the fast engine from the stream's current state. On return the stream
+// stands where drawing the samples one after another would leave it, `lastSample` holds the
+// last repetition's sample (tabulated) and `lastTest` its grouped test; with no repetition
+// both are left as they were. Throws std::bad_alloc with the stream and both left as they were.
+void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
+                     std::unique_ptr<ChiSquareTest>& lastTest);
+
+// Sample::Generate with the fast kernels: the same values and the same stream afterwards.
+void DrawSample(GeomDistribution& model, Sample& sample);

@@ -1,0 +1,340 @@
+#include "numerics/kernels.h"
+
+// GCC 12 takes the deliberately undefined pass-through operand inside some AVX-512 intrinsics
+// for an uninitialised variable.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+#include <sleef.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "numerics/variates.h"
+
+// sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those
+// instructions throughout; here only the functions chosen at run time are, so the two are
+// declared as sleef.h would for them.
+extern "C" {
+__attribute__((target("avx2"))) __m256d Sleef_logd4_u10avx2(__m256d);
+__attribute__((target("avx512f"))) __m512d Sleef_logd8_u10avx512f(__m512d);
+}
+
+namespace sivrak::kernels {
+namespace {
+
+using detail::kRandomMultiplier;
+using detail::kRandomScale;
+
+// kPowers[i] = a^(i + 1) mod 2^32: the state i + 1 draws on is kPowers[i] * state.
+constexpr std::array<std::uint32_t, 64> MakePowers() {
+    std::array<std::uint32_t, 64> p{};
+    std::uint32_t x = 1;
+    for (auto& v : p) v = x *= kRandomMultiplier;
+    return p;
+}
+alignas(64) constexpr std::array<std::uint32_t, 64> kPowers = MakePowers();
+constexpr std::uint32_t kPower64 = kPowers[63];
+
+// The scalar transform, as ExpGeom::Generate computes it.
+inline int TransformOf(std::uint32_t state, double logQ) {
+    return static_cast<int>(std::floor(std::log(static_cast<double>(state) * kRandomScale) / logQ));
+}
+
+// ---- The logarithm's safety margin ----
+//
+// Lane and scalar quotients both come from logarithms within 1 ULP of the exact one (SLEEF's
+// documented bound for its _u10 functions; glibc's for log on x86-64), so they differ by at
+// most 2 ULP before the division and, with its two roundings, by less than 2^-50 |x| after it.
+// A lane is recomputed when its distance to the nearest integer is within four times that, so
+// that no integer can lie between the two quotients.
+constexpr double kNearIntegerMargin = 0x1p-48;
+
+// ---- Trials: which of the next 64 draws are successes ----
+
+inline std::uint64_t SuccessMaskScalar(std::uint32_t state, std::uint32_t threshold) {
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(kPowers[i] * state >= threshold) << i;
+    }
+    return mask;
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t SuccessMaskAvx2(std::uint32_t state,
+                                                                     std::uint32_t threshold) {
+    // Unsigned comparison through signed: flip the top bits of both sides.
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(threshold)), bias);
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(state));
+    std::uint64_t mask = 0;
+    for (int j = 0; j < 8; ++j) {
+        const __m256i powers =
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data() + 8 * j));
+        const __m256i states = _mm256_xor_si256(_mm256_mullo_epi32(s, powers), bias);
+        // failure: threshold > state
+        const __m256i failure = _mm256_cmpgt_epi32(limit, states);
+        const unsigned bits =
+            ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(failure))) & 0xffu;
+        mask |= static_cast<std::uint64_t>(bits) << (8 * j);
+    }
+    return mask;
+}
+
+__attribute__((target("avx512f,avx2"))) inline std::uint64_t SuccessMaskAvx512(
+    std::uint32_t state, std::uint32_t threshold) {
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>(threshold));
+    const __m512i s = _mm512_set1_epi32(static_cast<int>(state));
+    std::uint64_t mask = 0;
+    for (int j = 0; j < 4; ++j) {
+        const __m512i powers = _mm512_load_si512(kPowers.data() + 16 * j);
+        const __mmask16 ok = _mm512_cmpge_epu32_mask(_mm512_mullo_epi32(s, powers), limit);
+        mask |= static_cast<std::uint64_t>(ok) << (16 * j);
+    }
+    return mask;
+}
+
+// The trials drivers, written once over the mask of a word of 64 draws: the successes of a
+// word are its set bits, and a variate is the distance between two of them less one.
+template <class Mask>
+__attribute__((always_inline)) inline std::uint32_t DrawTrialsWith(Mask mask, std::uint32_t s,
+                                                                   std::uint32_t threshold,
+                                                                   int* out, int n) {
+    if (n <= 0) return s;
+    int i = 0;
+    int run = 0;  // failures since the last success
+    for (;;) {
+        std::uint64_t bits = mask(s, threshold);
+        int next = 0;  // the first draw of the word not yet counted
+        while (bits != 0) {
+            const int b = __builtin_ctzll(bits);
+            out[i++] = run + (b - next);
+            run = 0;
+            next = b + 1;
+            if (i == n) return kPowers[b] * s;
+            bits &= bits - 1;
+        }
+        run += 64 - next;
+        s *= kPower64;
+    }
+}
+
+template <class Mask>
+__attribute__((always_inline)) inline void ScanTrialsWith(Mask mask, std::uint32_t s,
+                                                          std::uint32_t threshold, long long words,
+                                                          TrialsStretch& out) {
+    out.anySuccess = false;
+    out.leading = 0;
+    out.runs.clear();
+    long long run = 0;
+    for (long long w = 0; w < words; ++w) {
+        std::uint64_t bits = mask(s, threshold);
+        int next = 0;
+        while (bits != 0) {
+            const int b = __builtin_ctzll(bits);
+            const long long length = run + (b - next);
+            if (out.anySuccess) {
+                out.runs.push_back(static_cast<int>(length));
+            } else {
+                out.leading = length;
+                out.anySuccess = true;
+            }
+            run = 0;
+            next = b + 1;
+            bits &= bits - 1;
+        }
+        run += 64 - next;
+        s *= kPower64;
+    }
+    if (out.anySuccess) {
+        out.trailing = run;
+    } else {
+        out.leading = run;
+        out.trailing = 0;
+    }
+}
+
+std::uint32_t DrawTrialsScalar(std::uint32_t s, std::uint32_t t, int* out, int n) {
+    return DrawTrialsWith(SuccessMaskScalar, s, t, out, n);
+}
+__attribute__((target("avx2"))) std::uint32_t DrawTrialsAvx2(std::uint32_t s, std::uint32_t t,
+                                                             int* out, int n) {
+    return DrawTrialsWith(
+        [](std::uint32_t a, std::uint32_t b)
+            __attribute__((target("avx2"))) { return SuccessMaskAvx2(a, b); },
+        s, t, out, n);
+}
+__attribute__((target("avx512f,avx2"))) std::uint32_t DrawTrialsAvx512(std::uint32_t s,
+                                                                       std::uint32_t t, int* out,
+                                                                       int n) {
+    return DrawTrialsWith(
+        [](std::uint32_t a, std::uint32_t b)
+            __attribute__((target("avx512f,avx2"))) { return SuccessMaskAvx512(a, b); },
+        s, t, out, n);
+}
+
+void ScanTrialsScalar(std::uint32_t s, std::uint32_t t, long long words, TrialsStretch& out) {
+    ScanTrialsWith(SuccessMaskScalar, s, t, words, out);
+}
+__attribute__((target("avx2"))) void ScanTrialsAvx2(std::uint32_t s, std::uint32_t t,
+                                                    long long words, TrialsStretch& out) {
+    ScanTrialsWith(
+        [](std::uint32_t a, std::uint32_t b)
+            __attribute__((target("avx2"))) { return SuccessMaskAvx2(a, b); },
+        s, t, words, out);
+}
+__attribute__((target("avx512f,avx2"))) void ScanTrialsAvx512(std::uint32_t s, std::uint32_t t,
+                                                              long long words, TrialsStretch& out) {
+    ScanTrialsWith(
+        [](std::uint32_t a, std::uint32_t b)
+            __attribute__((target("avx512f,avx2"))) { return SuccessMaskAvx512(a, b); },
+        s, t, words, out);
+}
+
+// ---- Transform ----
+
+std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n, long long*) {
+    for (int i = 0; i < n; ++i) {
+        s *= kRandomMultiplier;
+        out[i] = TransformOf(s, logQ);
+    }
+    return s;
+}
+
+// Lanes whose quotient lies within the margin of an integer are drawn again in scalar code.
+inline void Redo(std::uint32_t firstState, unsigned lanes, double logQ, int* out,
+                 long long* fallbacks) {
+    while (lanes != 0) {
+        const int lane = __builtin_ctz(lanes);
+        out[lane] = TransformOf(kPowers[lane] * firstState, logQ);
+        if (fallbacks) ++*fallbacks;
+        lanes &= lanes - 1;
+    }
+}
+
+__attribute__((target("avx2"))) std::uint32_t DrawTransformAvx2(std::uint32_t s, double logQ,
+                                                                int* out, int n,
+                                                                long long* fallbacks) {
+    const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256d two31 = _mm256_set1_pd(2147483648.0);
+    const __m256d scale = _mm256_set1_pd(kRandomScale);
+    const __m256d divisor = _mm256_set1_pd(logQ);
+    const __m256d margin = _mm256_set1_pd(kNearIntegerMargin);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m128i step = _mm_set1_epi32(static_cast<int>(kPowers[3]));  // a^4
+    __m128i states =
+        _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(s)),
+                        _mm_load_si128(reinterpret_cast<const __m128i*>(kPowers.data())));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // uint32 -> double exactly: as a signed number, then 2^31 added back.
+        const __m256d d = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(states, bias)), two31);
+        const __m256d u = _mm256_mul_pd(d, scale);
+        const __m256d x = _mm256_div_pd(Sleef_logd4_u10avx2(u), divisor);
+        const __m256d f = _mm256_floor_pd(x);
+        const __m256d distance =
+            _mm256_min_pd(_mm256_sub_pd(x, f), _mm256_sub_pd(_mm256_add_pd(f, one), x));
+        const __m256d near = _mm256_cmp_pd(distance, _mm256_mul_pd(x, margin), _CMP_LE_OQ);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_cvttpd_epi32(f));
+        const unsigned redo = static_cast<unsigned>(_mm256_movemask_pd(near));
+        if (redo != 0) Redo(s, redo, logQ, out + i, fallbacks);
+        s = kPowers[3] * s;
+        states = _mm_mullo_epi32(states, step);
+    }
+    return DrawTransformScalar(s, logQ, out + i, n - i, nullptr);
+}
+
+__attribute__((target("avx512f,avx2"))) std::uint32_t DrawTransformAvx512(std::uint32_t s,
+                                                                          double logQ, int* out,
+                                                                          int n,
+                                                                          long long* fallbacks) {
+    const __m512d scale = _mm512_set1_pd(kRandomScale);
+    const __m512d divisor = _mm512_set1_pd(logQ);
+    const __m512d margin = _mm512_set1_pd(kNearIntegerMargin);
+    const __m512d one = _mm512_set1_pd(1.0);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(kPowers[7]));  // a^8
+    __m256i states =
+        _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data())));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d u = _mm512_mul_pd(_mm512_cvtepu32_pd(states), scale);
+        const __m512d x = _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor);
+        const __m512d f = _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        const __m512d distance =
+            _mm512_min_pd(_mm512_sub_pd(x, f), _mm512_sub_pd(_mm512_add_pd(f, one), x));
+        const __mmask8 near = _mm512_cmp_pd_mask(distance, _mm512_mul_pd(x, margin), _CMP_LE_OQ);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvttpd_epi32(f));
+        if (near != 0) Redo(s, near, logQ, out + i, fallbacks);
+        s = kPowers[7] * s;
+        states = _mm256_mullo_epi32(states, step);
+    }
+    return DrawTransformScalar(s, logQ, out + i, n - i, nullptr);
+}
+
+enum class Level { kScalar, kAvx2, kAvx512 };
+
+Level DetectLevel() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2")) return Level::kAvx512;
+    if (__builtin_cpu_supports("avx2")) return Level::kAvx2;
+    return Level::kScalar;
+}
+
+// The kernels of each level, in the order of Level.
+struct KernelSet {
+    const char* name;
+    std::uint32_t (*drawTransform)(std::uint32_t, double, int*, int, long long*);
+    std::uint32_t (*drawTrials)(std::uint32_t, std::uint32_t, int*, int);
+    void (*scanTrials)(std::uint32_t, std::uint32_t, long long, TrialsStretch&);
+};
+constexpr KernelSet kSets[] = {
+    {"scalar", DrawTransformScalar, DrawTrialsScalar, ScanTrialsScalar},
+    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, ScanTrialsAvx2},
+    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, ScanTrialsAvx512},
+};
+
+const Level kBestLevel = DetectLevel();
+const KernelSet* g_kernels = &kSets[static_cast<int>(kBestLevel)];
+
+}  // namespace
+
+std::uint32_t DrawTransform(std::uint32_t state, double logQ, int* out, int n,
+                            long long* fallbacks) {
+    // At p = 1, ln(1 - p) = -inf and every quotient is 0: the lanes would all sit on an
+    // integer and be redone one by one.
+    if (std::isinf(logQ)) return DrawTransformScalar(state, logQ, out, n, nullptr);
+    return g_kernels->drawTransform(state, logQ, out, n, fallbacks);
+}
+
+std::uint32_t DrawTrials(std::uint32_t state, std::uint32_t threshold, int* out, int n) {
+    return g_kernels->drawTrials(state, threshold, out, n);
+}
+
+void ScanTrials(std::uint32_t state, std::uint32_t threshold, long long words, TrialsStretch& out) {
+    g_kernels->scanTrials(state, threshold, words, out);
+}
+
+const char* KernelLevel() {
+    return g_kernels->name;
+}
+
+std::vector<std::string> SupportedKernelLevels() {
+    std::vector<std::string> levels;
+    for (int l = 0; l <= static_cast<int>(kBestLevel); ++l) levels.emplace_back(kSets[l].name);
+    return levels;
+}
+
+bool SetKernelLevel(const std::string& name) {
+    for (int l = 0; l <= static_cast<int>(kBestLevel); ++l) {
+        if (name == kSets[l].name) {
+            g_kernels = &kSets[l];
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace sivrak::kernels

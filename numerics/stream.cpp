@@ -1,0 +1,33 @@
+#include "numerics/stream.h"
+
+std::uint32_t JumpMultiplier(std::uint64_t k) {
+    k &= (std::uint64_t{1} << 30) - 1;  // the order of the multiplier
+    std::uint32_t result = 1;
+    std::uint32_t power = sivrak::detail::kRandomMultiplier;
+    while (k != 0) {
+        if (k & 1) result *= power;
+        power *= power;
+        k >>= 1;
+    }
+    return result;
+}
+
+std::uint32_t FailureThreshold(double p) {
+    const double q = 1.0 - p;  // as BernullyGeom::Generate computes it
+    const auto isFailure = [q](std::uint64_t state) {
+        return static_cast<double>(static_cast<std::uint32_t>(state)) *
+                   sivrak::detail::kRandomScale <
+               q;
+    };
+    // The first state that is no failure, in [0, 2^32).
+    std::uint64_t lo = 0, hi = std::uint64_t{1} << 32;
+    while (lo < hi) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (isFailure(mid)) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(lo);
+}

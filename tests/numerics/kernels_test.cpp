@@ -1,0 +1,183 @@
+// The fast kernels against the plain generators: the same variates and the same stream state,
+// at every instruction-set level this processor has.
+#include "numerics/kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "numerics/stream.h"
+#include "numerics/variates.h"
+
+namespace {
+
+using sivrak::detail::g_randomState;
+using sivrak::detail::kRandomScale;
+namespace kernels = sivrak::kernels;
+
+// Runs `body` once at each kernel level, then goes back to the best.
+template <class Body>
+void AtEachLevel(Body body) {
+    const std::vector<std::string> levels = kernels::SupportedKernelLevels();
+    for (const std::string& level : levels) {
+        SCOPED_TRACE("kernel level " + level);
+        ASSERT_TRUE(kernels::SetKernelLevel(level));
+        body();
+    }
+    kernels::SetKernelLevel(levels.back());
+}
+
+// The plain generator from `state`: its variates, and the state it leaves.
+template <class G>
+std::vector<int> Plain(G generator, std::uint32_t state, int n, std::uint32_t& after) {
+    g_randomState = state;
+    std::vector<int> out(n);
+    for (int& v : out) v = generator.Generate();
+    after = g_randomState;
+    return out;
+}
+
+TEST(Stream, JumpAheadIsThatManySteps) {
+    const std::uint32_t start = 12345;
+    std::uint32_t s = start;
+    for (std::uint64_t k = 0; k <= 200; ++k) {
+        EXPECT_EQ(JumpAhead(start, k), s) << k;
+        s *= sivrak::detail::kRandomMultiplier;
+    }
+    // The period: 2^30 steps lead back to the start, and k counts modulo it.
+    EXPECT_EQ(JumpMultiplier(std::uint64_t{1} << 30), 1u);
+    EXPECT_EQ(JumpAhead(start, (std::uint64_t{5} << 30) + 7), JumpAhead(start, 7));
+    // One step back is the inverse of one step on.
+    EXPECT_EQ(JumpMultiplier((std::uint64_t{1} << 30) - 1) * sivrak::detail::kRandomMultiplier, 1u);
+}
+
+// The threshold is the exact edge: the state below it is a failure as the plain generator
+// decides (u < 1 - p), the state at it is not.
+TEST(Stream, FailureThresholdIsTheExactBoundary) {
+    for (double p : {1.0, 0.5, 0.3, 0.1, 0.05, 0.01, 0.123457, kMinModelP}) {
+        SCOPED_TRACE(p);
+        const double q = 1.0 - p;
+        const std::uint32_t t = FailureThreshold(p);
+        if (t > 0) {
+            EXPECT_LT(static_cast<double>(t - 1) * kRandomScale, q);
+        }
+        EXPECT_FALSE(static_cast<double>(t) * kRandomScale < q);
+        // The plain generator agrees at the edge itself: drawing state t (an odd state is
+        // what the stream visits; the edge may be even, so both neighbours are checked).
+        for (std::uint32_t edge : {t - 1, t, t + 1}) {
+            if (edge % 2 == 0) continue;
+            const std::uint32_t before =
+                JumpMultiplier((std::uint64_t{1} << 30) - 1) * edge;  // one step back
+            g_randomState = before;
+            const bool failure = UniformRandom() < q;
+            EXPECT_EQ(failure, edge < t) << edge;
+        }
+    }
+}
+
+struct DrawCase {
+    std::uint32_t state;
+    double p;
+    int n;
+};
+const DrawCase kDrawCases[] = {
+    {1, 0.5, 1000},      {663608941, 0.3, 1},   {3, 0.1, 7},   {12345, 0.05, 8},
+    {99991, 0.01, 9},    {0xFFFFFFFF, 0.9, 63}, {7, 1.0, 200}, {5, kMinModelP, 40},
+    {2468641, 0.77, 65}, {1, 0.123457, 4097},
+};
+
+TEST(Kernels, TransformEqualsExpGeom) {
+    AtEachLevel([] {
+        for (const DrawCase& c : kDrawCases) {
+            SCOPED_TRACE(testing::Message() << "state " << c.state << " p " << c.p << " n " << c.n);
+            std::uint32_t after = 0;
+            const std::vector<int> expected = Plain(ExpGeom(c.p), c.state, c.n, after);
+            std::vector<int> got(c.n);
+            EXPECT_EQ(kernels::DrawTransform(c.state, std::log(1.0 - c.p), got.data(), c.n), after);
+            EXPECT_EQ(got, expected);
+        }
+    });
+}
+
+TEST(Kernels, TrialsEqualBernullyGeom) {
+    AtEachLevel([] {
+        for (const DrawCase& c : kDrawCases) {
+            SCOPED_TRACE(testing::Message() << "state " << c.state << " p " << c.p << " n " << c.n);
+            std::uint32_t after = 0;
+            const std::vector<int> expected = Plain(BernullyGeom(c.p), c.state, c.n, after);
+            std::vector<int> got(c.n);
+            EXPECT_EQ(kernels::DrawTrials(c.state, FailureThreshold(c.p), got.data(), c.n), after);
+            EXPECT_EQ(got, expected);
+        }
+    });
+}
+
+// Stretches cut anywhere stitch back into the variates drawn one after another: the trailing
+// failures of one stretch and the leading ones of the next make one variate.
+TEST(Kernels, TrialStretchesStitchIntoTheSequence) {
+    AtEachLevel([] {
+        for (double p : {0.5, 0.05, 0.002}) {
+            SCOPED_TRACE(p);
+            const std::uint32_t t = FailureThreshold(p);
+            std::uint32_t after = 0;
+            const std::vector<int> expected = Plain(BernullyGeom(p), 777, 1000, after);
+            std::vector<int> stitched;
+            long long carry = 0;
+            std::uint32_t s = 777;
+            kernels::TrialsStretch stretch;
+            for (long long words : {1, 3, 1, 40, 2, 500, 7, 9000}) {
+                kernels::ScanTrials(s, t, words, stretch);
+                s = JumpAhead(s, static_cast<std::uint64_t>(words) * 64);
+                if (!stretch.anySuccess) {
+                    carry += stretch.leading;
+                    continue;
+                }
+                stitched.push_back(static_cast<int>(carry + stretch.leading));
+                stitched.insert(stitched.end(), stretch.runs.begin(), stretch.runs.end());
+                carry = stretch.trailing;
+            }
+            ASSERT_GE(stitched.size(), expected.size());
+            stitched.resize(expected.size());
+            EXPECT_EQ(stitched, expected);
+        }
+    });
+}
+
+// Quotients within rounding of an integer: logQ is chosen so that ln(u) / logQ is k to the
+// last bits for one state, and that state is drawn in each lane of a vector.
+TEST(Kernels, TransformFallsBackNearIntegers) {
+    const std::uint32_t back = JumpMultiplier((std::uint64_t{1} << 30) - 1);
+    AtEachLevel([&] {
+        long long fallbacks = 0;
+        for (std::uint32_t edge : {2147483649u, 858993459u, 3000000001u, 123456789u}) {
+            const double lnU = std::log(static_cast<double>(edge) * kRandomScale);
+            for (int k = 1; k <= 6; ++k) {
+                for (double logQ :
+                     {lnU / k, std::nextafter(lnU / k, 0.0), std::nextafter(lnU / k, -1.0)}) {
+                    for (int lane = 0; lane < 8; ++lane) {
+                        std::uint32_t start = edge;
+                        for (int i = 0; i <= lane; ++i) start *= back;
+                        std::vector<int> got(16);
+                        kernels::DrawTransform(start, logQ, got.data(), 16, &fallbacks);
+                        std::uint32_t s = start;
+                        for (int i = 0; i < 16; ++i) {
+                            s *= sivrak::detail::kRandomMultiplier;
+                            ASSERT_EQ(got[i],
+                                      static_cast<int>(std::floor(
+                                          std::log(static_cast<double>(s) * kRandomScale) / logQ)))
+                                << "edge " << edge << " k " << k << " lane " << lane;
+                        }
+                    }
+                }
+            }
+        }
+        if (std::string(kernels::KernelLevel()) != "scalar") {
+            EXPECT_GT(fallbacks, 0);
+        }
+    });
+}
+
+}  // namespace
