@@ -1,103 +1,258 @@
-// The repeated experiments end to end, in variates per second: every repetition draws a
-// sample, tabulates it, builds, groups and scores a test. The bare drawing of the same
-// variates is the yardstick, so the ratios show what tabulating and testing add.
+// The repeated experiments and their generators, in variates per second, each beside the
+// yardstick it is judged by, measured in the same run: the kernels against the plain loops,
+// the whole experiment against drawing its variates alone, two workers against one, and the
+// whole command on every core against the reference engine.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "document/sivrak_doc.h"
+#include "numerics/engine.h"
+#include "numerics/kernels.h"
+#include "numerics/stream.h"
 #include "platform/dialog.h"
 #include "res/resource.h"
 
 namespace {
 
-// Presses OK on the power dialog with the level 0.05 and samples of 100.
-class PowerDialog : public DialogRunner {
-  public:
-    int Run(CDialog& dialog) override {
-        dialog.UpdateData(false);
-        dialog.Controls().SetText(IDC_PARAMETER, "0.05");
-        dialog.Controls().SetText(IDC_COUNT, "100");
-        return dialog.UpdateData(true) ? IDOK : IDCANCEL;
-    }
-};
+enum Method { kTrials = 0, kTransform = 1 };
+enum Engine { kReference = 0, kFast = 1 };
 
-enum Method { kBernully, kExponential };
+constexpr int kBatch = 1000;
 
-std::unique_ptr<GeomDistribution> Model(Method method, double p) {
-    if (method == kExponential) return std::make_unique<ExpGeom>(p);
+std::unique_ptr<GeomDistribution> Model(int method, double p) {
+    if (method == kTransform) return std::make_unique<ExpGeom>(p);
     return std::make_unique<BernullyGeom>(p);
 }
 
-// A document with a model, a hypothesis and repetitions, as "PLevels" leaves it.
-void Prepare(CSivrakDoc& doc, Method method, double p, double p0, int n, int repeats) {
+// Presses OK with the given texts in the two fields of whichever dialog opens.
+class Answers : public DialogRunner {
+  public:
+    int Run(CDialog& dialog) override {
+        dialog.UpdateData(false);
+        if (m_method >= 0) dialog.Controls().SetRadioPosition(IDC_BERNULLY, m_method);
+        dialog.Controls().SetText(IDC_PARAMETER, m_first);
+        dialog.Controls().SetText(m_method >= 0 ? IDC_SAMPLE_SIZE : IDC_COUNT, m_second);
+        return dialog.UpdateData(true) ? IDOK : IDCANCEL;
+    }
+    void Set(int method, std::string first, std::string second) {
+        m_method = method;
+        m_first = std::move(first);
+        m_second = std::move(second);
+    }
+
+  private:
+    int m_method = -1;
+    std::string m_first, m_second;
+};
+
+void UseEngine(int engine, int threads) {
+    SetExperimentEngine(engine == kFast ? ExperimentEngine::kFast : ExperimentEngine::kReference);
+    SetExperimentThreads(threads);
+}
+
+// ---- The generators alone, one thread ----
+
+// The transform's arithmetic in a plain loop: one step, the scaling, std::log, a division,
+// floor.
+void BM_PlainTransform(benchmark::State& state) {
+    const double logQ = std::log(1.0 - state.range(0) / 1000.0);
+    std::uint32_t s = 1;
+    std::vector<int> out(kBatch);
+    for (auto _ : state) {
+        for (int& v : out) {
+            s *= 663608941u;
+            v = static_cast<int>(std::floor(std::log(s * 2.32830643654e-10) / logQ));
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_PlainTransform)->Arg(500);
+
+// Trial by trial in a plain loop: a double comparison, one step at a time.
+void BM_PlainTrials(benchmark::State& state) {
+    BernullyGeom generator(state.range(0) / 1000.0);
+    Sample sample(kBatch);
     SeedRandom(1);
-    doc.m_model = Model(method, p);
-    doc.m_sampleSize = n;
-    doc.m_sample = std::make_unique<Sample>(n);
-    doc.m_hypothesis = std::make_unique<ExpGeom>(p0);
-    doc.m_repeats = repeats;
+    for (auto _ : state) {
+        sample.Generate(&generator);
+        benchmark::DoNotOptimize(sample.m_values.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
 }
+BENCHMARK(BM_PlainTrials)->Arg(500)->Arg(100)->Arg(10);
 
-// p = p0 = 0.5, n = 100, 10,000 repetitions.
-void BM_PLevels(benchmark::State& state) {
-    const auto method = static_cast<Method>(state.range(0));
-    CSivrakDoc doc;
-    Prepare(doc, method, 0.5, 0.5, 100, 10000);
-    for (auto _ : state) doc.ComputePLevels();
-    state.SetItemsProcessed(state.iterations() * 100 * 10000);
-}
-BENCHMARK(BM_PLevels)->Arg(kExponential)->Arg(kBernully)->Unit(benchmark::kMillisecond);
-
-// n = 100, 1,000 repetitions at each of the 21 hypotheses.
-void BM_Power(benchmark::State& state) {
-    const auto method = static_cast<Method>(state.range(0));
-    const double p = state.range(1) / 100.0;
-    CSivrakDoc doc;
-    Prepare(doc, method, p, p, 100, 1000);
-    doc.ComputePLevels();  // "Power from p" is enabled by p-levels
-    PowerDialog dialog;
-    DialogRunner* previous = SetDialogRunner(&dialog);
-    for (auto _ : state) doc.OnModelPowerFromP();
-    SetDialogRunner(previous);
-    state.SetItemsProcessed(state.iterations() * 21 * 100 * 1000);
-}
-BENCHMARK(BM_Power)
-    ->Args({kExponential, 50})
-    ->Args({kBernully, 50})
-    ->Args({kExponential, 10})
-    ->Args({kBernully, 10})
-    ->Unit(benchmark::kMillisecond);
-
-// The same variates drawn into one sample, without tabulating or testing.
-void BM_Draw(benchmark::State& state) {
-    const auto method = static_cast<Method>(state.range(0));
-    auto model = Model(method, state.range(1) / 100.0);
+// The fast kernels drawing samples of 100, as the experiments below draw them.
+void BM_Generation(benchmark::State& state) {
+    auto model = Model(static_cast<int>(state.range(0)), state.range(1) / 1000.0);
     Sample sample(100);
     SeedRandom(1);
     for (auto _ : state) {
-        sample.Generate(model.get());
+        DrawSample(*model, sample);
         benchmark::DoNotOptimize(sample.m_values.data());
     }
     state.SetItemsProcessed(state.iterations() * 100);
 }
-BENCHMARK(BM_Draw)
-    ->Args({kExponential, 50})
-    ->Args({kBernully, 50})
-    ->Args({kExponential, 10})
-    ->Args({kBernully, 10});
+BENCHMARK(BM_Generation)
+    ->Args({kTransform, 500})
+    ->Args({kTrials, 500})
+    ->Args({kTrials, 100})
+    ->Args({kTrials, 10});
+
+// ---- The experiments: p = p0 = 0.5, n = 100 ----
+
+// A document with a model, a hypothesis and repetitions, as "PLevels" leaves it.
+void Prepare(CSivrakDoc& doc, int method, int repeats) {
+    SeedRandom(1);
+    doc.m_model = Model(method, 0.5);
+    doc.m_sampleSize = 100;
+    doc.m_sample = std::make_unique<Sample>(100);
+    doc.m_hypothesis = std::make_unique<ExpGeom>(0.5);
+    doc.m_repeats = repeats;
+}
+
+// 10,000 repetitions. Arguments: method, engine, threads.
+void BM_PLevels(benchmark::State& state) {
+    UseEngine(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    CSivrakDoc doc;
+    Prepare(doc, static_cast<int>(state.range(0)), 10000);
+    for (auto _ : state) doc.ComputePLevels();
+    state.SetItemsProcessed(state.iterations() * 100 * 10000);
+}
+
+// 1,000 repetitions at each of the 21 hypotheses. Arguments: method, engine, threads.
+void BM_Power(benchmark::State& state) {
+    UseEngine(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    CSivrakDoc doc;
+    Prepare(doc, static_cast<int>(state.range(0)), 1000);
+    doc.ComputePLevels();  // "Power from p" is enabled by p-levels
+    Answers answers;
+    answers.Set(-1, "0.05", "100");
+    DialogRunner* previous = SetDialogRunner(&answers);
+    for (auto _ : state) doc.OnModelPowerFromP();
+    SetDialogRunner(previous);
+    state.SetItemsProcessed(state.iterations() * 21 * 100 * 1000);
+}
+
+void ExperimentArgs(benchmark::internal::Benchmark* b) {
+    for (int method : {kTransform, kTrials}) {
+        b->Args({method, kReference, 1});
+        for (int threads : {1, 2}) b->Args({method, kFast, threads});
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_PLevels)->Apply(ExperimentArgs);
+BENCHMARK(BM_Power)->Apply(ExperimentArgs);
+
+// ---- Whole commands, as sivrak-cli runs them ----
+//   0: parameters exponential 0.05 10000 plevels 0.05 200 power 0.05 10000 save -
+//   1: parameters exponential 0.5 1000 plevels 0.5 1000 power 0.05 1000 save -
+// Arguments: command, engine (the fast one on every core).
+void BM_Command(benchmark::State& state) {
+    const bool first = state.range(0) == 0;
+    const char* p = first ? "0.05" : "0.5";
+    const char* n = first ? "10000" : "1000";
+    const char* repeats = first ? "200" : "1000";
+    UseEngine(static_cast<int>(state.range(1)), 0);
+    Answers answers;
+    DialogRunner* previous = SetDialogRunner(&answers);
+    for (auto _ : state) {
+        CSivrakDoc doc;
+        SeedRandom(1);
+        answers.Set(kTransform, p, n);
+        doc.OnCmdMsg(ID_MODEL_PARAMETERS, nullptr);
+        answers.Set(-1, p, repeats);
+        doc.OnCmdMsg(ID_MODEL_PLEVELS, nullptr);
+        answers.Set(-1, "0.05", n);
+        doc.OnCmdMsg(ID_MODEL_POWERFROMP, nullptr);
+        CArchive ar;
+        doc.Serialize(ar);
+        benchmark::DoNotOptimize(ar.Bytes().data());
+    }
+    SetDialogRunner(previous);
+    const long long variates = std::stoll(n) * std::stoll(repeats) * (1 + 21);
+    state.SetItemsProcessed(state.iterations() * variates);
+}
+BENCHMARK(BM_Command)
+    ->Args({0, kReference})
+    ->Args({0, kFast})
+    ->Args({1, kReference})
+    ->Args({1, kFast})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- The table ----
+
+struct Row {
+    const char* workload;
+    std::string measured;
+    std::string yardstick;
+    const char* yardstickName;
+    double target;
+    std::string twoThreads;  // empty: no speed-up column
+};
+
+void PrintTable(const RatioReporter& r) {
+    const std::string e = "BM_PLevels/", w = "BM_Power/";
+    const auto fast = [](const std::string& base, int method, int threads) {
+        return base + std::to_string(method) + "/1/" + std::to_string(threads) + "/real_time";
+    };
+    const std::vector<Row> rows = {
+        {"transform generator, p = 0.5", "BM_Generation/1/500", "BM_PlainTransform/500",
+         "plain std::log loop", 2.0, ""},
+        {"trials generator, p = 0.5", "BM_Generation/0/500", "BM_PlainTrials/500",
+         "plain trials loop", 0.0, ""},
+        {"trials generator, p = 0.1", "BM_Generation/0/100", "BM_PlainTrials/100",
+         "plain trials loop", 3.0, ""},
+        {"trials generator, p = 0.01", "BM_Generation/0/10", "BM_PlainTrials/10",
+         "plain trials loop", 3.0, ""},
+        {"power, transform, p = 0.5, n = 100", fast(w, 1, 1), "BM_Generation/1/500",
+         "generation alone", 0.7, fast(w, 1, 2)},
+        {"power, trials, p = 0.5, n = 100", fast(w, 0, 1), "BM_Generation/0/500",
+         "generation alone", 0.7, fast(w, 0, 2)},
+        {"p-levels, transform, p = 0.5, n = 100", fast(e, 1, 1), "BM_Generation/1/500",
+         "generation alone", 0.0, fast(e, 1, 2)},
+        {"p-levels, trials, p = 0.5, n = 100", fast(e, 0, 1), "BM_Generation/0/500",
+         "generation alone", 0.0, fast(e, 0, 2)},
+        {"command p = 0.05, n = 10000, all cores", "BM_Command/0/1/real_time",
+         "BM_Command/0/0/real_time", "reference engine", 4.0, ""},
+        {"command p = 0.5, n = 1000, all cores", "BM_Command/1/1/real_time",
+         "BM_Command/1/0/real_time", "reference engine", 4.0, ""},
+    };
+    std::printf("\n%-40s %13s  %-20s %7s %7s %9s\n", "workload (one thread unless said)",
+                "variates/s", "yardstick", "ratio", "target", "2 threads");
+    for (const Row& row : rows) {
+        const double rate = r.Rate(row.measured);
+        const double base = r.Rate(row.yardstick);
+        if (rate <= 0 || base <= 0) continue;
+        char target[16] = "";
+        if (row.target > 0) std::snprintf(target, sizeof target, ">= %.1f", row.target);
+        char speedUp[16] = "";
+        if (!row.twoThreads.empty() && r.Rate(row.twoThreads) > 0) {
+            std::snprintf(speedUp, sizeof speedUp, "%.2fx", r.Rate(row.twoThreads) / rate);
+        }
+        std::printf("%-40s %13.3g  %-20s %7.2f %7s %9s\n", row.workload, rate, row.yardstickName,
+                    rate / base, target, speedUp);
+    }
+    std::printf("(kernels: %s; %d cores; speed-up target with 2 threads: >= 1.7x)\n",
+                sivrak::kernels::KernelLevel(), MachineCores());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWithRatios(
-        argc, argv,
-        {
-            {"p-levels / drawing, exponential, p = 0.5", {"BM_PLevels/1", "BM_Draw/1/50"}},
-            {"p-levels / drawing, bernully, p = 0.5", {"BM_PLevels/0", "BM_Draw/0/50"}},
-            {"power / drawing, exponential, p = 0.5", {"BM_Power/1/50", "BM_Draw/1/50"}},
-            {"power / drawing, bernully, p = 0.5", {"BM_Power/0/50", "BM_Draw/0/50"}},
-            {"power / drawing, exponential, p = 0.1", {"BM_Power/1/10", "BM_Draw/1/10"}},
-            {"power / drawing, bernully, p = 0.1", {"BM_Power/0/10", "BM_Draw/0/10"}},
-            {"power bernully / exponential, p = 0.5", {"BM_Power/0/50", "BM_Power/1/50"}},
-        });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintTable(reporter);
+    benchmark::Shutdown();
+    return 0;
 }

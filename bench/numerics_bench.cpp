@@ -9,9 +9,7 @@
 #include "bench/ratio_reporter.h"
 #include "numerics/chisquare.h"
 #include "numerics/distributions.h"
-#include "numerics/kernels.h"
 #include "numerics/sample.h"
-#include "numerics/stream.h"
 #include "numerics/variates.h"
 
 namespace {
@@ -62,33 +60,6 @@ void BM_Variates(benchmark::State& state) {
 BENCHMARK(BM_Variates<ExpGeom>)->Arg(500)->Arg(100)->Arg(10);
 BENCHMARK(BM_Variates<BernullyGeom>)->Arg(500)->Arg(100)->Arg(10);
 
-// The fast kernels, one thread, at the best instruction set this processor has.
-void BM_FastTransform(benchmark::State& state) {
-    const double logQ = std::log(1.0 - state.range(0) / 1000.0);
-    std::vector<int> out(kBatch);
-    std::uint32_t s = 1;
-    for (auto _ : state) {
-        s = sivrak::kernels::DrawTransform(s, logQ, out.data(), kBatch);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
-BENCHMARK(BM_FastTransform)->Arg(500)->Arg(100)->Arg(10);
-
-void BM_FastTrials(benchmark::State& state) {
-    const std::uint32_t threshold = FailureThreshold(state.range(0) / 1000.0);
-    std::vector<int> out(kBatch);
-    std::uint32_t s = 1;
-    for (auto _ : state) {
-        s = sivrak::kernels::DrawTrials(s, threshold, out.data(), kBatch);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
-BENCHMARK(BM_FastTrials)->Arg(500)->Arg(100)->Arg(10);
-
 // Build, group and score one test of a sample with `classes` classes (values 0 .. classes - 1
 // each once, n = 1000 so that grouping has work to do), and turn it into a p-level.
 void BM_Test(benchmark::State& state) {
@@ -121,14 +92,5 @@ int main(int argc, char** argv) {
             {"BernullyGeom / ExpGeom, p = 0.01",
              {"BM_Variates<BernullyGeom>/10", "BM_Variates<ExpGeom>/10"}},
             {"test of 500 classes / test of 20 classes", {"BM_Test/500", "BM_Test/20"}},
-            {"fast transform / bare kernel, p = 0.5", {"BM_FastTransform/500", "BM_Kernel/500"}},
-            {"fast transform / bare kernel, p = 0.1", {"BM_FastTransform/100", "BM_Kernel/100"}},
-            {"fast transform / bare kernel, p = 0.01", {"BM_FastTransform/10", "BM_Kernel/10"}},
-            {"fast trials / BernullyGeom, p = 0.5",
-             {"BM_FastTrials/500", "BM_Variates<BernullyGeom>/500"}},
-            {"fast trials / BernullyGeom, p = 0.1",
-             {"BM_FastTrials/100", "BM_Variates<BernullyGeom>/100"}},
-            {"fast trials / BernullyGeom, p = 0.01",
-             {"BM_FastTrials/10", "BM_Variates<BernullyGeom>/10"}},
         });
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "document/sivrak_doc.h"
+#include "numerics/engine.h"
 #include "numerics/variates.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sivrak-cli [--seed N] STEP...\n"
+    "Usage: sivrak-cli [--seed N] [--threads N] STEP...\n"
     "\n"
     "Runs the steps in order on one experiment document, as the same commands in the\n"
     "window would.\n"
@@ -42,11 +43,23 @@ constexpr const char* kUsage =
     "  save FILE              write the report; - writes it to standard output\n"
     "\n"
     "Options:\n"
-    "  --seed N   seed the random source with N instead of the clock\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --seed N     seed the random source with N instead of the clock\n"
+    "  --threads N  run the experiments on N cores (default: all %d of this machine);\n"
+    "               the results do not depend on it\n"
+    "  --help       show this text\n"
+    "  --version    show the version\n"
     "\n"
     "A refused step prints one line on standard error and ends with status 2.\n";
+
+// More workers than this would only share the same cores.
+constexpr int kMaxThreads = 1024;
+
+// The usage text with this machine's number of cores.
+std::string Usage() {
+    char text[4096];
+    std::snprintf(text, sizeof text, kUsage, MachineCores());
+    return text;
+}
 
 // Exit status of a refused step or a bad command line.
 constexpr int kRefused = 2;
@@ -130,12 +143,12 @@ class WordsRunner : public DialogRunner {
     bool m_ran = false;
 };
 
-bool ParseSeed(const char* text, int& seed) {
+bool ParseInt(const char* text, int& value) {
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    seed = static_cast<int>(v);
+    value = static_cast<int>(v);
     return true;
 }
 
@@ -267,12 +280,24 @@ int main(int argc, char** argv) {
     int seed = 0;
     size_t i = 0;
     while (i < words.size() && words[i].starts_with("--")) {
-        if (words[i] == "--help") return PrintInformation(kUsage);
+        if (words[i] == "--help") return PrintInformation(Usage());
         if (words[i] == "--version") {
             return PrintInformation(std::string("sivrak-cli ") + SIVRAK_VERSION + "\n");
         }
+        if (words[i] == "--threads") {
+            int threads = 0;
+            if (i + 1 >= words.size() || !ParseInt(words[i + 1].c_str(), threads) || threads < 1 ||
+                threads > kMaxThreads) {
+                std::cerr << "sivrak-cli: --threads needs an integer between 1 and " << kMaxThreads
+                          << "\n";
+                return kRefused;
+            }
+            SetExperimentThreads(threads);
+            i += 2;
+            continue;
+        }
         if (words[i] == "--seed") {
-            if (i + 1 >= words.size() || !ParseSeed(words[i + 1].c_str(), seed)) {
+            if (i + 1 >= words.size() || !ParseInt(words[i + 1].c_str(), seed)) {
                 std::cerr << "sivrak-cli: --seed needs an integer\n";
                 return kRefused;
             }
@@ -284,7 +309,7 @@ int main(int argc, char** argv) {
         return kRefused;
     }
     if (i == words.size()) {
-        std::cerr << kUsage;
+        std::cerr << Usage();
         return kRefused;
     }
     return RunSteps(std::vector<std::string>(words.begin() + i, words.end()), seeded, seed);

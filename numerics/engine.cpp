@@ -24,7 +24,7 @@ using sivrak::detail::g_randomState;
 namespace kernels = sivrak::kernels;
 
 // By default: a worker's chunk and a batch large enough that scheduling costs nothing, small
-// enough to share out evenly and keep the memory of a batch (4 bytes a variate) modest; studies
+// enough to share out evenly and keep a batch (4 bytes a variate) in the cache; studies
 // of fewer draws than 2^16 run on one worker, since starting threads would cost more.
 EngineTuning g_tuning;
 
@@ -67,13 +67,48 @@ void ParallelFor(int workers, long long count, long long chunk, Fn fn) {
     if (error) std::rethrow_exception(error);
 }
 
-// What one worker keeps: its sample, its test, its counts.
-struct Worker {
+// What one worker keeps: its sample, its test, its counts. Each on cache lines of its own:
+// the sample's fields change with every repetition, and a line shared with another worker
+// would travel between the cores each time.
+struct alignas(64) Worker {
     Worker(int n, int passes) : sample(n), rejections(passes, 0) {}
     Sample sample;
     std::unique_ptr<ChiSquareTest> test;
     std::vector<int> rejections;
+    std::vector<int> tables;  // the interleaved tables of Tabulate
 };
+
+// The frequency table exactly as Sample::Tabulate makes it. Samples hold long runs of equal
+// small values (half of them 0 at p = 0.5), and counting them into one table makes each
+// increment wait for the one before; four tables, one for every fourth value, summed
+// afterwards, let four increments run at once.
+void Tabulate(Sample& sample, std::vector<int>& tables) {
+    const int n = sample.m_size;
+    const int* v = sample.m_values.data();
+    if (n <= 0) return;
+    const int classes = kernels::Greatest(v, n) + 1;
+    sample.m_frequencies.assign(classes, 0);
+    sample.m_classes = classes;
+    int* f = sample.m_frequencies.data();
+    if (4LL * classes > n) {  // a sparse table: summing four would cost more than it saves
+        for (int i = 0; i < n; ++i) ++f[v[i]];
+        return;
+    }
+    tables.assign(4 * static_cast<std::size_t>(classes), 0);
+    int* t0 = tables.data();
+    int* t1 = t0 + classes;
+    int* t2 = t1 + classes;
+    int* t3 = t2 + classes;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++t0[v[i]];
+        ++t1[v[i + 1]];
+        ++t2[v[i + 2]];
+        ++t3[v[i + 3]];
+    }
+    for (; i < n; ++i) ++t0[v[i]];
+    for (int k = 0; k < classes; ++k) f[k] = t0[k] + t1[k] + t2[k] + t3[k];
+}
 
 // Tabulates, tests and scores the sample a worker has just drawn, repetition `index` of the
 // study; the last repetition's sample and test are copied out.
@@ -84,8 +119,7 @@ class Scorer {
     void Score(Worker& w, long long index) {
         const long long pass = index / m_study.repeats;
         const GeomDistribution* hypothesis = m_study.hypotheses[pass];
-        w.sample.m_classes = 0;
-        w.sample.Tabulate();
+        Tabulate(w.sample, w.tables);
         if (w.test) {
             w.test->Reset(hypothesis, &w.sample);
         } else {
@@ -119,11 +153,15 @@ std::uint32_t RunTransform(const RepeatedTest& study, long long total, int threa
     const std::uint32_t start = g_randomState;
     const double logQ = std::log(1.0 - study.model->m_p);  // as ExpGeom keeps it
     const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
-    ParallelFor(threads, total, chunk, [&](int worker, long long i) {
+    const long long chunks = (total + chunk - 1) / chunk;
+    ParallelFor(threads, chunks, 1, [&](int worker, long long c) {
         Worker& w = workers[worker];
-        const std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(i) * n);
-        kernels::DrawTransform(s, logQ, w.sample.m_values.data(), n);
-        scorer.Score(w, i);
+        // One jump to the chunk's first sample; each sample ends where the next begins.
+        std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
+        for (long long i = c * chunk; i < std::min(total, (c + 1) * chunk); ++i) {
+            s = kernels::DrawTransform(s, logQ, w.sample.m_values.data(), n);
+            scorer.Score(w, i);
+        }
     });
     return JumpAhead(start, static_cast<std::uint64_t>(total) * n);
 }
@@ -140,115 +178,121 @@ std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker&
     return s;
 }
 
-// Trial by trial on several workers, a batch of samples at a time: stretches of the stream
-// are scanned in parallel until they hold the batch's variates, their edges stitched in
-// order; then each worker gathers the variates of its samples from the stretches and scores
-// them.
+// Trial by trial on several workers, a batch of samples at a time. First the stretch of the
+// stream that holds the batch is scanned in parallel blocks into success masks (a bit a draw,
+// far less memory than the variates) with the count of successes before each word; then each
+// worker finds where its samples begin, by those counts, reads their variates from the masks
+// and scores them.
 class TrialsBatches {
   public:
-    TrialsBatches(const RepeatedTest& study, int threads)
-        : m_study(study), m_threads(threads), m_threshold(FailureThreshold(study.model->m_p)) {}
+    // The masks' storage outlives one study: touching fresh memory for every experiment costs
+    // as much as a short study itself. One study uses it at a time.
+    struct Storage {
+        std::mutex inUse;
+        std::vector<std::uint64_t> masks;
+        std::vector<std::uint32_t> before;
+    };
+
+    TrialsBatches(const RepeatedTest& study, int threads, Storage& storage)
+        : m_study(study),
+          m_threads(threads),
+          m_threshold(FailureThreshold(study.model->m_p)),
+          m_lock(storage.inUse),
+          m_masks(storage.masks),
+          m_before(storage.before) {}
 
     std::uint32_t Run(long long total, std::vector<Worker>& workers, Scorer& scorer) {
         const int n = m_study.sampleSize;
         const long long batchSamples = std::max<long long>(1, g_tuning.batchVariates / n);
+        const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
         std::uint32_t s = g_randomState;
         for (long long first = 0; first < total; first += batchSamples) {
             const long long samples = std::min(batchSamples, total - first);
-            s = Scan(s, samples * n);
-            ParallelFor(m_threads, samples, 1, [&](int worker, long long j) {
+            Scan(s, samples * n);
+            ParallelFor(m_threads, (samples + chunk - 1) / chunk, 1, [&](int worker, long long c) {
                 Worker& w = workers[worker];
-                Gather(j * n, w.sample.m_values.data(), n);
-                scorer.Score(w, first + j);
+                const long long begin = c * chunk;
+                // A sample begins after the success that ends the one before it.
+                kernels::TrialsCursor cursor(m_masks.data(),
+                                             begin == 0 ? 0 : Position(begin * n - 1) + 1);
+                for (long long j = begin; j < std::min(samples, begin + chunk); ++j) {
+                    cursor.Read(w.sample.m_values.data(), n);
+                    scorer.Score(w, first + j);
+                }
             });
+            s = JumpAhead(s, static_cast<std::uint64_t>(Position(samples * n - 1)) + 1);
         }
         return s;
     }
 
   private:
-    // The variates of one stretch that a batch takes: its stitched first variate, then the
-    // stretch's runs; `start` is the batch index of the first.
-    struct Piece {
-        long long start;
-        int stretch;
-        int first;
-        long long count;
+    // Words scanned together, with the successes of the blocks before them.
+    struct Block {
+        long long start;  // first word
+        long long words;
+        long long offset;  // successes before the block
+        long long count;   // successes in it
     };
 
-    // Scans from `s` until `wanted` variates are found; returns the state of the last one's
-    // success.
-    std::uint32_t Scan(std::uint32_t s, long long wanted) {
-        m_pieces.clear();
-        int used = 0;  // stretches filled in this batch
-        long long got = 0;
-        long long carry = 0;  // failures since the last success, before the next stretch
-        for (;;) {
+    // Scans from `s` until the masks hold `wanted` successes.
+    void Scan(std::uint32_t s, long long wanted) {
+        m_blocks.clear();
+        long long words = 0;  // scanned so far
+        long long found = 0;
+        while (found < wanted) {
             // Enough draws for the rest, by the mean of 1/p a variate, with 2% to spare.
-            const double draws = static_cast<double>(wanted - got) / m_study.model->m_p * 1.02;
-            const long long words = static_cast<long long>(draws / 64.0) + 1;
-            const int blocks = static_cast<int>(std::clamp<long long>(
-                words / g_tuning.minStretchWords, 1, static_cast<long long>(m_threads) * 4));
-            const long long blockWords = (words + blocks - 1) / blocks;
-            if (static_cast<int>(m_stretches.size()) < used + blocks) {
-                m_stretches.resize(used + blocks);
+            const double draws = static_cast<double>(wanted - found) / m_study.model->m_p * 1.02;
+            const long long more = static_cast<long long>(draws / 64.0) + 1;
+            const long long blocks = std::clamp<long long>(more / g_tuning.minStretchWords, 1,
+                                                           static_cast<long long>(m_threads) * 4);
+            const long long blockWords = (more + blocks - 1) / blocks;
+            const std::size_t size = static_cast<std::size_t>(words + blocks * blockWords);
+            if (m_masks.size() < size) {
+                m_masks.resize(size);
+                m_before.resize(size);
+            }
+            const std::size_t first = m_blocks.size();
+            for (long long b = 0; b < blocks; ++b) {
+                m_blocks.push_back({words + b * blockWords, blockWords, 0, 0});
             }
             ParallelFor(m_threads, blocks, 1, [&](int, long long b) {
-                const std::uint32_t at =
-                    JumpAhead(s, static_cast<std::uint64_t>(b * blockWords) * 64);
-                kernels::ScanTrials(at, m_threshold, blockWords, m_stretches[used + b]);
+                Block& block = m_blocks[first + b];
+                block.count = kernels::SuccessMasks(
+                    JumpAhead(s, static_cast<std::uint64_t>(block.start) * 64), m_threshold,
+                    block.words, m_masks.data() + block.start, m_before.data() + block.start);
             });
-            for (int b = 0; b < blocks; ++b) {
-                const kernels::TrialsStretch& st = m_stretches[used + b];
-                if (!st.anySuccess) {
-                    carry += blockWords * 64;
-                    continue;
-                }
-                const long long available = 1 + static_cast<long long>(st.runs.size());
-                const long long take = std::min(available, wanted - got);
-                m_pieces.push_back({got, used + b, static_cast<int>(carry + st.leading), take});
-                got += take;
-                if (got == wanted) {
-                    // The batch ends at the take-th success of this stretch.
-                    long long offset = st.leading;
-                    for (long long k = 0; k + 1 < take; ++k) offset += st.runs[k] + 1;
-                    const std::uint64_t before = static_cast<std::uint64_t>(b * blockWords) * 64;
-                    return JumpAhead(s, before + offset + 1);
-                }
-                carry = st.trailing;
+            for (std::size_t b = first; b < m_blocks.size(); ++b) {
+                m_blocks[b].offset = found;
+                found += m_blocks[b].count;
             }
-            s = JumpAhead(s, static_cast<std::uint64_t>(blocks * blockWords) * 64);
-            used += blocks;
+            words += blocks * blockWords;
         }
     }
 
-    // Copies the batch's variates [start, start + n) into out.
-    void Gather(long long start, int* out, int n) const {
-        auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), start,
-                                      [](long long v, const Piece& p) { return v < p.start; });
-        --piece;
-        long long k = start - piece->start;  // index within the piece
-        while (n > 0) {
-            const std::vector<int>& runs = m_stretches[piece->stretch].runs;
-            if (k == 0) {
-                *out++ = piece->first;
-                --n;
-                k = 1;
-            }
-            const long long take = std::min<long long>(n, piece->count - k);
-            std::copy_n(runs.begin() + (k - 1), take, out);
-            out += take;
-            n -= static_cast<int>(take);
-            ++piece;
-            k = 0;
-        }
+    // The draw (0-based, from the batch's start) of success k (0-based).
+    long long Position(long long k) const {
+        const auto block =
+            std::prev(std::upper_bound(m_blocks.begin(), m_blocks.end(), k,
+                                       [](long long v, const Block& b) { return v < b.offset; }));
+        const auto local = static_cast<std::uint32_t>(k - block->offset);
+        const std::uint32_t* begin = m_before.data() + block->start;
+        const long long word =
+            block->start + (std::upper_bound(begin, begin + block->words, local) - begin) - 1;
+        std::uint64_t bits = m_masks[word];
+        for (std::uint32_t r = local - m_before[word]; r > 0; --r) bits &= bits - 1;
+        return word * 64 + __builtin_ctzll(bits);
     }
 
     const RepeatedTest& m_study;
     int m_threads;
     std::uint32_t m_threshold;
-    std::vector<kernels::TrialsStretch> m_stretches;
-    std::vector<Piece> m_pieces;
+    std::lock_guard<std::mutex> m_lock;
+    std::vector<std::uint64_t>& m_masks;
+    std::vector<std::uint32_t>& m_before;
+    std::vector<Block> m_blocks;
 };
+
+TrialsBatches::Storage g_trialsStorage;
 
 }  // namespace
 
@@ -267,7 +311,9 @@ void SetExperimentThreads(int threads) {
     g_threads = threads;
 }
 int ExperimentThreads() {
-    if (g_threads > 0) return g_threads;
+    return g_threads > 0 ? g_threads : MachineCores();
+}
+int MachineCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
@@ -292,7 +338,7 @@ void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     } else if (threads == 1) {
         end = RunTrialsAlone(study, total, workers[0], scorer);
     } else {
-        end = TrialsBatches(study, threads).Run(total, workers, scorer);
+        end = TrialsBatches(study, threads, g_trialsStorage).Run(total, workers, scorer);
     }
 
     // Everything done: only now does anything outside change.

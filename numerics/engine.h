@@ -39,6 +39,8 @@ void SetEngineTuning(const EngineTuning& tuning);
 void SetExperimentThreads(int threads);
 // The number of workers the fast engine uses (at least 1).
 int ExperimentThreads();
+// The cores of this machine (at least 1): the workers' number unless set otherwise.
+int MachineCores();
 
 // `repeats` samples of `sampleSize` from `model` for each hypothesis in turn, each tested
 // against that hypothesis and grouped; a test left with a single group has the p-level 0.

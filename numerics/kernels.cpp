@@ -4,13 +4,16 @@
 // for an uninitialised variable.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "numerics/variates.h"
@@ -122,38 +125,19 @@ __attribute__((always_inline)) inline std::uint32_t DrawTrialsWith(Mask mask, st
 }
 
 template <class Mask>
-__attribute__((always_inline)) inline void ScanTrialsWith(Mask mask, std::uint32_t s,
-                                                          std::uint32_t threshold, long long words,
-                                                          TrialsStretch& out) {
-    out.anySuccess = false;
-    out.leading = 0;
-    out.runs.clear();
-    long long run = 0;
-    for (long long w = 0; w < words; ++w) {
-        std::uint64_t bits = mask(s, threshold);
-        int next = 0;
-        while (bits != 0) {
-            const int b = __builtin_ctzll(bits);
-            const long long length = run + (b - next);
-            if (out.anySuccess) {
-                out.runs.push_back(static_cast<int>(length));
-            } else {
-                out.leading = length;
-                out.anySuccess = true;
-            }
-            run = 0;
-            next = b + 1;
-            bits &= bits - 1;
-        }
-        run += 64 - next;
-        s *= kPower64;
+__attribute__((always_inline)) inline long long SuccessMasksWith(Mask mask, std::uint32_t s,
+                                                                 std::uint32_t threshold,
+                                                                 long long words,
+                                                                 std::uint64_t* masks,
+                                                                 std::uint32_t* before) {
+    long long count = 0;
+    for (long long w = 0; w < words; ++w, s *= kPower64) {
+        const std::uint64_t bits = mask(s, threshold);
+        masks[w] = bits;
+        before[w] = static_cast<std::uint32_t>(count);
+        count += __builtin_popcountll(bits);
     }
-    if (out.anySuccess) {
-        out.trailing = run;
-    } else {
-        out.leading = run;
-        out.trailing = 0;
-    }
+    return count;
 }
 
 std::uint32_t DrawTrialsScalar(std::uint32_t s, std::uint32_t t, int* out, int n) {
@@ -175,22 +159,28 @@ __attribute__((target("avx512f,avx2"))) std::uint32_t DrawTrialsAvx512(std::uint
         s, t, out, n);
 }
 
-void ScanTrialsScalar(std::uint32_t s, std::uint32_t t, long long words, TrialsStretch& out) {
-    ScanTrialsWith(SuccessMaskScalar, s, t, words, out);
+long long SuccessMasksScalar(std::uint32_t s, std::uint32_t t, long long words,
+                             std::uint64_t* masks, std::uint32_t* before) {
+    return SuccessMasksWith(SuccessMaskScalar, s, t, words, masks, before);
 }
-__attribute__((target("avx2"))) void ScanTrialsAvx2(std::uint32_t s, std::uint32_t t,
-                                                    long long words, TrialsStretch& out) {
-    ScanTrialsWith(
+__attribute__((target("avx2,popcnt"))) long long SuccessMasksAvx2(std::uint32_t s, std::uint32_t t,
+                                                                  long long words,
+                                                                  std::uint64_t* masks,
+                                                                  std::uint32_t* before) {
+    return SuccessMasksWith(
         [](std::uint32_t a, std::uint32_t b)
             __attribute__((target("avx2"))) { return SuccessMaskAvx2(a, b); },
-        s, t, words, out);
+        s, t, words, masks, before);
 }
-__attribute__((target("avx512f,avx2"))) void ScanTrialsAvx512(std::uint32_t s, std::uint32_t t,
-                                                              long long words, TrialsStretch& out) {
-    ScanTrialsWith(
+__attribute__((target("avx512f,avx2,popcnt"))) long long SuccessMasksAvx512(std::uint32_t s,
+                                                                            std::uint32_t t,
+                                                                            long long words,
+                                                                            std::uint64_t* masks,
+                                                                            std::uint32_t* before) {
+    return SuccessMasksWith(
         [](std::uint32_t a, std::uint32_t b)
             __attribute__((target("avx512f,avx2"))) { return SuccessMaskAvx512(a, b); },
-        s, t, words, out);
+        s, t, words, masks, before);
 }
 
 // ---- Transform ----
@@ -201,6 +191,15 @@ std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n,
         out[i] = TransformOf(s, logQ);
     }
     return s;
+}
+
+// The last vector of a sample may hold more lanes than the sample has left: only the first
+// `lanes` reach `out`.
+template <class Vector>
+inline void StoreFirst(Vector values, int* out, int lanes) {
+    alignas(sizeof(Vector)) int all[sizeof(Vector) / sizeof(int)];
+    std::memcpy(all, &values, sizeof values);
+    std::memcpy(out, all, sizeof(int) * static_cast<std::size_t>(lanes));
 }
 
 // Lanes whose quotient lies within the margin of an integer are drawn again in scalar code.
@@ -227,8 +226,7 @@ __attribute__((target("avx2"))) std::uint32_t DrawTransformAvx2(std::uint32_t s,
     __m128i states =
         _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(s)),
                         _mm_load_si128(reinterpret_cast<const __m128i*>(kPowers.data())));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    for (int i = 0; i < n; i += 4) {
         // uint32 -> double exactly: as a signed number, then 2^31 added back.
         const __m256d d = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(states, bias)), two31);
         const __m256d u = _mm256_mul_pd(d, scale);
@@ -237,13 +235,20 @@ __attribute__((target("avx2"))) std::uint32_t DrawTransformAvx2(std::uint32_t s,
         const __m256d distance =
             _mm256_min_pd(_mm256_sub_pd(x, f), _mm256_sub_pd(_mm256_add_pd(f, one), x));
         const __m256d near = _mm256_cmp_pd(distance, _mm256_mul_pd(x, margin), _CMP_LE_OQ);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_cvttpd_epi32(f));
-        const unsigned redo = static_cast<unsigned>(_mm256_movemask_pd(near));
+        const __m128i values = _mm256_cvttpd_epi32(f);
+        const int lanes = std::min(4, n - i);
+        if (lanes == 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), values);
+        } else {
+            StoreFirst(values, out + i, lanes);
+        }
+        const unsigned redo = static_cast<unsigned>(_mm256_movemask_pd(near)) & ((1u << lanes) - 1);
         if (redo != 0) Redo(s, redo, logQ, out + i, fallbacks);
+        if (lanes < 4) return kPowers[lanes - 1] * s;
         s = kPowers[3] * s;
         states = _mm_mullo_epi32(states, step);
     }
-    return DrawTransformScalar(s, logQ, out + i, n - i, nullptr);
+    return s;
 }
 
 __attribute__((target("avx512f,avx2"))) std::uint32_t DrawTransformAvx512(std::uint32_t s,
@@ -258,20 +263,58 @@ __attribute__((target("avx512f,avx2"))) std::uint32_t DrawTransformAvx512(std::u
     __m256i states =
         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s)),
                            _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data())));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (int i = 0; i < n; i += 8) {
         const __m512d u = _mm512_mul_pd(_mm512_cvtepu32_pd(states), scale);
         const __m512d x = _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor);
         const __m512d f = _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
         const __m512d distance =
             _mm512_min_pd(_mm512_sub_pd(x, f), _mm512_sub_pd(_mm512_add_pd(f, one), x));
         const __mmask8 near = _mm512_cmp_pd_mask(distance, _mm512_mul_pd(x, margin), _CMP_LE_OQ);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvttpd_epi32(f));
-        if (near != 0) Redo(s, near, logQ, out + i, fallbacks);
+        const __m256i values = _mm512_cvttpd_epi32(f);
+        const int lanes = std::min(8, n - i);
+        if (lanes == 8) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), values);
+        } else {
+            StoreFirst(values, out + i, lanes);
+        }
+        const unsigned redo = near & ((1u << lanes) - 1);
+        if (redo != 0) Redo(s, redo, logQ, out + i, fallbacks);
+        if (lanes < 8) return kPowers[lanes - 1] * s;
         s = kPowers[7] * s;
         states = _mm256_mullo_epi32(states, step);
     }
-    return DrawTransformScalar(s, logQ, out + i, n - i, nullptr);
+    return s;
+}
+
+// ---- The greatest value ----
+
+int GreatestScalar(const int* v, int n) {
+    int greatest = v[0];
+    for (int i = 1; i < n; ++i) greatest = std::max(greatest, v[i]);
+    return greatest;
+}
+
+__attribute__((target("avx2"))) int GreatestAvx2(const int* v, int n) {
+    __m256i m = _mm256_set1_epi32(v[0]);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        m = _mm256_max_epi32(m, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
+    }
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), m);
+    int greatest = lanes[0];
+    for (int l = 1; l < 8; ++l) greatest = std::max(greatest, lanes[l]);
+    for (; i < n; ++i) greatest = std::max(greatest, v[i]);
+    return greatest;
+}
+
+__attribute__((target("avx512f,avx2"))) int GreatestAvx512(const int* v, int n) {
+    __m512i m = _mm512_set1_epi32(v[0]);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) m = _mm512_max_epi32(m, _mm512_loadu_si512(v + i));
+    int greatest = _mm512_reduce_max_epi32(m);
+    for (; i < n; ++i) greatest = std::max(greatest, v[i]);
+    return greatest;
 }
 
 enum class Level { kScalar, kAvx2, kAvx512 };
@@ -288,12 +331,14 @@ struct KernelSet {
     const char* name;
     std::uint32_t (*drawTransform)(std::uint32_t, double, int*, int, long long*);
     std::uint32_t (*drawTrials)(std::uint32_t, std::uint32_t, int*, int);
-    void (*scanTrials)(std::uint32_t, std::uint32_t, long long, TrialsStretch&);
+    long long (*successMasks)(std::uint32_t, std::uint32_t, long long, std::uint64_t*,
+                              std::uint32_t*);
+    int (*greatest)(const int*, int);
 };
 constexpr KernelSet kSets[] = {
-    {"scalar", DrawTransformScalar, DrawTrialsScalar, ScanTrialsScalar},
-    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, ScanTrialsAvx2},
-    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, ScanTrialsAvx512},
+    {"scalar", DrawTransformScalar, DrawTrialsScalar, SuccessMasksScalar, GreatestScalar},
+    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, SuccessMasksAvx2, GreatestAvx2},
+    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, SuccessMasksAvx512, GreatestAvx512},
 };
 
 const Level kBestLevel = DetectLevel();
@@ -313,8 +358,35 @@ std::uint32_t DrawTrials(std::uint32_t state, std::uint32_t threshold, int* out,
     return g_kernels->drawTrials(state, threshold, out, n);
 }
 
-void ScanTrials(std::uint32_t state, std::uint32_t threshold, long long words, TrialsStretch& out) {
-    g_kernels->scanTrials(state, threshold, words, out);
+long long SuccessMasks(std::uint32_t state, std::uint32_t threshold, long long words,
+                       std::uint64_t* masks, std::uint32_t* before) {
+    return g_kernels->successMasks(state, threshold, words, masks, before);
+}
+
+TrialsCursor::TrialsCursor(const std::uint64_t* masks, long long draw)
+    : m_masks(masks), m_word(draw / 64), m_next(static_cast<int>(draw % 64)), m_run(0) {
+    m_bits = masks[m_word] & (~std::uint64_t{0} << m_next);
+}
+
+void TrialsCursor::Read(int* out, int n) {
+    int i = 0;
+    while (i < n) {
+        while (m_bits != 0) {
+            const int b = __builtin_ctzll(m_bits);
+            out[i++] = static_cast<int>(m_run + (b - m_next));
+            m_run = 0;
+            m_next = b + 1;
+            m_bits &= m_bits - 1;
+            if (i == n) return;
+        }
+        m_run += 64 - m_next;
+        m_next = 0;
+        m_bits = m_masks[++m_word];
+    }
+}
+
+int Greatest(const int* v, int n) {
+    return g_kernels->greatest(v, n);
 }
 
 const char* KernelLevel() {

@@ -26,17 +26,31 @@ std::uint32_t DrawTransform(std::uint32_t state, double logQ, int* out, int n,
 // success.
 std::uint32_t DrawTrials(std::uint32_t state, std::uint32_t threshold, int* out, int n);
 
-// The trials of a fixed stretch of the stream: words x 64 draws after `state`. The variates
-// that start before the stretch or end after it are cut at its edges: `leading` counts the
-// failures before the first success, `trailing` those after the last, and `runs` holds the
-// whole variates in between. Without any success, `leading` counts every draw.
-struct TrialsStretch {
-    bool anySuccess = false;
-    long long leading = 0;
-    long long trailing = 0;
-    std::vector<int> runs;  // its storage is kept from one scan to the next
+// The successes of a stretch of words x 64 draws after `state`: bit i of masks[w] is set when
+// draw 64 w + i + 1 is a success. before[w] receives the successes in the words before w;
+// returns the successes of the whole stretch.
+long long SuccessMasks(std::uint32_t state, std::uint32_t threshold, long long words,
+                       std::uint64_t* masks, std::uint32_t* before);
+
+// Reads trials variates back from success masks, from a given draw on: the variates in order,
+// as DrawTrials would give them from there.
+class TrialsCursor {
+  public:
+    // At draw `draw` (0-based) of the stretch whose masks these are.
+    TrialsCursor(const std::uint64_t* masks, long long draw);
+    // The next n variates into out[0..n). The masks must hold their successes.
+    void Read(int* out, int n);
+
+  private:
+    const std::uint64_t* m_masks;
+    long long m_word;
+    std::uint64_t m_bits;  // the current word's successes not yet read
+    int m_next;            // the first draw of the current word not yet counted
+    long long m_run;       // failures counted before the current word
 };
-void ScanTrials(std::uint32_t state, std::uint32_t threshold, long long words, TrialsStretch& out);
+
+// The greatest of v[0..n), n >= 1: the size of a sample's frequency table.
+int Greatest(const int* v, int n);
 
 // The instruction set the kernels use: "avx512", "avx2" or "scalar", the best this processor
 // has unless SetKernelLevel chose another.

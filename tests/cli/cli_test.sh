@@ -48,7 +48,8 @@ expect_output() {
 }
 
 # --help, --version
-if "$cli" --help | grep -q '^Usage: sivrak-cli \[--seed N\] STEP\.\.\.$'; then pass; else fail "--help"; fi
+if "$cli" --help | grep -q '^Usage: sivrak-cli \[--seed N\] \[--threads N\] STEP\.\.\.$' &&
+    "$cli" --help | grep -q "default: all $(nproc) of this machine"; then pass; else fail "--help"; fi
 if "$cli" --version | grep -Eq '^sivrak-cli [0-9]+\.[0-9]+\.[0-9]+$'; then pass; else fail "--version"; fi
 
 # p = 1 gives all-zero samples: the report does not depend on the stream.
@@ -61,6 +62,12 @@ study=(parameters bernully 0.3 80 plevels 0.3 50 save - power 0.05 80 save -)
 if cmp -s "$work/a" "$work/b" && [ -s "$work/a" ]; then pass; else fail "seed 7 twice"; fi
 "$cli" --seed 2 "${study[@]}" >"$work/a" && "$cli" --seed 3 "${study[@]}" >"$work/b"
 if cmp -s "$work/a" "$work/b"; then pass; else fail "seeds 2 and 3"; fi
+
+# The number of workers changes nothing in the results.
+study=(parameters exponential 0.3 60 plevels 0.3 400 power 0.05 60 save -)
+"$cli" --seed 5 --threads 1 "${study[@]}" >"$work/a" && "$cli" --seed 5 --threads 3 "${study[@]}" >"$work/b"
+if cmp -s "$work/a" "$work/b" && [ -s "$work/a" ]; then pass; else fail "threads 1 and 3"; fi
+expect_refusal "threads 0" "sivrak-cli: --threads needs an integer between 1 and 1024" --threads 0 generate
 
 # A saved report opens again; the p-levels are simulated anew from its parameters.
 "$cli" --seed 1 parameters exponential 0.25 40 plevels 0.3 20 save "$work/report.txt" >/dev/null

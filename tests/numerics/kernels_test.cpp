@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -115,33 +116,45 @@ TEST(Kernels, TrialsEqualBernullyGeom) {
     });
 }
 
-// Stretches cut anywhere stitch back into the variates drawn one after another: the trailing
-// failures of one stretch and the leading ones of the next make one variate.
-TEST(Kernels, TrialStretchesStitchIntoTheSequence) {
+// Success masks scanned in pieces, read back from any success on, give the variates drawn
+// one after another; the counts before each word locate the successes.
+TEST(Kernels, SuccessMasksReadBackAsTheSequence) {
     AtEachLevel([] {
         for (double p : {0.5, 0.05, 0.002}) {
             SCOPED_TRACE(p);
             const std::uint32_t t = FailureThreshold(p);
             std::uint32_t after = 0;
             const std::vector<int> expected = Plain(BernullyGeom(p), 777, 1000, after);
-            std::vector<int> stitched;
-            long long carry = 0;
-            std::uint32_t s = 777;
-            kernels::TrialsStretch stretch;
-            for (long long words : {1, 3, 1, 40, 2, 500, 7, 9000}) {
-                kernels::ScanTrials(s, t, words, stretch);
-                s = JumpAhead(s, static_cast<std::uint64_t>(words) * 64);
-                if (!stretch.anySuccess) {
-                    carry += stretch.leading;
-                    continue;
+            const long long words = 10000;
+            std::vector<std::uint64_t> masks(words);
+            std::vector<std::uint32_t> before(words);
+            long long found = 0;
+            for (long long at = 0; at < words;) {  // pieces of 1, 3, 1, 40, ... words
+                const long long piece =
+                    std::min(words - at, at % 7 == 0 ? 40 + at % 3 : 1 + at % 3);
+                const long long count =
+                    kernels::SuccessMasks(JumpAhead(777, static_cast<std::uint64_t>(at) * 64), t,
+                                          piece, masks.data() + at, before.data() + at);
+                long long inPiece = 0;
+                for (long long w = at; w < at + piece; ++w) {
+                    ASSERT_EQ(before[w], inPiece);
+                    inPiece += __builtin_popcountll(masks[w]);
                 }
-                stitched.push_back(static_cast<int>(carry + stretch.leading));
-                stitched.insert(stitched.end(), stretch.runs.begin(), stretch.runs.end());
-                carry = stretch.trailing;
+                EXPECT_EQ(count, inPiece);
+                found += count;
+                at += piece;
             }
-            ASSERT_GE(stitched.size(), expected.size());
-            stitched.resize(expected.size());
-            EXPECT_EQ(stitched, expected);
+            ASSERT_GE(found, 1000);
+            std::vector<int> read(1000);
+            kernels::TrialsCursor(masks.data(), 0).Read(read.data(), 1000);
+            EXPECT_EQ(read, expected);
+            // From the draw after the 300th success on, in two reads.
+            long long draw = -1;
+            for (int k = 0; k < 300; ++k) draw += expected[k] + 1;
+            kernels::TrialsCursor cursor(masks.data(), draw + 1);
+            cursor.Read(read.data(), 500);
+            cursor.Read(read.data() + 500, 200);
+            EXPECT_TRUE(std::equal(read.begin(), read.begin() + 700, expected.begin() + 300));
         }
     });
 }
@@ -176,6 +189,20 @@ TEST(Kernels, TransformFallsBackNearIntegers) {
         }
         if (std::string(kernels::KernelLevel()) != "scalar") {
             EXPECT_GT(fallbacks, 0);
+        }
+    });
+}
+
+TEST(Kernels, GreatestOfEveryLength) {
+    std::vector<int> values(70);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>((i * 37) % 23);
+    AtEachLevel([&] {
+        for (int n = 1; n <= 70; ++n) {
+            for (int at : {0, n / 2, n - 1}) {  // the greatest first, inside, last
+                std::vector<int> v(values.begin(), values.begin() + n);
+                v[at] = 1000 + n;
+                EXPECT_EQ(kernels::Greatest(v.data(), n), 1000 + n) << n << " at " << at;
+            }
         }
     });
 }
