@@ -29,7 +29,7 @@ class CRecordingDC : public CDC, private GdiObserver {
         int y() const { return rect.top; }
     };
 
-    // Installs itself as the GDI observer while it lives.
+    // Installs itself as the GDI observer while it lives; one recording context at a time.
     CRecordingDC();
     ~CRecordingDC() override;
 

@@ -21,9 +21,11 @@ CQtDC::CQtDC(QPainter* painter) : m_painter(painter) {
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-QFont CQtDC::FontFor(const LOGFONT& description, const QPaintDevice* device) {
+CQtDC::ScaledFont CQtDC::FontFor(const LOGFONT& description) {
     QFont font(QString::fromStdString(description.lfFaceName));
     font.setStyleHint(QFont::SansSerif);
+    // Hinting would round the ascent and descent to whole pixels as well.
+    font.setHintingPreference(QFont::PreferNoHinting);
     const int height = description.lfHeight != 0 ? std::abs(description.lfHeight) : 16;
     // A GDI height is the cell (ascent + descent), Qt's size the em: measure the face's cell
     // per em at a large size, where rounding does not matter, and size the em from it.
@@ -32,20 +34,16 @@ QFont CQtDC::FontFor(const LOGFONT& description, const QPaintDevice* device) {
     const QFontMetricsF metrics(probe);
     const double cellPerEm = (metrics.ascent() + metrics.descent()) / 1000.0;
     const double em = description.lfHeight > 0 ? height / cellPerEm : height;
-    // Points convert to device units at the device's resolution, and unlike pixel sizes
-    // they need not be whole.
-    const int dpi = device ? device->logicalDpiY() : 96;
-    font.setPointSizeF(em * 72.0 / (dpi > 0 ? dpi : 96));
-    return font;
+    const int pixels = std::max(1, static_cast<int>(std::lround(em)));
+    font.setPixelSize(pixels);
+    return {font, em / pixels};
 }
 
-const QFont& CQtDC::SelectedQFont() {
+const CQtDC::ScaledFont& CQtDC::SelectedQFont() {
     const LOGFONT& f = CurrentFont();
     auto key = std::make_pair(f.lfFaceName, f.lfHeight);
     auto it = m_fonts.find(key);
-    if (it == m_fonts.end()) {
-        it = m_fonts.emplace(key, FontFor(f, m_painter->device())).first;
-    }
+    if (it == m_fonts.end()) it = m_fonts.emplace(key, FontFor(f)).first;
     return it->second;
 }
 
@@ -96,21 +94,25 @@ void CQtDC::DrawRectangle(const CRect& r) {
 }
 
 void CQtDC::DrawTextAt(int x, int y, const std::string& text) {
-    const QFont& font = SelectedQFont();
-    const QString s = QString::fromStdString(text);
-    const QFontMetricsF metrics(font, m_painter->device());
+    const ScaledFont& f = SelectedQFont();
     const CSize extent = TextExtent(text);
     m_painter->fillRect(QRect(x, y, extent.cx, extent.cy), kTextBackground);
-    m_painter->setFont(font);
+    m_painter->save();
+    m_painter->translate(x, y);
+    m_painter->scale(f.scale, f.scale);
+    m_painter->setFont(f.font);
     m_painter->setPen(kTextColor);
-    m_painter->drawText(QPointF(x, y + metrics.ascent()), s);
+    m_painter->drawText(QPointF(0, QFontMetricsF(f.font, m_painter->device()).ascent()),
+                        QString::fromStdString(text));
+    m_painter->restore();
 }
 
 CSize CQtDC::TextExtent(const std::string& text) {
-    const QFontMetricsF metrics(SelectedQFont(), m_painter->device());
-    const int height = CurrentFont().lfHeight > 0
-                           ? CurrentFont().lfHeight
-                           : static_cast<int>(std::lround(metrics.ascent() + metrics.descent()));
-    return {static_cast<int>(std::lround(metrics.horizontalAdvance(QString::fromStdString(text)))),
-            height};
+    const ScaledFont& f = SelectedQFont();
+    const QFontMetricsF metrics(f.font, m_painter->device());
+    const double width = metrics.horizontalAdvance(QString::fromStdString(text)) * f.scale;
+    const double cell = (metrics.ascent() + metrics.descent()) * f.scale;
+    const int height =
+        CurrentFont().lfHeight > 0 ? CurrentFont().lfHeight : static_cast<int>(std::lround(cell));
+    return {static_cast<int>(std::lround(width)), height};
 }

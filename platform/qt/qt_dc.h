@@ -19,10 +19,15 @@ class CQtDC : public CDC {
     // is one unit of the painter's device.
     explicit CQtDC(QPainter* painter);
 
-    // The Qt font for a GDI font description on `device`: the face asked for (Qt and
-    // fontconfig resolve "Arial" to Liberation Sans, "sans serif" to DejaVu Sans), sized so
-    // that ascent + descent equal a positive height in device units.
-    static QFont FontFor(const LOGFONT& description, const QPaintDevice* device);
+    // The Qt font for a GDI font description: the face asked for (Qt and fontconfig resolve
+    // "Arial" to Liberation Sans, "sans serif" to DejaVu Sans) at a whole pixel size, and the
+    // scale that makes its ascent + descent equal a positive height exactly. Qt rounds font
+    // sizes to whole pixels, which would leave the cell up to half a unit off.
+    struct ScaledFont {
+        QFont font;
+        double scale = 1.0;
+    };
+    static ScaledFont FontFor(const LOGFONT& description);
 
   protected:
     void DrawLine(CPoint from, CPoint to) override;
@@ -31,8 +36,8 @@ class CQtDC : public CDC {
     CSize TextExtent(const std::string& text) override;
 
   private:
-    const QFont& SelectedQFont();
+    const ScaledFont& SelectedQFont();
 
     QPainter* m_painter;
-    std::map<std::pair<std::string, int>, QFont> m_fonts;
+    std::map<std::pair<std::string, int>, ScaledFont> m_fonts;
 };
