@@ -61,6 +61,9 @@ bool ExportPage(CSivrakView& view, PageSize size, const std::string& path, std::
             format = PageFormat::Png;
         } else if (ext == ".pdf") {
             format = PageFormat::Pdf;
+        } else if (ext.empty()) {
+            error = "the file type is missing: name the file .svg, .png, .pdf or .csv";
+            return false;
         } else {
             error = "unknown file type \"" + ext + "\": use .svg, .png, .pdf or .csv";
             return false;

@@ -39,6 +39,7 @@ class CView {
     void GetClientRect(CRect* rect) const;
     // Asks for a repaint of the whole client area (the pages always repaint whole).
     void InvalidateRect(const CRect* rect, bool erase = true);
+    void Invalidate(bool erase = true) { InvalidateRect(nullptr, erase); }
 
   private:
     friend class CDocument;

@@ -132,6 +132,9 @@ if [ "$(head -n 1 "$work/pw.csv")" = "p0,rejections,power" ] && [ "$(wc -l <"$wo
 expect_refusal "export an unknown type" \
     "sivrak-cli: step 2 (export $work/page.gif): unknown file type \".gif\": use .svg, .png, .pdf or .csv" \
     parameters exponential 0.5 10 export "$work/page.gif"
+expect_refusal "export without a file type" \
+    "sivrak-cli: step 2 (export -): the file type is missing: name the file .svg, .png, .pdf or .csv" \
+    parameters exponential 0.5 10 export -
 expect_refusal "export before parameters" \
     "sivrak-cli: step 1 (export $work/empty.png): nothing to draw: the page is empty until parameters are set" \
     export "$work/empty.png"
