@@ -15,7 +15,8 @@ struct PageSize {
 
 // Reads "WxH": two positive integers of at most kMaxPageSide each.
 bool ParsePageSize(const std::string& text, PageSize& size);
-inline constexpr int kMaxPageSide = 20000;
+// An image 10000 units square takes 400 MB while it is drawn.
+inline constexpr int kMaxPageSide = 10000;
 
 // The view's window when there is no window: a fixed client area; repaints are not needed,
 // since every export draws the page anew.

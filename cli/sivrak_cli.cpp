@@ -165,7 +165,13 @@ void Save(CSivrakDoc& doc, const std::string& path) {
 
 void Export(CSivrakView& view, PageSize size, const std::string& path) {
     std::string error;
-    if (!ExportPage(view, size, path, error)) Refuse(error);
+    bool ok = false;
+    try {
+        ok = ExportPage(view, size, path, error);
+    } catch (const std::bad_alloc&) {
+        error = kOutOfMemoryMessage;
+    }
+    if (!ok) Refuse(error);
 }
 
 int RunSteps(const std::vector<std::string>& words, bool seeded, int seed, PageSize size) {

@@ -141,9 +141,9 @@ expect_refusal "export before parameters" \
 expect_refusal "export csv of the empty page" \
     "sivrak-cli: step 2 (export $work/empty.csv): the page shows no data to write as CSV" \
     parameters exponential 0.5 10 export "$work/empty.csv"
-for size in 0x300 400 400x 400x-3 axb 20001x10 400x300x2; do
+for size in 0x300 400 400x 400x-3 axb 10001x10 400x300x2; do
     expect_refusal "--size $size" \
-        "sivrak-cli: --size needs WIDTHxHEIGHT, two integers from 1 to 20000" \
+        "sivrak-cli: --size needs WIDTHxHEIGHT, two integers from 1 to 10000" \
         --size "$size" parameters exponential 0.5 10 export "$work/bad.png"
 done
 "$cli" parameters exponential 0.5 10 export "$work/no/such/dir/p.png" 2>"$work/err"
