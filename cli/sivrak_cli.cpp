@@ -1,6 +1,6 @@
 // sivrak-cli: the document driven from the command line, for scripted, reproducible studies.
 //
-//     sivrak-cli [--seed N] STEP...
+//     sivrak-cli [--seed N] [--size WxH] STEP...
 //
 // The steps run in order on one document through the same commands, dialogs and report code
 // as the window, so the values pass the same parsing and checks and give the same messages.
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/page_export_step.h"
 #include "document/sivrak_doc.h"
 #include "numerics/engine.h"
 #include "numerics/variates.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sivrak-cli [--seed N] [--threads N] STEP...\n"
+    "Usage: sivrak-cli [--seed N] [--threads N] [--size WxH] STEP...\n"
     "\n"
     "Runs the steps in order on one experiment document, as the same commands in the\n"
     "window would.\n"
@@ -41,11 +42,14 @@ constexpr const char* kUsage =
     "  power ALPHA N          the power curve at level ALPHA with samples of size N\n"
     "  open FILE              read a report (parameters only; the p-levels are simulated anew)\n"
     "  save FILE              write the report; - writes it to standard output\n"
+    "  export FILE            write the page as the window shows it: FILE.svg, FILE.png or\n"
+    "                         FILE.pdf; or its data as numbers: FILE.csv\n"
     "\n"
     "Options:\n"
     "  --seed N     seed the random source with N instead of the clock\n"
     "  --threads N  run the experiments on N cores (default: all %d of this machine);\n"
     "               the results do not depend on it\n"
+    "  --size WxH   the window's client area for export, in pixels (default 800x600)\n"
     "  --help       show this text\n"
     "  --version    show the version\n"
     "\n"
@@ -165,6 +169,7 @@ const std::map<std::string, StepSpec> kSteps = {
     {"power", {ID_MODEL_POWERFROMP, 2, "it needs p-levels: run plevels first"}},
     {"open", {0, 1, ""}},
     {"save", {0, 1, ""}},
+    {"export", {0, 1, ""}},
 };
 
 void RunCommand(CSivrakDoc& doc, unsigned id, const char* needs, WordsRunner& runner) {
@@ -204,9 +209,22 @@ void Save(CSivrakDoc& doc, const std::string& path) {
     if (!ok) Refuse(messages.m_last.empty() ? "cannot save " + path : messages.m_last);
 }
 
-int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
+void Export(CSivrakView& view, PageSize size, const std::string& path) {
+    std::string error;
+    bool ok = false;
+    try {
+        ok = ExportPage(view, size, path, error);
+    } catch (const std::bad_alloc&) {
+        error = kOutOfMemoryMessage;
+    }
+    if (!ok) Refuse(error);
+}
+
+int RunSteps(const std::vector<std::string>& words, bool seeded, int seed, PageSize size) {
     CSivrakDoc doc;  // seeds from the clock
     if (seeded) SeedRandom(seed);
+    CSivrakView view;  // follows the document as the window's would, for export
+    doc.AddView(&view);
     WordsRunner runner;
     DialogRunner* previousRunner = SetDialogRunner(&runner);
     int status = 0;
@@ -238,6 +256,10 @@ int RunSteps(const std::vector<std::string>& words, bool seeded, int seed) {
             }
             if (name == "save") {
                 Save(doc, args[0]);
+                continue;
+            }
+            if (name == "export") {
+                Export(view, size, args[0]);
                 continue;
             }
             if (name == "parameters") {
@@ -278,6 +300,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     bool seeded = false;
     int seed = 0;
+    PageSize size;
     size_t i = 0;
     while (i < words.size() && words[i].starts_with("--")) {
         if (words[i] == "--help") return PrintInformation(Usage());
@@ -305,6 +328,15 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
+        if (words[i] == "--size") {
+            if (i + 1 >= words.size() || !ParsePageSize(words[i + 1], size)) {
+                std::cerr << "sivrak-cli: --size needs WIDTHxHEIGHT, two integers from 1 to "
+                          << kMaxPageSide << '\n';
+                return kRefused;
+            }
+            i += 2;
+            continue;
+        }
         std::cerr << "sivrak-cli: unknown option " << words[i] << "; see sivrak-cli --help\n";
         return kRefused;
     }
@@ -312,5 +344,5 @@ int main(int argc, char** argv) {
         std::cerr << Usage();
         return kRefused;
     }
-    return RunSteps(std::vector<std::string>(words.begin() + i, words.end()), seeded, seed);
+    return RunSteps(std::vector<std::string>(words.begin() + i, words.end()), seeded, seed, size);
 }

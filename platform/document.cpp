@@ -12,6 +12,16 @@ CView::~CView() {
 
 void CView::OnUpdate(CView*, long, void*) {}
 
+void CView::OnDraw(CDC*) {}
+
+void CView::GetClientRect(CRect* rect) const {
+    *rect = m_host ? m_host->ClientRect() : CRect{};
+}
+
+void CView::InvalidateRect(const CRect*, bool erase) {
+    if (m_host) m_host->Invalidate(erase);
+}
+
 CDocument::~CDocument() {
     for (CView* view : m_views) view->m_document = nullptr;
 }

@@ -6,8 +6,18 @@
 
 #include "platform/archive.h"
 #include "platform/cmd_target.h"
+#include "platform/dc.h"
 
 class CDocument;
+
+// The window a view draws in: a widget in the window, a fixed size for export, a test's
+// stand-in. It gives the client rectangle and turns an invalidation into a repaint.
+class ViewHost {
+  public:
+    virtual ~ViewHost() = default;
+    virtual CRect ClientRect() const = 0;
+    virtual void Invalidate(bool erase) = 0;
+};
 
 // A view belongs to at most one document at a time; neither of them can be copied, since each
 // keeps a pointer to the other.
@@ -20,10 +30,21 @@ class CView {
     CDocument* GetDocument() const { return m_document; }
     // Called by CDocument::UpdateAllViews for every view but the sender.
     virtual void OnUpdate(CView* sender, long hint, void* object);
+    // Draws the view on `pDC`: every paint, printed page and export. The default draws nothing.
+    virtual void OnDraw(CDC* pDC);
+
+    // The window seam. Without a host the client rectangle is empty and invalidation does
+    // nothing.
+    void SetHost(ViewHost* host) { m_host = host; }
+    void GetClientRect(CRect* rect) const;
+    // Asks for a repaint of the whole client area (the pages always repaint whole).
+    void InvalidateRect(const CRect* rect, bool erase = true);
+    void Invalidate(bool erase = true) { InvalidateRect(nullptr, erase); }
 
   private:
     friend class CDocument;
     CDocument* m_document = nullptr;
+    ViewHost* m_host = nullptr;
 };
 
 class CDocument : public CCmdTarget {

@@ -3,7 +3,10 @@
 # Safe to run again: with everything present it asks no registry.
 set -euo pipefail
 
+# Qt draws and exports the pages; Liberation Sans stands in for Arial with the same metrics;
+# the tests read exported PDFs with poppler's tools.
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
           clang libclang-rt-14-dev libsleef-dev)
 
 missing=()

@@ -48,7 +48,7 @@ expect_output() {
 }
 
 # --help, --version
-if "$cli" --help | grep -q '^Usage: sivrak-cli \[--seed N\] \[--threads N\] STEP\.\.\.$' &&
+if "$cli" --help | grep -q '^Usage: sivrak-cli \[--seed N\] \[--threads N\] \[--size WxH\] STEP\.\.\.$' &&
     "$cli" --help | grep -q "default: all $(nproc) of this machine"; then pass; else fail "--help"; fi
 if "$cli" --version | grep -Eq '^sivrak-cli [0-9]+\.[0-9]+\.[0-9]+$'; then pass; else fail "--version"; fi
 
@@ -188,6 +188,52 @@ expect_refusal "--version to a closed output" \
 "$cli" --seed 1 parameters bernully 0.0001 107375 generate save "$work/long.txt" 2>"$work/err"
 if [ $? -eq 0 ] && [ "$(cat "$work/err")" = "sivrak-cli: step 2 (generate): warning: This experiment draws about 1.07e+09 random numbers, more than the random stream's period of 1073741824: its samples repeat and are not independent." ] &&
     grep -q '^Page: Bar Chart' "$work/long.txt"; then pass; else fail "period warning"; cat "$work/err"; fi
+
+# Export: each format from its extension, at the size asked for; the CSV holds the numbers.
+"$cli" --size 400x300 parameters exponential 1 100 generate \
+    export "$work/page.png" export "$work/page.SVG" export "$work/page.pdf" export "$work/page.csv" \
+    2>"$work/err"
+if [ $? -eq 0 ] && [ ! -s "$work/err" ]; then pass; else fail "export: status or messages"; cat "$work/err"; fi
+# The PNG's header: width 400, height 300 (big-endian, bytes 16 to 23).
+if [ "$(od -An -tx1 -j16 -N8 "$work/page.png" | tr -d ' \n')" = "000001900000012c" ]; then
+    pass; else fail "export png size"; fi
+if head -c 5 "$work/page.pdf" | grep -q '^%PDF-'; then pass; else fail "export pdf"; fi
+if grep -q 'viewBox="0 0 400 300"' "$work/page.SVG" && grep -q 'Sample size = 100' "$work/page.SVG"; then
+    pass; else fail "export svg"; fi
+if [ "$(cat "$work/page.csv")" = $'class,observed,expected\n0,100,100' ]; then pass; else
+    fail "export csv: $(cat "$work/page.csv")"; fi
+"$cli" --seed 1 parameters exponential 0.5 30 plevels 0.5 10 export "$work/pl.csv" \
+    power 0.05 30 export "$work/pw.csv" 2>/dev/null
+if [ "$(head -n 2 "$work/pl.csv")" = $'level,p_levels_below,uniform_count\n0,0,0' ] &&
+   [ "$(wc -l <"$work/pl.csv")" -eq 22 ] && [ "$(tail -n 1 "$work/pl.csv")" = "1.0000000000000002,10,10" ]; then
+    pass; else fail "export p-levels csv"; fi
+if [ "$(head -n 1 "$work/pw.csv")" = "p0,rejections,power" ] && [ "$(wc -l <"$work/pw.csv")" -eq 22 ]; then
+    pass; else fail "export power csv"; fi
+
+# Export refusals leave no file behind.
+expect_refusal "export an unknown type" \
+    "sivrak-cli: step 2 (export $work/page.gif): unknown file type \".gif\": use .svg, .png, .pdf or .csv" \
+    parameters exponential 0.5 10 export "$work/page.gif"
+expect_refusal "export without a file type" \
+    "sivrak-cli: step 2 (export -): the file type is missing: name the file .svg, .png, .pdf or .csv" \
+    parameters exponential 0.5 10 export -
+expect_refusal "export before parameters" \
+    "sivrak-cli: step 1 (export $work/empty.png): nothing to draw: the page is empty until parameters are set" \
+    export "$work/empty.png"
+expect_refusal "export csv of the empty page" \
+    "sivrak-cli: step 2 (export $work/empty.csv): the page shows no data to write as CSV" \
+    parameters exponential 0.5 10 export "$work/empty.csv"
+for size in 0x300 400 400x 400x-3 axb 10001x10 400x300x2; do
+    expect_refusal "--size $size" \
+        "sivrak-cli: --size needs WIDTHxHEIGHT, two integers from 1 to 10000" \
+        --size "$size" parameters exponential 0.5 10 export "$work/bad.png"
+done
+"$cli" parameters exponential 0.5 10 export "$work/no/such/dir/p.png" 2>"$work/err"
+if [ $? -eq 2 ] && [ "$(wc -l <"$work/err")" -eq 1 ]; then pass; else fail "export into a missing folder"; fi
+if [ ! -e "$work/page.gif" ] && [ ! -e "$work/empty.png" ] && [ ! -e "$work/empty.csv" ] &&
+   [ ! -e "$work/bad.png" ] && [ -z "$(ls "$work" | grep XXXX)" ] &&
+   [ -z "$(ls "$work" | grep '\.png\.')" ]; then
+    pass; else fail "a refused export left a file"; ls "$work"; fi
 
 # Steps after a refusal do not run.
 "$cli" parameters bernully 2 10 save "$work/after.txt" 2>/dev/null

@@ -1,0 +1,262 @@
+// The result view on the recording context: the header lines of every page, the bodies the
+// document's page names, the chart rebuilt at each update, the power curve's own scale, and
+// the pages that lack what they need drawing their header alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "page_docs.h"
+#include "platform/recording_dc.h"
+#include "view/sivrak_view.h"
+
+namespace {
+
+using Op = CRecordingDC::Op;
+
+struct Text {
+    int x, y;
+    std::string text;
+    bool operator==(const Text&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Text& t) {
+    return os << "(" << t.x << ", " << t.y << ") \"" << t.text << "\"";
+}
+
+struct ViewTest : testing::Test {
+    ViewTest() : host(800, 600) {
+        view.SetHost(&host);
+        doc.AddView(&view);
+    }
+    // Draws the page and returns its TextOut calls; checks every object made is released.
+    std::vector<Text> Draw() {
+        dc.reset();  // recording contexts observe the objects in turn, never two at once
+        dc = std::make_unique<CRecordingDC>();
+        view.OnDraw(dc.get());
+        EXPECT_EQ(dc->ObjectFaults(), "");
+        std::vector<Text> texts;
+        for (const auto& c : dc->Of(Op::TextOut)) {
+            EXPECT_EQ(c.font.lfHeight, 15);
+            EXPECT_EQ(c.font.lfFaceName, "Arial");
+            texts.push_back({c.x(), c.y(), c.text});
+        }
+        return texts;
+    }
+    std::vector<CPoint> CurvePoints(COLORREF color, int width) const {
+        std::vector<CPoint> points;
+        for (const auto& c : dc->Of(Op::LineTo)) {
+            if (c.pen.lopnColor == color && c.pen.lopnWidth == width)
+                points.push_back({c.x(), c.y()});
+        }
+        return points;
+    }
+
+    CSivrakDoc doc;
+    CSivrakView view;
+    TestHost host;
+    std::unique_ptr<CRecordingDC> dc;
+};
+
+const Text kLine1{10, 4, "Geometric distribution with p = 0.50 "};
+const Text kLine2{10, 20, "Sample size = 20 "};
+
+// Classes 0 to 3 observed 10, 5, 3, 2 times.
+const std::vector<int> kValues = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 3, 3};
+
+TEST_F(ViewTest, WithoutAModelNothingIsDrawn) {
+    Draw();
+    EXPECT_TRUE(dc->calls.empty());
+}
+
+TEST_F(ViewTest, HeaderLinesThirdOnceThereArePLevels) {
+    SetModel(doc, 0.5, 20);
+    EXPECT_EQ(Draw(), (std::vector<Text>{kLine1, kLine2}));
+    ShowPLevels(doc, 0.3, 200);
+    doc.m_page = PAGE_NONE;
+    const Text line3{10, 34, "Number of repeats cycle to calculate plevels = 200"};
+    EXPECT_EQ(Draw(), (std::vector<Text>{kLine1, kLine2, line3}));
+    // On the bar-chart page too, with the current number of repeats.
+    ShowBarChart(doc, kValues);
+    doc.m_repeats = 7;
+    const auto texts = Draw();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[2].text, "Number of repeats cycle to calculate plevels = 7");
+}
+
+TEST_F(ViewTest, BarChartPageTextsKeep140FromTheRight) {
+    SetModel(doc, 0.5, 20);
+    ShowBarChart(doc, kValues);
+    char statistic[64];
+    std::snprintf(statistic, sizeof statistic, "Chi-square: %lf", doc.m_test->Statistic());
+    const std::string freedom = "degree of freedom: " + std::to_string(doc.m_test->m_classes - 1);
+    for (int width : {800, 1000}) {
+        host.rect = {0, 0, width, 600};
+        const auto texts = Draw();
+        const int x = width - 140;
+        EXPECT_EQ(texts, (std::vector<Text>{kLine1,
+                                            kLine2,
+                                            {x, 5, statistic},
+                                            {x, 30, freedom},
+                                            {x, 55, "p-level: 0.250000"}}));
+        // The chart fills the plot rectangle (0, 60, width - 40, 600): its horizontal axis
+        // runs from x0 = 30 to the plot's right edge at y0 = 585, and the texts follow it.
+        const auto lines = dc->Of(Op::LineTo);
+        bool axis = false;
+        for (const auto& l : lines) axis |= l.from == CPoint{30, 585} && l.x() == width - 40;
+        EXPECT_TRUE(axis);
+        // The texts come after the chart and lie over it.
+        size_t lastBar = 0, firstRightText = 0;
+        for (size_t i = 0; i < dc->calls.size(); ++i) {
+            if (dc->calls[i].op == Op::Rectangle) lastBar = i;
+            if (dc->calls[i].op == Op::TextOut && dc->calls[i].x() == x && !firstRightText) {
+                firstRightText = i;
+            }
+        }
+        EXPECT_LT(lastBar, firstRightText);
+        // The header font selected back, then released, last.
+        ASSERT_GE(dc->calls.size(), 2u);
+        EXPECT_EQ(dc->calls[dc->calls.size() - 2].op, Op::Select);
+        EXPECT_EQ(dc->calls.back().op, Op::Delete);
+    }
+}
+
+TEST_F(ViewTest, UpdateBuildsTheChartFromTruncatedExpectedCounts) {
+    SetModel(doc, 0.5, 100);
+    std::vector<int> values(100, 0);
+    // 50, 25, 12, 6, 3, 2, 1, 1 at 0 .. 7.
+    const int counts[] = {50, 25, 12, 6, 3, 2, 1, 1};
+    int at = 0;
+    for (int k = 0; k < 8; ++k) {
+        for (int c = 0; c < counts[k]; ++c) values[at++] = k;
+    }
+    ShowBarChart(doc, values);
+    ASSERT_TRUE(view.m_chart);
+    EXPECT_EQ(view.m_chart->m_size, 8);  // as many bars as the sample has classes
+    EXPECT_EQ(view.m_chart->m_classes, 50);
+    EXPECT_EQ(view.m_chart->m_frequencies, (std::vector<int>{50, 25, 12, 6, 3, 1, 0, 0}));
+    EXPECT_EQ(view.m_chart->m_values, (std::vector<int>{50, 25, 12, 6, 3, 2, 1, 1}));
+    // The running product is GeomDistribution::Probability, bit for bit.
+    const double p = 0.3;
+    doc.m_model = std::make_unique<ExpGeom>(p);
+    view.OnUpdate(nullptr, 0, nullptr);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(view.m_chart->m_frequencies[k],
+                  static_cast<int>(100.0 * doc.m_model->Probability(k)));
+    }
+    // The update asked for a repaint with erasing.
+    EXPECT_GE(host.invalidations, 2);
+    EXPECT_TRUE(host.erased);
+    // The chart is a copy: changing the sample does not change it until the next update.
+    doc.m_sample->m_frequencies[0] = 99;
+    EXPECT_EQ(view.m_chart->m_values[0], 50);
+    // An update without a sample keeps the chart.
+    doc.m_sample.reset();
+    view.OnUpdate(nullptr, 0, nullptr);
+    ASSERT_TRUE(view.m_chart);
+    EXPECT_EQ(view.m_chart->m_size, 8);
+}
+
+TEST_F(ViewTest, PLevelsPageRedCurveThenBlackUniformLine) {
+    SetModel(doc, 0.5, 20);
+    ShowPLevels(doc, 0.3, 200);
+    const auto texts = Draw();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], (Text{10, 48, "Hypothesis with p0 = 0.30"}));
+    // Plot (0, 60, 760, 600): x0 = 30, y0 = 585, W = 730, H = 505; scale 200.
+    const auto red = CurvePoints(RGB(255, 0, 0), 2);
+    const auto black = CurvePoints(RGB(0, 0, 0), 1);
+    ASSERT_EQ(red.size(), 20u);
+    EXPECT_EQ(red[9], (CPoint{30 + 730 * 10 / 20, 585 - 50 * 505 / 200}));  // 50 of 200
+    // The uniform line's 20 segments, and the ticks and axes of both calls: 2 x (40 + 2).
+    EXPECT_EQ(black.size(), 20u + 84u);
+    EXPECT_EQ(dc->Of(Op::DrawText).size(), 80u);  // both calls label both axes
+    // The red pen is released before the black one is made.
+    int created = 0, deleted = 0;
+    for (const auto& c : dc->calls) {
+        if (c.op == Op::Create) ++created;
+        if (c.op == Op::Delete) ++deleted;
+    }
+    EXPECT_EQ(created, deleted);
+}
+
+// The power counts are scaled by the repetitions they were counted over, not by a later
+// p-level experiment's.
+TEST_F(ViewTest, PowerPageScalesByItsOwnRepetitions) {
+    SetModel(doc, 0.5, 20);
+    ShowPLevels(doc, 0.3, 1000);
+    std::vector<int> rejections(21, 50);
+    ShowPower(doc, rejections, 100);
+    const auto texts = Draw();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[3], (Text{10, 50, "Dependence power from p-alternative with plevel = 0.05:"}));
+    const auto red = CurvePoints(RGB(255, 0, 0), 2);
+    ASSERT_EQ(red.size(), 20u);
+    for (const CPoint& p : red) EXPECT_EQ(p.y, 585 - 505 / 2);
+}
+
+// What a report read back can leave: a page without the members it needs, or a number of
+// repetitions below 1. The header is drawn and the body left out; nothing divides by zero.
+TEST_F(ViewTest, PagesWithoutWhatTheyNeedDrawTheirHeader) {
+    SetModel(doc, 0.5, 20);
+    struct Case {
+        const char* name;
+        void (*setUp)(CSivrakDoc&);
+        size_t texts;
+    };
+    const Case cases[] = {
+        {"bar chart, no test", [](CSivrakDoc& d) { d.m_page = PAGE_BAR_CHART; }, 2},
+        {"bar chart, sample never drawn",
+         [](CSivrakDoc& d) {
+             ShowBarChart(d, kValues);
+             d.m_sample = std::make_unique<Sample>(20);  // as a report read back leaves it
+             d.UpdateAllViews(nullptr, 0, nullptr);
+         },
+         5},
+        {"p-levels, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_PLEVELS; }, 2},
+        {"power, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_POWER; }, 2},
+        {"p-levels, no repetitions",
+         [](CSivrakDoc& d) {
+             ShowPLevels(d, 0.3, 10);
+             d.m_repeats = 0;
+         },
+         4},
+        {"power, negative repetitions",
+         [](CSivrakDoc& d) {
+             ShowPower(d, std::vector<int>(21, 1), 10);
+             d.m_powerRepeats = -2;
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        CSivrakDoc local;
+        CSivrakView localView;
+        localView.SetHost(&host);
+        local.AddView(&localView);
+        SetModel(local, 0.5, 20);
+        c.setUp(local);
+        dc.reset();  // recording contexts observe the objects in turn, never two at once
+        dc = std::make_unique<CRecordingDC>();
+        localView.OnDraw(dc.get());
+        EXPECT_EQ(dc->ObjectFaults(), "") << c.name;
+        EXPECT_EQ(dc->Of(Op::TextOut).size(), c.texts) << c.name;
+        EXPECT_TRUE(dc->Of(Op::LineTo).empty()) << c.name;
+        EXPECT_TRUE(dc->Of(Op::Rectangle).empty()) << c.name;
+    }
+}
+
+TEST_F(ViewTest, AWindowTooSmallForThePlotDrawsTheHeader) {
+    SetModel(doc, 0.5, 20);
+    ShowBarChart(doc, kValues);
+    for (const CRect& client : {CRect{0, 0, 70, 600}, CRect{0, 0, 800, 95}, CRect{}}) {
+        host.rect = client;
+        const auto texts = Draw();
+        EXPECT_EQ(texts.size(), 5u);
+        EXPECT_TRUE(dc->Of(Op::Rectangle).empty());
+    }
+    ShowPLevels(doc, 0.3, 10);
+    host.rect = {0, 0, 800, 95};
+    Draw();
+    EXPECT_TRUE(dc->Of(Op::LineTo).empty());
+}
+
+}  // namespace

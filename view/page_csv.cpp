@@ -1,0 +1,57 @@
+#include "view/page_csv.h"
+
+#include <charconv>
+
+namespace {
+
+std::string Number(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// One row per grid point, the grid made by repeated addition as the experiments make it.
+std::string GridRows(const char* header, const int* counts, const auto& lastColumn) {
+    std::string csv = header;
+    double g = 0.0;
+    for (int i = 0; i < GRID_POINTS; ++i, g += kGridStep) {
+        csv += Number(g) + "," + std::to_string(counts[i]) + "," + lastColumn(i) + "\n";
+    }
+    return csv;
+}
+
+}  // namespace
+
+bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
+    const char* const none = "the page shows no data to write as CSV";
+    switch (doc.m_page) {
+        case PAGE_BAR_CHART: {
+            const Sample* sample = doc.m_sample.get();
+            if (!doc.m_model || !sample || sample->m_classes < 1) break;
+            csv = "class,observed,expected\n";
+            const double n = sample->m_size;
+            const double q = 1.0 - doc.m_model->m_p;
+            double probability = doc.m_model->m_p;  // p (1 - p)^k, as the chart forms it
+            for (int k = 0; k < sample->m_classes; ++k, probability *= q) {
+                csv += std::to_string(k) + "," + std::to_string(sample->m_frequencies[k]) + "," +
+                       Number(n * probability) + "\n";
+            }
+            return true;
+        }
+        case PAGE_PLEVELS:
+            if (!doc.m_pLevelCounts || !doc.m_uniformCounts) break;
+            csv = GridRows("level,p_levels_below,uniform_count\n", doc.m_pLevelCounts.get(),
+                           [&](int i) { return std::to_string(doc.m_uniformCounts[i]); });
+            return true;
+        case PAGE_POWER:
+            if (!doc.m_power || doc.m_powerRepeats < 1) break;
+            csv = GridRows("p0,rejections,power\n", doc.m_power.get(), [&](int i) {
+                return Number(static_cast<double>(doc.m_power[i]) / doc.m_powerRepeats);
+            });
+            return true;
+        default:
+            break;
+    }
+    error = none;
+    return false;
+}

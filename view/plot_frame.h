@@ -1,0 +1,50 @@
+// The frame both plots lay out in their area: the vertical axis 30 units right of the area's
+// left edge (the band for the value labels), its top 20 units below the area's top, the
+// horizontal axis 15 units above the area's bottom (the band for the grid or class labels).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dc.h"
+
+struct PlotFrame {
+    explicit PlotFrame(const CRect& area)
+        : right(area.right),
+          x0(area.left + 30),
+          ytop(area.top + 20),
+          y0(area.bottom - 15),
+          W(static_cast<std::int64_t>(area.right) - x0),
+          H(static_cast<std::int64_t>(y0) - ytop) {}
+
+    // Whether the plot has a positive width and height: a smaller window draws no plot.
+    bool HasRoom() const { return W > 0 && H > 0; }
+
+    // Both axes, with the pen selected.
+    void DrawAxes(CDC* pDC) const {
+        pDC->MoveTo(x0, y0);
+        pDC->LineTo(x0, ytop);
+        pDC->MoveTo(x0, y0);
+        pDC->LineTo(right, y0);
+    }
+    // A tick mark across the vertical axis at y.
+    void DrawVerticalTick(CDC* pDC, int y) const {
+        pDC->MoveTo(x0 - 2, y);
+        pDC->LineTo(x0 + 2, y);
+    }
+
+    int right;
+    int x0;    // the vertical axis
+    int ytop;  // the upper end of the vertical axis
+    int y0;    // the horizontal axis
+    // The plot's width and height, wide so that products with counts cannot overflow.
+    std::int64_t W;
+    std::int64_t H;
+};
+
+// The plots' label font: "sans serif", cells 12 units high.
+inline LOGFONT LabelFont() {
+    LOGFONT f;
+    f.lfHeight = 12;
+    f.lfFaceName = "sans serif";
+    return f;
+}

@@ -1,0 +1,185 @@
+#include "view/sivrak_view.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "view/bar_chart.h"
+#include "view/plot_frame.h"
+
+namespace {
+
+// printf formatting into a string; the pages' texts are short.
+std::string Format(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+}  // namespace
+
+CSivrakView::~CSivrakView() = default;
+
+CSivrakDoc* CSivrakView::GetDocument() const {
+    return dynamic_cast<CSivrakDoc*>(CView::GetDocument());
+}
+
+CRect CSivrakView::PlotRect(const CRect& client) {
+    return {client.left, client.top + 60, client.right - 40, client.bottom};
+}
+
+void CSivrakView::OnUpdate(CView*, long, void*) {
+    const CSivrakDoc* doc = GetDocument();
+    if (doc && doc->m_sample && doc->m_model) {
+        const Sample& sample = *doc->m_sample;
+        const int K = sample.m_classes;
+        const double n = sample.m_size;
+        // n P(k), truncated toward zero. P(k) = p (1 - p)^k is formed by the same successive
+        // multiplications as GeomDistribution::Probability, bit for bit, but carried from one
+        // class to the next: a table of 200,000 classes would take 2e10 multiplications anew.
+        std::vector<int> expected(K);
+        const double q = 1.0 - doc->m_model->m_p;
+        double probability = doc->m_model->m_p;
+        for (int k = 0; k < K; ++k) {
+            expected[k] = static_cast<int>(n * probability);
+            probability *= q;
+        }
+        m_chart = std::make_unique<Sample>(K, sample.m_frequencies.data(), expected.data());
+    }
+    InvalidateRect(nullptr, true);
+}
+
+void CSivrakView::OnDraw(CDC* pDC) {
+    const CSivrakDoc* doc = GetDocument();
+    if (!doc || !doc->m_model) return;
+
+    CRect client;
+    GetClientRect(&client);
+    const CRect plot = PlotRect(client);
+
+    CFont font;
+    LOGFONT description;
+    description.lfHeight = 15;
+    description.lfFaceName = "Arial";
+    font.CreateFontIndirect(&description);
+    CFont* previousFont = pDC->SelectObject(&font);
+
+    pDC->TextOut(10, 4, Format("Geometric distribution with p = %.2lf ", doc->m_model->m_p));
+    pDC->TextOut(10, 20, Format("Sample size = %d ", doc->m_sampleSize));
+    if (doc->m_pLevels) {
+        pDC->TextOut(10, 34,
+                     Format("Number of repeats cycle to calculate plevels = %d", doc->m_repeats));
+    }
+
+    switch (doc->m_page) {
+        case PAGE_BAR_CHART:
+            DrawBarChartPage(pDC, *doc, plot);
+            break;
+        case PAGE_PLEVELS:
+            DrawPLevelsPage(pDC, *doc, plot);
+            break;
+        case PAGE_POWER:
+            DrawPowerPage(pDC, *doc, plot);
+            break;
+        default:
+            break;
+    }
+
+    pDC->SelectObject(previousFont);
+    font.DeleteObject();
+}
+
+// A bar-chart page read back from a report before any sample was drawn has no test: the
+// header alone then.
+void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
+    if (!m_chart || !doc.m_test) return;
+    BarChart(*m_chart).DrawBarChart(plot, pDC);
+    // Drawn over the chart where they meet; their left edge keeps 140 units from the right.
+    const int x = plot.right - 100;
+    pDC->TextOut(x, 5, Format("Chi-square: %lf", doc.m_test->Statistic()));
+    pDC->TextOut(x, 30, Format("degree of freedom: %d", doc.m_test->m_classes - 1));
+    pDC->TextOut(x, 55, Format("p-level: %lf", doc.m_pLevel));
+}
+
+void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
+    if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) return;
+    pDC->TextOut(10, 48, Format("Hypothesis with p0 = %.2lf", doc.m_hypothesis->m_p));
+    // The empirical curve in red first; the uniform line in black over it, whose call draws
+    // the axes, labels and ticks once more at the same places.
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 2, kRed);
+    DrawCurve(pDC, plot, &pen, doc.m_pLevelCounts.get(), GRID_POINTS, doc.m_repeats);
+    pen.DeleteObject();
+    pen.CreatePen(PS_SOLID, 1, kBlack);
+    DrawCurve(pDC, plot, &pen, doc.m_uniformCounts.get(), GRID_POINTS, doc.m_repeats);
+    pen.DeleteObject();
+}
+
+// The power counts are scaled by the repetitions they were counted over, which a later
+// p-level experiment may have changed in m_repeats.
+void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
+    if (!doc.m_power) return;
+    pDC->TextOut(10, 50,
+                 Format("Dependence power from p-alternative with plevel = %.2lf:", doc.m_pLevel));
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 2, kRed);
+    DrawCurve(pDC, plot, &pen, doc.m_power.get(), GRID_POINTS, doc.m_powerRepeats);
+    pen.DeleteObject();
+}
+
+void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,
+                            int count, int scale) {
+    const PlotFrame f(area);
+    if (!values || count < 2 || scale < 1 || !f.HasRoom()) return;
+
+    // The loop runs on the grid value itself, accumulated by repeated addition like the grid
+    // of the experiments; the half step in the limit absorbs the additions' rounding, so it
+    // makes count - 1 passes. The index bound only guards the array.
+    const double step = 1.0 / (count - 1);
+    const double limit = 1 + step * 0.5;
+    double x = step;
+
+    CFont font;
+    const LOGFONT description = LabelFont();
+    font.CreateFontIndirect(&description);
+    CFont* previousFont = pDC->SelectObject(&font);
+    CPen axisPen;
+    axisPen.CreatePen(PS_SOLID, 1, kBlack);
+    CPen* previousPen = pDC->SelectObject(curvePen);
+
+    const auto yOf = [&](int i) { return f.y0 - static_cast<int>(values[i] * f.H / scale); };
+    pDC->MoveTo(f.x0, yOf(0));
+    for (int i = 1; x <= limit && i < count; ++i, x += step) {
+        const int xi = f.x0 + static_cast<int>(f.W * i / (count - 1));
+        const int yi = yOf(i);
+        pDC->LineTo(xi, yi);
+        const std::string label = Format("%.2lf", x);
+        pDC->DrawText(label, {xi - 2, f.y0, xi + 1, area.bottom},
+                      DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+        pDC->SelectObject(&axisPen);
+        pDC->MoveTo(xi, f.y0 - 2);
+        pDC->LineTo(xi, f.y0 + 2);
+        const int yl = f.y0 - static_cast<int>(f.H * i / (count - 1));
+        pDC->DrawText(label, {area.left, yl - 1, f.x0, yl + 1},
+                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        f.DrawVerticalTick(pDC, yl);
+        pDC->MoveTo(xi, yi);
+        pDC->SelectObject(curvePen);
+    }
+
+    pDC->SelectObject(&axisPen);
+    f.DrawAxes(pDC);
+
+    pDC->SelectObject(previousFont);
+    font.DeleteObject();
+    pDC->SelectObject(previousPen);
+    axisPen.DeleteObject();
+}

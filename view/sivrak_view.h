@@ -1,0 +1,45 @@
+// The one view of the experiment document: it lays out the page the document names (a few
+// header lines every page shares, then the bar chart, the p-level curves or the power curve)
+// on any device context: the window, a printer, or an exported file.
+#pragma once
+
+#include <memory>
+
+#include "document/sivrak_doc.h"
+#include "numerics/sample.h"
+#include "platform/dc.h"
+#include "platform/document.h"
+
+class CSivrakView : public CView {
+  public:
+    CSivrakView() = default;
+    ~CSivrakView() override;
+
+    CSivrakDoc* GetDocument() const;
+
+    // Rebuilds the chart from the document's sample, if it has one, and asks for a repaint.
+    void OnUpdate(CView* sender, long hint, void* object) override;
+    // Draws the current page, laid out from the client rectangle of the view's window.
+    void OnDraw(CDC* pDC) override;
+
+    // One curve of counts over the grid 0, 0.05, ..., 1 (`count` points; values[i] for point
+    // i), scaled so that `scale` reaches the top of the plot, with both axes, the grid values
+    // as labels on both and tick marks. The curve is drawn with `curvePen`, which stays the
+    // caller's; the axes and ticks black. Draws nothing without at least two points and a
+    // scale of at least 1, or when the area leaves no room for the plot.
+    void DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values, int count,
+                   int scale);
+
+    // The plot rectangle handed to the page bodies for a client rectangle: the header lines
+    // take 60 units at the top, the right-hand texts of the bar-chart page 40 at the right.
+    static CRect PlotRect(const CRect& client);
+
+    // The bar chart's data, a copy of the document's sample and its expected counts made at
+    // the last update that found a sample; null before.
+    std::unique_ptr<Sample> m_chart;
+
+  private:
+    void DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot);
+    void DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot);
+    void DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot);
+};
