@@ -1,5 +1,6 @@
 #include "document/sivrak_doc.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -11,6 +12,7 @@
 #include "numerics/engine.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "platform/text_scan.h"
 #include "res/resource.h"
 
@@ -20,6 +22,26 @@ namespace {
 // freedom.
 double PLevelOf(const ChiSquareTest& test) {
     return 1.0 - ChiSquareCdf(test.Statistic(), test.m_classes - 1);
+}
+
+// Puts the random stream back where it stood when an experiment began, should the user stop
+// it: a run after a cancelled one then gives what it would have given had the cancelled one
+// never started.
+class StreamCheckpoint {
+  public:
+    StreamCheckpoint() : m_state(sivrak::detail::g_randomState) {}
+    [[noreturn]] void Cancel() const {
+        sivrak::detail::g_randomState = m_state;
+        throw CExperimentCancelled();
+    }
+
+  private:
+    std::uint32_t m_state;
+};
+
+// The reference loops tell the sink of every 64th repetition and of the last.
+bool ReportProgressNow(long long done, long long total) {
+    return (done % 64 != 0 && done != total) || ReportProgress(done, total);
 }
 
 }  // namespace
@@ -142,22 +164,24 @@ void CSivrakDoc::OnModelParameters() {
 void CSivrakDoc::OnModelGenerateSample() {
     if (!m_model) return;
     WarnOfStreamPeriod(*m_model, m_sampleSize);
-    m_sample.reset();
-    m_sample = std::make_unique<Sample>(m_sampleSize);
+    // Built aside: a lack of memory or a cancel leaves the document as it was.
+    const StreamCheckpoint checkpoint;
+    auto sample = std::make_unique<Sample>(m_sampleSize);
     {
         CWaitCursorScope wait;
         if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
-            DrawSample(*m_model, *m_sample);
+            if (!DrawSample(*m_model, *sample, ReportProgress)) checkpoint.Cancel();
         } else {
-            m_sample->Generate(m_model.get());
+            sample->Generate(m_model.get());
         }
-        m_sample->Tabulate();
+        sample->Tabulate();
     }
     // The sample is tested against the very model it was drawn from. A single group is passed
     // on with 0 degrees of freedom, which gives the p-level 1.
-    m_test.reset();
-    m_test = std::make_unique<ChiSquareTest>(m_model.get(), m_sample.get());
-    m_test->Group();
+    auto test = std::make_unique<ChiSquareTest>(m_model.get(), sample.get());
+    test->Group();
+    m_sample = std::move(sample);
+    m_test = std::move(test);
     m_pLevel = PLevelOf(*m_test);
     m_page = PAGE_BAR_CHART;
     UpdateAllViews(nullptr, 0, nullptr);
@@ -181,6 +205,7 @@ int CSivrakDoc::DrawAndTest(GeomDistribution& model, Sample& sample,
 CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, Sample& sample,
                                                       const GeomDistribution& hypothesis,
                                                       int repeats) {
+    const StreamCheckpoint checkpoint;
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
     if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
@@ -190,12 +215,14 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, S
         study.repeats = repeats;
         study.hypotheses = {&hypothesis};
         study.pLevels = r.pLevels.get();
-        RunRepeatedTest(study, sample, r.test);
+        study.progress = ReportProgress;
+        if (!RunRepeatedTest(study, sample, r.test)) checkpoint.Cancel();
     } else {
         for (int j = 0; j < repeats; ++j) {
             // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
             r.pLevels[j] =
                 DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
+            if (!ReportProgressNow(j + 1, repeats)) checkpoint.Cancel();
         }
     }
     r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
@@ -237,15 +264,16 @@ void CSivrakDoc::OnModelPLevels() {
     if (dlg.DoModal() != IDOK) return;
 
     WarnOfStreamPeriod(*m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
-    m_sample.reset();
-    m_sample = std::make_unique<Sample>(m_sampleSize);
-    // Until the new p-levels are complete, the old ones stay with their hypothesis and count.
+    // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
+    // and count.
+    auto sample = std::make_unique<Sample>(m_sampleSize);
     auto hypothesis = std::make_unique<ExpGeom>(dlg.m_p0);
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results = SimulatePLevels(*m_model, *m_sample, *hypothesis, dlg.m_count);
+        results = SimulatePLevels(*m_model, *sample, *hypothesis, dlg.m_count);
     }
+    m_sample = std::move(sample);
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
     StorePLevels(std::move(results));
@@ -261,9 +289,11 @@ void CSivrakDoc::OnModelPowerFromP() {
 
     WarnOfStreamPeriod(*m_model, static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_sampleSize);
     CWaitCursorScope wait;
-    // The dialog's size serves this experiment only; m_sampleSize stays as it was.
-    m_sample.reset();
-    m_sample = std::make_unique<Sample>(dlg.m_sampleSize);
+    // Built aside: a lack of memory or a cancel leaves the document as it was. The dialog's
+    // size serves this experiment only; m_sampleSize stays as it was.
+    const StreamCheckpoint checkpoint;
+    auto sample = std::make_unique<Sample>(dlg.m_sampleSize);
+    std::unique_ptr<ChiSquareTest> test;
     auto power = std::make_unique<int[]>(GRID_POINTS);  // zeroed
     if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
         std::vector<ExpGeom> grid;
@@ -278,19 +308,26 @@ void CSivrakDoc::OnModelPowerFromP() {
         for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);
         study.rejections = power.get();
         study.alpha = dlg.m_alpha;
-        RunRepeatedTest(study, *m_sample, m_test);
-        if (m_repeats > 0) m_pLevel = dlg.m_alpha;
+        study.progress = ReportProgress;
+        if (!RunRepeatedTest(study, *sample, test)) checkpoint.Cancel();
     } else {
+        const long long total = static_cast<long long>(GRID_POINTS) * m_repeats;
+        long long done = 0;
         int k = 0;
         for (double h = 0.0; h < kGridEnd && k < GRID_POINTS; h += kGridStep, ++k) {
             const ExpGeom hypothesis(h);
             for (int r = 0; r < m_repeats; ++r) {
-                const int groups = DrawAndTest(*m_model, *m_sample, hypothesis, m_test);
-                m_pLevel = dlg.m_alpha;
+                const int groups = DrawAndTest(*m_model, *sample, hypothesis, test);
                 // A single group rejects at any level; an equal or NaN p-level does not reject.
-                if (groups == 1 || PLevelOf(*m_test) < m_pLevel) ++power[k];
+                if (groups == 1 || PLevelOf(*test) < dlg.m_alpha) ++power[k];
+                if (!ReportProgressNow(++done, total)) checkpoint.Cancel();
             }
         }
+    }
+    m_sample = std::move(sample);
+    if (test) {
+        m_test = std::move(test);
+        m_pLevel = dlg.m_alpha;  // set by the repetitions: with none, it keeps its value
     }
     m_power = std::move(power);
     m_powerRepeats = m_repeats;

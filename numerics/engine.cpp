@@ -28,19 +28,40 @@ namespace kernels = sivrak::kernels;
 // of fewer draws than 2^16 run on one worker, since starting threads would cost more.
 EngineTuning g_tuning;
 
+// The study's progress and its stop, shared by the workers. Workers add what they finish; the
+// calling thread (worker 0) passes the count on to the callback, which may ask to stop.
+class Progress {
+  public:
+    Progress(const std::function<bool(long long, long long)>& report, long long total)
+        : m_report(report), m_total(total) {}
+
+    void Add(int worker, long long repetitions) {
+        const long long done =
+            m_done.fetch_add(repetitions, std::memory_order_relaxed) + repetitions;
+        if (worker == 0 && m_report && !m_report(done, m_total)) Stop();
+    }
+    void Stop() { m_stopped.store(true, std::memory_order_relaxed); }
+    bool Stopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+  private:
+    const std::function<bool(long long, long long)>& m_report;
+    long long m_total;
+    std::atomic<long long> m_done{0};
+    std::atomic<bool> m_stopped{false};
+};
+
 // Runs fn(worker, i) for i in [0, count) on `workers` threads, the caller's among them, each
-// index once, handed out in chunks of `chunk`. The first exception of any worker stops the
-// others at their next chunk and is thrown again here.
+// index once, handed out in chunks of `chunk`, until `progress` is stopped. The first exception
+// of any worker stops the others at their next chunk and is thrown again here.
 template <class Fn>
-void ParallelFor(int workers, long long count, long long chunk, Fn fn) {
+void ParallelFor(int workers, long long count, long long chunk, Progress& progress, Fn fn) {
     std::atomic<long long> next{0};
-    std::atomic<bool> failed{false};
     std::exception_ptr error;
     std::mutex errorLock;
     const auto run = [&](int worker) {
         try {
             for (;;) {
-                if (failed.load(std::memory_order_relaxed)) return;
+                if (progress.Stopped()) return;
                 const long long begin = next.fetch_add(chunk, std::memory_order_relaxed);
                 if (begin >= count) return;
                 const long long end = std::min(count, begin + chunk);
@@ -49,7 +70,7 @@ void ParallelFor(int workers, long long count, long long chunk, Fn fn) {
         } catch (...) {
             const std::lock_guard<std::mutex> lock(errorLock);
             if (!error) error = std::current_exception();
-            failed = true;
+            progress.Stop();
         }
     };
     const long long chunks = (count + chunk - 1) / chunk;
@@ -58,7 +79,7 @@ void ParallelFor(int workers, long long count, long long chunk, Fn fn) {
     try {
         for (int w = 1; w < workers; ++w) threads.emplace_back(run, w);
     } catch (...) {
-        failed = true;  // no thread: the ones started stop, and the error is the caller's
+        progress.Stop();  // no thread: the ones started stop, and the error is the caller's
         for (std::thread& t : threads) t.join();
         throw;
     }
@@ -148,32 +169,36 @@ class Scorer {
 
 // By the transform: repetition i is the n draws that start i * n draws on.
 std::uint32_t RunTransform(const RepeatedTest& study, long long total, int threads,
-                           std::vector<Worker>& workers, Scorer& scorer) {
+                           std::vector<Worker>& workers, Scorer& scorer, Progress& progress) {
     const int n = study.sampleSize;
     const std::uint32_t start = g_randomState;
     const double logQ = std::log(1.0 - study.model->m_p);  // as ExpGeom keeps it
     const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
     const long long chunks = (total + chunk - 1) / chunk;
-    ParallelFor(threads, chunks, 1, [&](int worker, long long c) {
+    ParallelFor(threads, chunks, 1, progress, [&](int worker, long long c) {
         Worker& w = workers[worker];
         // One jump to the chunk's first sample; each sample ends where the next begins.
         std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
-        for (long long i = c * chunk; i < std::min(total, (c + 1) * chunk); ++i) {
+        const long long end = std::min(total, (c + 1) * chunk);
+        for (long long i = c * chunk; i < end; ++i) {
             s = kernels::DrawTransform(s, logQ, w.sample.m_values.data(), n);
             scorer.Score(w, i);
         }
+        progress.Add(worker, end - c * chunk);
     });
     return JumpAhead(start, static_cast<std::uint64_t>(total) * n);
 }
 
 // Trial by trial on one worker: the samples one after another.
-std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker& w,
-                             Scorer& scorer) {
+std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker& w, Scorer& scorer,
+                             Progress& progress) {
     const std::uint32_t threshold = FailureThreshold(study.model->m_p);
+    const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / study.sampleSize);
     std::uint32_t s = g_randomState;
-    for (long long i = 0; i < total; ++i) {
+    for (long long i = 0; i < total && !progress.Stopped(); ++i) {
         s = kernels::DrawTrials(s, threshold, w.sample.m_values.data(), study.sampleSize);
         scorer.Score(w, i);
+        if ((i + 1) % chunk == 0 || i + 1 == total) progress.Add(0, (i % chunk) + 1);
     }
     return s;
 }
@@ -201,25 +226,30 @@ class TrialsBatches {
           m_masks(storage.masks),
           m_before(storage.before) {}
 
-    std::uint32_t Run(long long total, std::vector<Worker>& workers, Scorer& scorer) {
+    std::uint32_t Run(long long total, std::vector<Worker>& workers, Scorer& scorer,
+                      Progress& progress) {
         const int n = m_study.sampleSize;
         const long long batchSamples = std::max<long long>(1, g_tuning.batchVariates / n);
         const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
         std::uint32_t s = g_randomState;
-        for (long long first = 0; first < total; first += batchSamples) {
+        for (long long first = 0; first < total && !progress.Stopped(); first += batchSamples) {
             const long long samples = std::min(batchSamples, total - first);
-            Scan(s, samples * n);
-            ParallelFor(m_threads, (samples + chunk - 1) / chunk, 1, [&](int worker, long long c) {
-                Worker& w = workers[worker];
-                const long long begin = c * chunk;
-                // A sample begins after the success that ends the one before it.
-                kernels::TrialsCursor cursor(m_masks.data(),
-                                             begin == 0 ? 0 : Position(begin * n - 1) + 1);
-                for (long long j = begin; j < std::min(samples, begin + chunk); ++j) {
-                    cursor.Read(w.sample.m_values.data(), n);
-                    scorer.Score(w, first + j);
-                }
-            });
+            Scan(s, samples * n, progress);
+            if (progress.Stopped()) break;
+            ParallelFor(m_threads, (samples + chunk - 1) / chunk, 1, progress,
+                        [&](int worker, long long c) {
+                            Worker& w = workers[worker];
+                            const long long begin = c * chunk;
+                            // A sample begins after the success that ends the one before it.
+                            kernels::TrialsCursor cursor(
+                                m_masks.data(), begin == 0 ? 0 : Position(begin * n - 1) + 1);
+                            const long long end = std::min(samples, begin + chunk);
+                            for (long long j = begin; j < end; ++j) {
+                                cursor.Read(w.sample.m_values.data(), n);
+                                scorer.Score(w, first + j);
+                            }
+                            progress.Add(worker, end - begin);
+                        });
             s = JumpAhead(s, static_cast<std::uint64_t>(Position(samples * n - 1)) + 1);
         }
         return s;
@@ -235,11 +265,11 @@ class TrialsBatches {
     };
 
     // Scans from `s` until the masks hold `wanted` successes.
-    void Scan(std::uint32_t s, long long wanted) {
+    void Scan(std::uint32_t s, long long wanted, Progress& progress) {
         m_blocks.clear();
         long long words = 0;  // scanned so far
         long long found = 0;
-        while (found < wanted) {
+        while (found < wanted && !progress.Stopped()) {
             // Enough draws for the rest, by the mean of 1/p a variate, with 2% to spare.
             const double draws = static_cast<double>(wanted - found) / m_study.model->m_p * 1.02;
             const long long more = static_cast<long long>(draws / 64.0) + 1;
@@ -255,7 +285,7 @@ class TrialsBatches {
             for (long long b = 0; b < blocks; ++b) {
                 m_blocks.push_back({words + b * blockWords, blockWords, 0, 0});
             }
-            ParallelFor(m_threads, blocks, 1, [&](int, long long b) {
+            ParallelFor(m_threads, blocks, 1, progress, [&](int, long long b) {
                 Block& block = m_blocks[first + b];
                 block.count = kernels::SuccessMasks(
                     JumpAhead(s, static_cast<std::uint64_t>(block.start) * 64), m_threshold,
@@ -317,11 +347,11 @@ int MachineCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
+bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
                      std::unique_ptr<ChiSquareTest>& lastTest) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
-    if (total <= 0) return;
+    if (total <= 0) return true;
     const int n = study.sampleSize;
     const bool transform = dynamic_cast<const ExpGeom*>(study.model) != nullptr;
     // The expected draws decide whether more workers pay.
@@ -332,14 +362,16 @@ void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     workers.reserve(threads);
     for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes);
     Scorer scorer(study, total);
+    Progress progress(study.progress, total);
     std::uint32_t end;
     if (transform) {
-        end = RunTransform(study, total, threads, workers, scorer);
+        end = RunTransform(study, total, threads, workers, scorer, progress);
     } else if (threads == 1) {
-        end = RunTrialsAlone(study, total, workers[0], scorer);
+        end = RunTrialsAlone(study, total, workers[0], scorer, progress);
     } else {
-        end = TrialsBatches(study, threads, g_trialsStorage).Run(total, workers, scorer);
+        end = TrialsBatches(study, threads, g_trialsStorage).Run(total, workers, scorer, progress);
     }
+    if (progress.Stopped()) return false;
 
     // Everything done: only now does anything outside change.
     if (study.rejections) {
@@ -352,20 +384,31 @@ void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     lastSample = std::move(*scorer.m_lastSample);
     lastTest = std::move(scorer.m_lastTest);
     g_randomState = end;
+    return true;
 }
 
-void DrawSample(GeomDistribution& model, Sample& sample) {
+bool DrawSample(GeomDistribution& model, Sample& sample,
+                const std::function<bool(long long, long long)>& progress) {
     const int n = static_cast<int>(sample.m_values.size());
-    if (dynamic_cast<ExpGeom*>(&model)) {
-        g_randomState = kernels::DrawTransform(g_randomState, std::log(1.0 - model.m_p),
-                                               sample.m_values.data(), n);
-    } else if (dynamic_cast<BernullyGeom*>(&model)) {
-        g_randomState = kernels::DrawTrials(g_randomState, FailureThreshold(model.m_p),
-                                            sample.m_values.data(), n);
-    } else {
+    const bool transform = dynamic_cast<ExpGeom*>(&model) != nullptr;
+    if (!transform && !dynamic_cast<BernullyGeom*>(&model)) {
         sample.Generate(&model);
-        return;
+        return true;
     }
+    const double logQ = std::log(1.0 - model.m_p);  // as ExpGeom keeps it
+    const std::uint32_t threshold = transform ? 0 : FailureThreshold(model.m_p);
+    // A million variates at a time, so that a very large sample can be followed and stopped.
+    constexpr int kPiece = 1 << 20;
+    std::uint32_t s = g_randomState;
+    for (int i = 0; i < n; i += kPiece) {
+        const int count = std::min(kPiece, n - i);
+        int* out = sample.m_values.data() + i;
+        s = transform ? kernels::DrawTransform(s, logQ, out, count)
+                      : kernels::DrawTrials(s, threshold, out, count);
+        if (progress && !progress(i + count, n)) return false;
+    }
+    g_randomState = s;
     sample.m_frequencies.clear();
     sample.m_classes = 0;
+    return true;
 }

@@ -10,6 +10,7 @@
 // the workers, each in storage of its own; the outcomes are merged in repetition order.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,14 +56,23 @@ struct RepeatedTest {
     // group, or a p-level strictly below alpha.
     int* rejections = nullptr;
     double alpha = 0.0;
+    // When set: told now and then, on the calling thread, how many repetitions of all are
+    // done; false stops the study.
+    std::function<bool(long long done, long long total)> progress;
 };
 
 // Runs the study with the fast engine from the stream's current state. On return the stream
 // stands where drawing the samples one after another would leave it, `lastSample` holds the
 // last repetition's sample (tabulated) and `lastTest` its grouped test; with no repetition
-// both are left as they were. Throws std::bad_alloc with the stream and both left as they were.
-void RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
+// both are left as they were. False when `progress` stopped it, and std::bad_alloc thrown: in
+// both cases the stream, `lastSample` and `lastTest` are as they were (the outcome arrays may
+// hold part of the results).
+bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
                      std::unique_ptr<ChiSquareTest>& lastTest);
 
 // Sample::Generate with the fast kernels: the same values and the same stream afterwards.
-void DrawSample(GeomDistribution& model, Sample& sample);
+// `progress`, when set, is told the variates drawn of all, a million at a time; when it says
+// stop, the stream is put back as it was and the result is false (the values are then partly
+// drawn).
+bool DrawSample(GeomDistribution& model, Sample& sample,
+                const std::function<bool(long long done, long long total)>& progress = {});

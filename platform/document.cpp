@@ -5,6 +5,7 @@
 
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 
 CView::~CView() {
     if (m_document) m_document->RemoveView(this);
@@ -53,6 +54,9 @@ bool CDocument::SerializeReporting(CArchive& ar) {
         return true;
     } catch (const CArchiveException& e) {
         AfxMessageBox(e.what());
+    } catch (const CExperimentCancelled&) {
+        // The user stopped the p-level experiment of a report: nothing to tell him, and the
+        // document is as it was.
     } catch (const std::bad_alloc&) {
         // A report is read all or nothing: the document is as it was.
         AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);

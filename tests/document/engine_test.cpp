@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doc_fixture.h"
+#include "platform/progress.h"
 
 namespace {
 
@@ -137,6 +138,85 @@ TEST_F(EngineTest, SameResultsAsTheReference) {
             }
         }
     }
+}
+
+// Stops the experiment at its n-th report.
+class StopAt : public ProgressSink {
+  public:
+    explicit StopAt(int n) : m_left(n) {}
+    bool OnProgress(long long done, long long total) override {
+        EXPECT_LE(done, total);
+        return --m_left > 0;
+    }
+
+  private:
+    int m_left;
+};
+
+// A cancelled command leaves the document and the stream as they were, so the next command
+// gives what it would have given had the cancelled one never started.
+TEST_F(EngineTest, CancelLeavesNothingBehind) {
+    EngineTuning small;
+    small.chunkVariates = 50;
+    small.parallelVariates = 0;
+    small.batchVariates = 1000;
+    small.minStretchWords = 1;
+    SetEngineTuning(small);
+    const std::string report =
+        "Page: Plevels\r\nHypothesis with p0 = 0.2\r\nSize of array of plevels = 300\r\n";
+    struct Engine {
+        ExperimentEngine engine;
+        int threads;
+    };
+    for (const Engine e :
+         {Engine{ExperimentEngine::kReference, 1}, Engine{ExperimentEngine::kFast, 1},
+          Engine{ExperimentEngine::kFast, 2}}) {
+        for (int method : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "engine " << static_cast<int>(e.engine) << ", "
+                                            << e.threads << " threads, method " << method);
+            SetExperimentEngine(e.engine);
+            SetExperimentThreads(e.threads);
+            const auto start = [&] {
+                Fresh();
+                SeedRandom(3);
+                Parameters(method, "0.3", "50");
+                PLevels("0.3", "200");
+            };
+            // What the commands give after a run without cancels.
+            start();
+            PLevels("0.4", "300");
+            const std::string expected = Snapshot();
+
+            start();
+            const std::string before = Snapshot();
+            StopAt stop(3);
+            ProgressSink* previous = SetProgressSink(&stop);
+            dialogs.answers.push_back({{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
+            EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
+            EXPECT_EQ(Snapshot(), before);
+            stop = StopAt(3);
+            dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
+            EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
+            EXPECT_EQ(Snapshot(), before);
+            stop = StopAt(3);
+            EXPECT_THROW(Read(report), CExperimentCancelled);
+            EXPECT_EQ(Snapshot(), before);
+            SetProgressSink(previous);
+            PLevels("0.4", "300");
+            EXPECT_EQ(Snapshot(), expected);
+        }
+    }
+    // A very large sample is followed and stopped while it is drawn.
+    SetExperimentEngine(ExperimentEngine::kFast);
+    Fresh();
+    SeedRandom(4);
+    Parameters(1, "0.5", "3000000");
+    const std::string before = Snapshot();
+    StopAt stop(2);
+    ProgressSink* previous = SetProgressSink(&stop);
+    EXPECT_THROW(Command(ID_MODEL_GENERATESAMPLE), CExperimentCancelled);
+    SetProgressSink(previous);
+    EXPECT_EQ(Snapshot(), before);
 }
 
 }  // namespace

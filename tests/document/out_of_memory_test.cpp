@@ -77,15 +77,18 @@ TEST_F(OutOfMemoryTest, PLevelsKeepTheirCountAndHypothesis) {
     EXPECT_EQ(doc.m_pLevelCounts[20], 15);
 }
 
-TEST_F(OutOfMemoryTest, PowerWithoutItsSampleLeavesAUsableDocument) {
+TEST_F(OutOfMemoryTest, PowerWithoutItsSampleLeavesTheDocumentAsItWas) {
     Parameters(1, "0.3", "40");
     PLevels("0.4", "5");
+    const Sample* sample = doc.m_sample.get();
+    const std::string before = Save();
     FailAllocationsOf(4321 * sizeof(int));  // the sample of the power experiment
     dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "4321"}}, {}, true});
     EXPECT_THROW(Command(ID_MODEL_POWERFROMP), std::bad_alloc);
     FailAllocationsOf(0);
 
-    EXPECT_EQ(doc.m_sample, nullptr);
+    EXPECT_EQ(doc.m_sample.get(), sample);
+    EXPECT_EQ(Save(), before);
     EXPECT_EQ(doc.m_power, nullptr);
     EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
