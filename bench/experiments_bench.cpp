@@ -89,14 +89,20 @@ void BM_PlainTrials(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTrials)->Arg(500)->Arg(100)->Arg(10);
 
-// The fast kernels drawing samples of 100, as the experiments below draw them.
+// The fast kernels drawing samples of 100 one after another, as the experiments below draw
+// them, with nothing around them.
 void BM_Generation(benchmark::State& state) {
-    auto model = Model(static_cast<int>(state.range(0)), state.range(1) / 1000.0);
-    Sample sample(100);
-    SeedRandom(1);
+    const double p = state.range(1) / 1000.0;
+    const double logQ = std::log(1.0 - p);
+    const std::uint32_t threshold = FailureThreshold(p);
+    const bool transform = state.range(0) == kTransform;
+    std::vector<int> values(100);
+    std::uint32_t s = 1;
     for (auto _ : state) {
-        DrawSample(*model, sample);
-        benchmark::DoNotOptimize(sample.m_values.data());
+        s = transform ? sivrak::kernels::DrawTransform(s, logQ, values.data(), 100)
+                      : sivrak::kernels::DrawTrials(s, threshold, values.data(), 100);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 100);
 }

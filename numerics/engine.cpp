@@ -96,39 +96,20 @@ struct alignas(64) Worker {
     Sample sample;
     std::unique_ptr<ChiSquareTest> test;
     std::vector<int> rejections;
-    std::vector<int> tables;  // the interleaved tables of Tabulate
+    std::vector<int> tables;  // scratch storage of the frequency tables
+    int pass = 0;             // the hypothesis of the repetitions from passBegin on
+    long long passBegin = -1;
 };
 
-// The frequency table exactly as Sample::Tabulate makes it. Samples hold long runs of equal
-// small values (half of them 0 at p = 0.5), and counting them into one table makes each
-// increment wait for the one before; four tables, one for every fourth value, summed
-// afterwards, let four increments run at once.
+// The frequency table exactly as Sample::Tabulate makes it, by the vector kernels.
 void Tabulate(Sample& sample, std::vector<int>& tables) {
     const int n = sample.m_size;
-    const int* v = sample.m_values.data();
     if (n <= 0) return;
-    const int classes = kernels::Greatest(v, n) + 1;
-    sample.m_frequencies.assign(classes, 0);
-    sample.m_classes = classes;
-    int* f = sample.m_frequencies.data();
-    if (4LL * classes > n) {  // a sparse table: summing four would cost more than it saves
-        for (int i = 0; i < n; ++i) ++f[v[i]];
-        return;
-    }
-    tables.assign(4 * static_cast<std::size_t>(classes), 0);
-    int* t0 = tables.data();
-    int* t1 = t0 + classes;
-    int* t2 = t1 + classes;
-    int* t3 = t2 + classes;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        ++t0[v[i]];
-        ++t1[v[i + 1]];
-        ++t2[v[i + 2]];
-        ++t3[v[i + 3]];
-    }
-    for (; i < n; ++i) ++t0[v[i]];
-    for (int k = 0; k < classes; ++k) f[k] = t0[k] + t1[k] + t2[k] + t3[k];
+    const int* v = sample.m_values.data();
+    const int greatest = kernels::Greatest(v, n);
+    sample.m_frequencies.assign(greatest + 1, 0);
+    sample.m_classes = greatest + 1;
+    kernels::CountValues(v, n, greatest, sample.m_frequencies.data(), tables);
 }
 
 // Tabulates, tests and scores the sample a worker has just drawn, repetition `index` of the
@@ -138,7 +119,13 @@ class Scorer {
     Scorer(const RepeatedTest& study, long long total) : m_study(study), m_total(total) {}
 
     void Score(Worker& w, long long index) {
-        const long long pass = index / m_study.repeats;
+        // Workers go through the repetitions in order within their chunks: the pass changes
+        // rarely, and a division for every sample would cost as much as its grouping.
+        if (index < w.passBegin || index >= w.passBegin + m_study.repeats) {
+            w.pass = static_cast<int>(index / m_study.repeats);
+            w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
+        }
+        const int pass = w.pass;
         const GeomDistribution* hypothesis = m_study.hypotheses[pass];
         Tabulate(w.sample, w.tables);
         if (w.test) {

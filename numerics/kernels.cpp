@@ -317,6 +317,102 @@ __attribute__((target("avx512f,avx2"))) int GreatestAvx512(const int* v, int n) 
     return greatest;
 }
 
+// ---- Frequency tables ----
+//
+// Samples hold long runs of equal small values (half of them 0 at p = 0.5), and counting
+// them into one table makes each increment wait for the one before. Two ways around it.
+
+// Four tables, one for every fourth value, summed afterwards: four increments run at once.
+void CountValuesScalar(const int* v, int n, int greatest, int* freq, std::vector<int>& tables) {
+    const int classes = greatest + 1;
+    if (4LL * classes > n) {  // a sparse table: summing four would cost more than it saves
+        for (int i = 0; i < n; ++i) ++freq[v[i]];
+        return;
+    }
+    tables.assign(4 * static_cast<std::size_t>(classes), 0);
+    int* t0 = tables.data();
+    int* t1 = t0 + classes;
+    int* t2 = t1 + classes;
+    int* t3 = t2 + classes;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++t0[v[i]];
+        ++t1[v[i + 1]];
+        ++t2[v[i + 2]];
+        ++t3[v[i + 3]];
+    }
+    for (; i < n; ++i) ++t0[v[i]];
+    for (int k = 0; k < classes; ++k) freq[k] += t0[k] + t1[k] + t2[k] + t3[k];
+}
+
+// Up to 32 classes, the counts live in registers: each of Groups accumulators holds eight
+// byte counters in every 64-bit lane, counter k of accumulator g for the value 8 g + k, and a
+// value adds 1 << 8 (v - 8 g) to it (a shift of 64 or more, and so any other value, adds 0).
+// A lane takes one value in eight, so its bytes are emptied into freq every 255 rounds.
+// Adds the byte counters of one accumulator to freq[0..8).
+__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* freq) {
+    const __m512i lowBytes = _mm512_set1_epi64(0x00FF00FF00FF00FFLL);
+    // Even and odd bytes into 16-bit fields, summed over the lanes without overflow (at most
+    // 8 x 255 a field).
+    const auto even =
+        static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_and_si512(acc, lowBytes)));
+    const auto odd = static_cast<std::uint64_t>(
+        _mm512_reduce_add_epi64(_mm512_and_si512(_mm512_srli_epi64(acc, 8), lowBytes)));
+    for (int f = 0; f < 4; ++f) {
+        freq[2 * f] += static_cast<int>((even >> (16 * f)) & 0xFFFF);
+        freq[2 * f + 1] += static_cast<int>((odd >> (16 * f)) & 0xFFFF);
+    }
+}
+
+// 1 << (shift - 64 g): the increment of accumulator g (0 for a value outside its eight).
+template <int G>
+__attribute__((target("avx512f,avx2"), always_inline)) inline __m512i Increment(__m512i shift) {
+    return _mm512_sllv_epi64(_mm512_set1_epi64(1),
+                             _mm512_sub_epi64(shift, _mm512_set1_epi64(64 * G)));
+}
+
+template <int Groups>
+__attribute__((target("avx512f,avx2"))) inline void CountSmallAvx512(const int* v, int n,
+                                                                     int* freq) {
+    int i = 0;
+    while (i + 8 <= n) {
+        // At most 255 rounds: then the bytes are emptied before they could overflow.
+        const int end = std::min(n - 7, i + 255 * 8);
+        __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
+        for (; i < end; i += 8) {
+            const __m512i x =
+                _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
+            const __m512i shift = _mm512_slli_epi64(x, 3);
+            a0 = _mm512_add_epi64(a0, Increment<0>(shift));
+            if constexpr (Groups > 1) a1 = _mm512_add_epi64(a1, Increment<1>(shift));
+            if constexpr (Groups > 2) a2 = _mm512_add_epi64(a2, Increment<2>(shift));
+            if constexpr (Groups > 3) a3 = _mm512_add_epi64(a3, Increment<3>(shift));
+        }
+        EmptyCounters(a0, freq);
+        if constexpr (Groups > 1) EmptyCounters(a1, freq + 8);
+        if constexpr (Groups > 2) EmptyCounters(a2, freq + 16);
+        if constexpr (Groups > 3) EmptyCounters(a3, freq + 24);
+    }
+    for (; i < n; ++i) ++freq[v[i]];
+}
+
+__attribute__((target("avx512f,avx2"))) void CountValuesAvx512(const int* v, int n, int greatest,
+                                                               int* freq,
+                                                               std::vector<int>& tables) {
+    switch (greatest / 8) {
+        case 0:
+            return CountSmallAvx512<1>(v, n, freq);
+        case 1:
+            return CountSmallAvx512<2>(v, n, freq);
+        case 2:
+            return CountSmallAvx512<3>(v, n, freq);
+        case 3:
+            return CountSmallAvx512<4>(v, n, freq);
+        default:
+            return CountValuesScalar(v, n, greatest, freq, tables);
+    }
+}
+
 enum class Level { kScalar, kAvx2, kAvx512 };
 
 Level DetectLevel() {
@@ -334,11 +430,14 @@ struct KernelSet {
     long long (*successMasks)(std::uint32_t, std::uint32_t, long long, std::uint64_t*,
                               std::uint32_t*);
     int (*greatest)(const int*, int);
+    void (*countValues)(const int*, int, int, int*, std::vector<int>&);
 };
 constexpr KernelSet kSets[] = {
-    {"scalar", DrawTransformScalar, DrawTrialsScalar, SuccessMasksScalar, GreatestScalar},
-    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, SuccessMasksAvx2, GreatestAvx2},
-    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, SuccessMasksAvx512, GreatestAvx512},
+    {"scalar", DrawTransformScalar, DrawTrialsScalar, SuccessMasksScalar, GreatestScalar,
+     CountValuesScalar},
+    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, SuccessMasksAvx2, GreatestAvx2, CountValuesScalar},
+    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, SuccessMasksAvx512, GreatestAvx512,
+     CountValuesAvx512},
 };
 
 const Level kBestLevel = DetectLevel();
@@ -387,6 +486,10 @@ void TrialsCursor::Read(int* out, int n) {
 
 int Greatest(const int* v, int n) {
     return g_kernels->greatest(v, n);
+}
+
+void CountValues(const int* v, int n, int greatest, int* freq, std::vector<int>& tables) {
+    g_kernels->countValues(v, n, greatest, freq, tables);
 }
 
 const char* KernelLevel() {

@@ -52,6 +52,11 @@ class TrialsCursor {
 // The greatest of v[0..n), n >= 1: the size of a sample's frequency table.
 int Greatest(const int* v, int n);
 
+// The frequency of each value 0..greatest among v[0..n) added into freq[0..greatest]; every
+// v[i] must lie in 0..greatest. `tables` is scratch storage that the caller keeps from one
+// call to the next.
+void CountValues(const int* v, int n, int greatest, int* freq, std::vector<int>& tables);
+
 // The instruction set the kernels use: "avx512", "avx2" or "scalar", the best this processor
 // has unless SetKernelLevel chose another.
 const char* KernelLevel();

@@ -207,4 +207,28 @@ TEST(Kernels, GreatestOfEveryLength) {
     });
 }
 
+// Counts for every width of the register counters (up to 8, 16, 24, 32 classes) and beyond,
+// with samples long enough to fill a byte counter many times (one value everywhere).
+TEST(Kernels, CountValuesAsOneTableWould) {
+    std::vector<int> tables;
+    AtEachLevel([&] {
+        for (int greatest : {0, 1, 7, 8, 15, 23, 31, 32, 200}) {
+            for (int n : {1, 7, 8, 9, 100, 2041, 6000}) {
+                for (bool same : {false, true}) {
+                    std::vector<int> v(n);
+                    for (int i = 0; i < n; ++i) {
+                        v[i] = same ? 0 : static_cast<int>((i * 2654435761u) % (greatest + 1));
+                    }
+                    v[n / 2] = greatest;
+                    std::vector<int> expected(greatest + 1, 0);
+                    for (int x : v) ++expected[x];
+                    std::vector<int> freq(greatest + 1, 0);
+                    kernels::CountValues(v.data(), n, greatest, freq.data(), tables);
+                    ASSERT_EQ(freq, expected) << "greatest " << greatest << " n " << n;
+                }
+            }
+        }
+    });
+}
+
 }  // namespace
