@@ -88,19 +88,6 @@ void ParallelFor(int workers, long long count, long long chunk, Progress& progre
     if (error) std::rethrow_exception(error);
 }
 
-// What one worker keeps: its sample, its test, its counts. Each on cache lines of its own:
-// the sample's fields change with every repetition, and a line shared with another worker
-// would travel between the cores each time.
-struct alignas(64) Worker {
-    Worker(int n, int passes) : sample(n), rejections(passes, 0) {}
-    Sample sample;
-    std::unique_ptr<ChiSquareTest> test;
-    std::vector<int> rejections;
-    std::vector<int> tables;  // scratch storage of the frequency tables
-    int pass = 0;             // the hypothesis of the repetitions from passBegin on
-    long long passBegin = -1;
-};
-
 // The frequency table exactly as Sample::Tabulate makes it, by the vector kernels.
 void Tabulate(Sample& sample, std::vector<int>& tables) {
     const int n = sample.m_size;
@@ -112,6 +99,148 @@ void Tabulate(Sample& sample, std::vector<int>& tables) {
     kernels::CountValues(v, n, greatest, sample.m_frequencies.data(), tables);
 }
 
+// Pearson's test of one hypothesis for samples of n, arranged so that a sample costs little
+// more than its counts. ChiSquareTest builds the class probabilities p q^i and merges them
+// greedily from class 0 until each group expects 5; of all that, only the last class (the
+// open tail, 1 - the sum of the others) depends on the sample, through its number of classes
+// k. So the terms, their running sums and the greedy grouping over the terms are made once, as
+// far as the samples reach; a sample with k classes takes the grouping as it stood after class
+// k - 2 and finishes it with its own last class. Every number is computed by the same
+// operations in the same order as ChiSquareTest's, so the statistic is the same to the bit.
+class SharedGrouping {
+  public:
+    void Reset(const GeomDistribution* hypothesis, int n) {
+        m_p = hypothesis->m_p;
+        m_q = 1.0 - hypothesis->m_p;
+        m_n = n;
+        m_terms.clear();
+        m_sums.assign(1, 0.0);
+        m_states.clear();
+        m_closed.clear();
+    }
+
+    // The number of groups of a sample with `k` classes and counts freq[0..k), and its
+    // statistic.
+    int Score(const int* freq, int k, double& statistic) {
+        if (k == 1) {  // one class of probability 1 - 0, one group
+            const double e = m_n * (1.0 - 0.0);
+            const double d = freq[0] - e;
+            statistic = d * d / e;
+            return 1;
+        }
+        Extend(k);
+        const double n = m_n;
+        const double last = 1.0 - m_sums[k - 1];
+        const State& at = m_states[k - 2];
+        // The groups the prefix closed, then the open one and the last class.
+        int groups = at.closed;
+        double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
+        int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
+        double x = at.x;
+        int start = at.start;
+        // Two groups at most are not the prefix's: the one closed at the last class, if any,
+        // and the final one (or the final part merged into the group before it).
+        struct Tail {
+            int begin, end;
+            double probability;
+        } tail[2];
+        int tails = 0;
+        if (n * x < kMinExpected) {
+            x += last;
+        } else {
+            tail[tails++] = {start, k - 1, x};
+            start = k - 1;
+            x = last;
+        }
+        const int shared = groups;
+        groups += tails;
+        if (n * x < kMinExpected && groups > 0) {
+            if (tails > 0) {
+                tail[tails - 1].probability += x;
+                tail[tails - 1].end = k;
+            } else {
+                lastProbability += x;
+                lastEnd = k;
+            }
+        } else {
+            tail[tails++] = {start, k, x};
+            ++groups;
+        }
+
+        double s = 0.0;
+        int begin = 0;
+        const auto add = [&](int end, double probability) {
+            int observed = 0;
+            for (int c = begin; c < end; ++c) observed += freq[c];
+            begin = end;
+            const double e = n * probability;
+            const double d = observed - e;
+            s += d * d / e;
+        };
+        for (int g = 0; g < shared - 1; ++g) add(m_closed[g].end, m_closed[g].probability);
+        if (shared > 0) add(lastEnd, lastProbability);
+        for (int t = 0; t < tails; ++t) add(tail[t].end, tail[t].probability);
+        statistic = s;
+        return groups;
+    }
+
+  private:
+    // ChiSquareTest's merging threshold: a group closes once it expects 5.
+    static constexpr double kMinExpected = 5.0;
+
+    struct State {
+        int closed;  // groups closed so far
+        double x;    // probability of the open group
+        int start;   // its first class
+    };
+    struct Closed {
+        int end;
+        double probability;
+    };
+
+    // Terms, sums and states up to class k - 2.
+    void Extend(int k) {
+        while (static_cast<int>(m_terms.size()) < k - 1) {
+            const int j = static_cast<int>(m_terms.size());
+            const double term = j == 0 ? m_p : m_terms[j - 1] * m_q;
+            m_terms.push_back(term);
+            m_sums.push_back(m_sums[j] + term);
+            if (j == 0) {
+                m_states.push_back({0, term, 0});
+                continue;
+            }
+            State st = m_states[j - 1];
+            if (m_n * st.x < kMinExpected) {
+                st.x += term;
+            } else {
+                m_closed.push_back({j, st.x});
+                st = {st.closed + 1, term, j};
+            }
+            m_states.push_back(st);
+        }
+    }
+
+    double m_p = 0.0, m_q = 1.0;
+    double m_n = 0.0;
+    std::vector<double> m_terms;  // p q^j by repeated multiplication
+    std::vector<double> m_sums;   // m_sums[j]: terms 0 .. j - 1 added in order
+    std::vector<State> m_states;  // after class j of the greedy grouping over the terms
+    std::vector<Closed> m_closed;
+};
+
+// What one worker keeps: its sample, its test, its counts. Each on cache lines of its own:
+// the sample's fields change with every repetition, and a line shared with another worker
+// would travel between the cores each time.
+struct alignas(64) Worker {
+    Worker(int n, int passes) : sample(n), rejections(passes, 0) {}
+    Sample sample;
+    SharedGrouping grouping;
+    std::vector<int> rejections;
+    std::vector<int> tables;  // scratch storage of the frequency tables
+    int pass = 0;             // the hypothesis of the repetitions from passBegin on
+    long long passBegin = -1;
+};
+
 // Tabulates, tests and scores the sample a worker has just drawn, repetition `index` of the
 // study; the last repetition's sample and test are copied out.
 class Scorer {
@@ -121,28 +250,25 @@ class Scorer {
     void Score(Worker& w, long long index) {
         // Workers go through the repetitions in order within their chunks: the pass changes
         // rarely, and a division for every sample would cost as much as its grouping.
-        if (index < w.passBegin || index >= w.passBegin + m_study.repeats) {
+        if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
+            w.grouping.Reset(m_study.hypotheses[w.pass], m_study.sampleSize);
         }
         const int pass = w.pass;
-        const GeomDistribution* hypothesis = m_study.hypotheses[pass];
         Tabulate(w.sample, w.tables);
-        if (w.test) {
-            w.test->Reset(hypothesis, &w.sample);
-        } else {
-            w.test = std::make_unique<ChiSquareTest>(hypothesis, &w.sample);
-        }
-        w.test->Group();
-        const bool single = w.test->m_classes == 1;
+        double statistic = 0.0;
+        const int groups =
+            w.grouping.Score(w.sample.m_frequencies.data(), w.sample.m_classes, statistic);
+        const bool single = groups == 1;
         // A single group leaves no degree of freedom: p-level 0, a rejection at any level.
-        const double pLevel =
-            single ? 0.0 : 1.0 - ChiSquareCdf(w.test->Statistic(), w.test->m_classes - 1);
+        const double pLevel = single ? 0.0 : 1.0 - ChiSquareCdf(statistic, groups - 1);
         if (m_study.pLevels && pass == 0) m_study.pLevels[index] = pLevel;
         if (m_study.rejections && (single || pLevel < m_study.alpha)) ++w.rejections[pass];
         if (index == m_total - 1) {
             m_lastSample = std::make_unique<Sample>(w.sample);
-            m_lastTest = std::make_unique<ChiSquareTest>(*w.test);
+            m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses[pass], &w.sample);
+            m_lastTest->Group();
         }
     }
 
