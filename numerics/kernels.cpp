@@ -196,10 +196,8 @@ std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n,
 // The last vector of a sample may hold more lanes than the sample has left: only the first
 // `lanes` reach `out`.
 template <class Vector>
-inline void StoreFirst(Vector values, int* out, int lanes) {
-    alignas(sizeof(Vector)) int all[sizeof(Vector) / sizeof(int)];
-    std::memcpy(all, &values, sizeof values);
-    std::memcpy(out, all, sizeof(int) * static_cast<std::size_t>(lanes));
+inline void StoreFirst(const Vector& values, int* out, int lanes) {
+    std::memcpy(out, &values, sizeof(int) * static_cast<std::size_t>(lanes));
 }
 
 // Lanes whose quotient lies within the margin of an integer are drawn again in scalar code.
@@ -349,8 +347,10 @@ void CountValuesScalar(const int* v, int n, int greatest, int* freq, std::vector
 // byte counters in every 64-bit lane, counter k of accumulator g for the value 8 g + k, and a
 // value adds 1 << 8 (v - 8 g) to it (a shift of 64 or more, and so any other value, adds 0).
 // A lane takes one value in eight, so its bytes are emptied into freq every 255 rounds.
-// Adds the byte counters of one accumulator to freq[0..8).
-__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* freq) {
+// Adds the byte counters of one accumulator to freq[0..classes), classes <= 8 (the counters
+// of values beyond the table are 0).
+__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* freq,
+                                                                  int classes) {
     const __m512i lowBytes = _mm512_set1_epi64(0x00FF00FF00FF00FFLL);
     // Even and odd bytes into 16-bit fields, summed over the lanes without overflow (at most
     // 8 x 255 a field).
@@ -358,9 +358,8 @@ __attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, i
         static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_and_si512(acc, lowBytes)));
     const auto odd = static_cast<std::uint64_t>(
         _mm512_reduce_add_epi64(_mm512_and_si512(_mm512_srli_epi64(acc, 8), lowBytes)));
-    for (int f = 0; f < 4; ++f) {
-        freq[2 * f] += static_cast<int>((even >> (16 * f)) & 0xFFFF);
-        freq[2 * f + 1] += static_cast<int>((odd >> (16 * f)) & 0xFFFF);
+    for (int k = 0; k < std::min(classes, 8); ++k) {
+        freq[k] += static_cast<int>(((k % 2 == 0 ? even : odd) >> (16 * (k / 2))) & 0xFFFF);
     }
 }
 
@@ -372,8 +371,8 @@ __attribute__((target("avx512f,avx2"), always_inline)) inline __m512i Increment(
 }
 
 template <int Groups>
-__attribute__((target("avx512f,avx2"))) inline void CountSmallAvx512(const int* v, int n,
-                                                                     int* freq) {
+__attribute__((target("avx512f,avx2"))) inline void CountSmallAvx512(const int* v, int n, int* freq,
+                                                                     int classes) {
     int i = 0;
     while (i + 8 <= n) {
         // At most 255 rounds: then the bytes are emptied before they could overflow.
@@ -388,10 +387,10 @@ __attribute__((target("avx512f,avx2"))) inline void CountSmallAvx512(const int* 
             if constexpr (Groups > 2) a2 = _mm512_add_epi64(a2, Increment<2>(shift));
             if constexpr (Groups > 3) a3 = _mm512_add_epi64(a3, Increment<3>(shift));
         }
-        EmptyCounters(a0, freq);
-        if constexpr (Groups > 1) EmptyCounters(a1, freq + 8);
-        if constexpr (Groups > 2) EmptyCounters(a2, freq + 16);
-        if constexpr (Groups > 3) EmptyCounters(a3, freq + 24);
+        EmptyCounters(a0, freq, classes);
+        if constexpr (Groups > 1) EmptyCounters(a1, freq + 8, classes - 8);
+        if constexpr (Groups > 2) EmptyCounters(a2, freq + 16, classes - 16);
+        if constexpr (Groups > 3) EmptyCounters(a3, freq + 24, classes - 24);
     }
     for (; i < n; ++i) ++freq[v[i]];
 }
@@ -401,13 +400,13 @@ __attribute__((target("avx512f,avx2"))) void CountValuesAvx512(const int* v, int
                                                                std::vector<int>& tables) {
     switch (greatest / 8) {
         case 0:
-            return CountSmallAvx512<1>(v, n, freq);
+            return CountSmallAvx512<1>(v, n, freq, greatest + 1);
         case 1:
-            return CountSmallAvx512<2>(v, n, freq);
+            return CountSmallAvx512<2>(v, n, freq, greatest + 1);
         case 2:
-            return CountSmallAvx512<3>(v, n, freq);
+            return CountSmallAvx512<3>(v, n, freq, greatest + 1);
         case 3:
-            return CountSmallAvx512<4>(v, n, freq);
+            return CountSmallAvx512<4>(v, n, freq, greatest + 1);
         default:
             return CountValuesScalar(v, n, greatest, freq, tables);
     }
