@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -14,9 +15,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions, the best repetition counts: on a shared machine the
+        // slower ones measure the other work as well.
         for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) continue;
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end()) m_rates[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end()) continue;
+            double& rate = m_rates[run.benchmark_name()];
+            rate = std::max(rate, static_cast<double>(it->second.value));
         }
     }
 

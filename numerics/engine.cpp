@@ -232,8 +232,9 @@ class SharedGrouping {
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {
-    Worker(int n, int passes) : sample(n), rejections(passes, 0) {}
+    Worker(int n, int passes) : sample(n), next(n), rejections(passes, 0) {}
     Sample sample;
+    std::vector<int> next;  // the sample drawn while `sample` is scored
     SharedGrouping grouping;
     std::vector<int> rejections;
     std::vector<int> tables;  // scratch storage of the frequency tables
@@ -280,6 +281,21 @@ class Scorer {
     long long m_total;
 };
 
+// Draws repetitions first .. end - 1 one after another with draw(values) and scores each one
+// sample behind the drawing: counting values that were stored a moment before would wait for
+// those stores to reach the cache, with the next sample drawn in between they are there.
+template <class Draw>
+void DrawAndScore(Worker& w, Scorer& scorer, long long first, long long end, Draw draw) {
+    if (first >= end) return;
+    draw(w.sample.m_values.data());
+    for (long long i = first; i < end; ++i) {
+        const bool more = i + 1 < end;
+        if (more) draw(w.next.data());
+        scorer.Score(w, i);
+        if (more) std::swap(w.sample.m_values, w.next);
+    }
+}
+
 // By the transform: repetition i is the n draws that start i * n draws on.
 std::uint32_t RunTransform(const RepeatedTest& study, long long total, int threads,
                            std::vector<Worker>& workers, Scorer& scorer, Progress& progress) {
@@ -293,10 +309,8 @@ std::uint32_t RunTransform(const RepeatedTest& study, long long total, int threa
         // One jump to the chunk's first sample; each sample ends where the next begins.
         std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
         const long long end = std::min(total, (c + 1) * chunk);
-        for (long long i = c * chunk; i < end; ++i) {
-            s = kernels::DrawTransform(s, logQ, w.sample.m_values.data(), n);
-            scorer.Score(w, i);
-        }
+        DrawAndScore(w, scorer, c * chunk, end,
+                     [&](int* values) { s = kernels::DrawTransform(s, logQ, values, n); });
         progress.Add(worker, end - c * chunk);
     });
     return JumpAhead(start, static_cast<std::uint64_t>(total) * n);
@@ -307,11 +321,13 @@ std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker&
                              Progress& progress) {
     const std::uint32_t threshold = FailureThreshold(study.model->m_p);
     const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / study.sampleSize);
+    const int n = study.sampleSize;
     std::uint32_t s = g_randomState;
-    for (long long i = 0; i < total && !progress.Stopped(); ++i) {
-        s = kernels::DrawTrials(s, threshold, w.sample.m_values.data(), study.sampleSize);
-        scorer.Score(w, i);
-        if ((i + 1) % chunk == 0 || i + 1 == total) progress.Add(0, (i % chunk) + 1);
+    for (long long begin = 0; begin < total && !progress.Stopped(); begin += chunk) {
+        const long long end = std::min(total, begin + chunk);
+        DrawAndScore(w, scorer, begin, end,
+                     [&](int* values) { s = kernels::DrawTrials(s, threshold, values, n); });
+        progress.Add(0, end - begin);
     }
     return s;
 }
@@ -357,10 +373,8 @@ class TrialsBatches {
                             kernels::TrialsCursor cursor(
                                 m_masks.data(), begin == 0 ? 0 : Position(begin * n - 1) + 1);
                             const long long end = std::min(samples, begin + chunk);
-                            for (long long j = begin; j < end; ++j) {
-                                cursor.Read(w.sample.m_values.data(), n);
-                                scorer.Score(w, first + j);
-                            }
+                            DrawAndScore(w, scorer, first + begin, first + end,
+                                         [&](int* values) { cursor.Read(values, n); });
                             progress.Add(worker, end - begin);
                         });
             s = JumpAhead(s, static_cast<std::uint64_t>(Position(samples * n - 1)) + 1);
