@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/yardsticks.h"
 #include "document/sivrak_doc.h"
 #include "numerics/engine.h"
 #include "numerics/kernels.h"
@@ -23,7 +24,6 @@ namespace {
 enum Method { kTrials = 0, kTransform = 1 };
 enum Engine { kReference = 0, kFast = 1 };
 
-constexpr int kBatch = 1000;
 
 std::unique_ptr<GeomDistribution> Model(int method, double p) {
     if (method == kTransform) return std::make_unique<ExpGeom>(p);
@@ -58,36 +58,9 @@ void UseEngine(int engine, int threads) {
 
 // ---- The generators alone, one thread ----
 
-// The transform's arithmetic in a plain loop: one step, the scaling, std::log, a division,
-// floor.
-void BM_PlainTransform(benchmark::State& state) {
-    const double logQ = std::log(1.0 - state.range(0) / 1000.0);
-    std::uint32_t s = 1;
-    std::vector<int> out(kBatch);
-    for (auto _ : state) {
-        for (int& v : out) {
-            s *= 663608941u;
-            v = static_cast<int>(std::floor(std::log(s * 2.32830643654e-10) / logQ));
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
 BENCHMARK(BM_PlainTransform)->Arg(500);
 
-// Trial by trial in a plain loop: a double comparison, one step at a time.
-void BM_PlainTrials(benchmark::State& state) {
-    BernullyGeom generator(state.range(0) / 1000.0);
-    Sample sample(kBatch);
-    SeedRandom(1);
-    for (auto _ : state) {
-        sample.Generate(&generator);
-        benchmark::DoNotOptimize(sample.m_values.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
-BENCHMARK(BM_PlainTrials)->Arg(500)->Arg(100)->Arg(10);
+BENCHMARK(BM_Variates<BernullyGeom>)->Arg(500)->Arg(100)->Arg(10);
 
 // The fast kernels drawing samples of 100 one after another, as the experiments below draw
 // them, with nothing around them.
@@ -213,11 +186,11 @@ void PrintTable(const RatioReporter& r) {
     const std::vector<Row> rows = {
         {"transform generator, p = 0.5", "BM_Generation/1/500", "BM_PlainTransform/500",
          "plain std::log loop", 2.0, ""},
-        {"trials generator, p = 0.5", "BM_Generation/0/500", "BM_PlainTrials/500",
+        {"trials generator, p = 0.5", "BM_Generation/0/500", "BM_Variates<BernullyGeom>/500",
          "plain trials loop", 0.0, ""},
-        {"trials generator, p = 0.1", "BM_Generation/0/100", "BM_PlainTrials/100",
+        {"trials generator, p = 0.1", "BM_Generation/0/100", "BM_Variates<BernullyGeom>/100",
          "plain trials loop", 3.0, ""},
-        {"trials generator, p = 0.01", "BM_Generation/0/10", "BM_PlainTrials/10",
+        {"trials generator, p = 0.01", "BM_Generation/0/10", "BM_Variates<BernullyGeom>/10",
          "plain trials loop", 3.0, ""},
         {"power, transform, p = 0.5, n = 100", fast(w, 1, 1), "BM_Generation/1/500",
          "generation alone", 0.7, fast(w, 1, 2)},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/yardsticks.h"
 #include "numerics/chisquare.h"
 #include "numerics/distributions.h"
 #include "numerics/sample.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kBatch = 1000;  // variates per iteration, as one Sample::Generate of n = 1000
+constexpr int kBatch = kYardstickBatch;
 
 void BM_Uniform(benchmark::State& state) {
     SeedRandom(1);
@@ -27,36 +28,8 @@ void BM_Uniform(benchmark::State& state) {
 }
 BENCHMARK(BM_Uniform);
 
-// The ExpGeom arithmetic without the class around it: one generator step, the scaling, one
-// logarithm, one division by a constant logarithm, floor.
-void BM_Kernel(benchmark::State& state) {
-    const double logQ = std::log(1.0 - state.range(0) / 1000.0);
-    std::uint32_t s = 1;
-    std::vector<int> out(kBatch);
-    for (auto _ : state) {
-        for (int& v : out) {
-            s *= 663608941u;
-            v = static_cast<int>(std::floor(std::log(s * 2.32830643654e-10) / logQ));
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
-BENCHMARK(BM_Kernel)->Arg(500)->Arg(100)->Arg(10);  // p in thousandths
+BENCHMARK(BM_PlainTransform)->Arg(500)->Arg(100)->Arg(10);  // p in thousandths
 
-// Variates through Sample::Generate, the way every experiment draws them.
-template <class G>
-void BM_Variates(benchmark::State& state) {
-    G generator(state.range(0) / 1000.0);
-    Sample sample(kBatch);
-    SeedRandom(1);
-    for (auto _ : state) {
-        sample.Generate(&generator);
-        benchmark::DoNotOptimize(sample.m_values.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-}
 BENCHMARK(BM_Variates<ExpGeom>)->Arg(500)->Arg(100)->Arg(10);
 BENCHMARK(BM_Variates<BernullyGeom>)->Arg(500)->Arg(100)->Arg(10);
 
@@ -84,9 +57,12 @@ int main(int argc, char** argv) {
     return RunWithRatios(
         argc, argv,
         {
-            {"ExpGeom / bare kernel, p = 0.5", {"BM_Variates<ExpGeom>/500", "BM_Kernel/500"}},
-            {"ExpGeom / bare kernel, p = 0.1", {"BM_Variates<ExpGeom>/100", "BM_Kernel/100"}},
-            {"ExpGeom / bare kernel, p = 0.01", {"BM_Variates<ExpGeom>/10", "BM_Kernel/10"}},
+            {"ExpGeom / bare kernel, p = 0.5",
+             {"BM_Variates<ExpGeom>/500", "BM_PlainTransform/500"}},
+            {"ExpGeom / bare kernel, p = 0.1",
+             {"BM_Variates<ExpGeom>/100", "BM_PlainTransform/100"}},
+            {"ExpGeom / bare kernel, p = 0.01",
+             {"BM_Variates<ExpGeom>/10", "BM_PlainTransform/10"}},
             {"BernullyGeom / ExpGeom, p = 0.5",
              {"BM_Variates<BernullyGeom>/500", "BM_Variates<ExpGeom>/500"}},
             {"BernullyGeom / ExpGeom, p = 0.01",
