@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <vector>
 
 #include "platform/qt/gui_thread.h"
@@ -113,7 +114,13 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
             }
         }
         widget->setObjectName(ControlObjectName(c.id));
-        widget->setGeometry(units.ToPixels(c.x, c.y, c.width, c.height));
+        QRect area = units.ToPixels(c.x, c.y, c.width, c.height);
+        // The templates were measured for a narrower font than most desktops use: a label or
+        // button text that would be cut grows to the right instead.
+        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) {
+            area.setWidth(std::max(area.width(), widget->sizeHint().width()));
+        }
+        widget->setGeometry(area);
     }
     // Frames stand behind the controls they surround.
     for (QWidget* frame : frames) frame->lower();

@@ -30,7 +30,9 @@
 #include "app/sivrak_app.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
+#include "modal_driver.h"
 #include "numerics/variates.h"
+#include "platform/progress.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "res/resource.h"
 
@@ -53,29 +55,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
-}
-
-// Runs `act` on the next modal window of type W to come up (a parameter dialog, a message box),
-// from inside its own event loop. Set up before the action that opens the window.
-template <class W>
-void OnNextModal(std::function<void(W*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
-}
-
-QLineEdit* Edit(QWidget* dialog, int id) {
-    return dialog->findChild<QLineEdit*>(ControlObjectName(id));
-}
-void Press(QWidget* dialog, int id) {
-    dialog->findChild<QPushButton*>(ControlObjectName(id))->click();
 }
 
 // Fills the fields (id, text) of the next dialog and presses OK.
@@ -494,6 +473,48 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(Frame().ProgressDialog(), nullptr);
     EXPECT_FALSE(Frame().ViewWidget()->IsFrozen());
     EXPECT_TRUE(Enabled(ID_MODEL_PLEVELS));
+}
+
+// Fills the dialogs of a document driven without the window, field by field, and presses OK.
+class TypedDialogs : public DialogRunner {
+  public:
+    int Run(CDialog& dialog) override {
+        dialog.UpdateData(false);
+        for (const auto& [id, text] : answers.front()) dialog.Controls().SetText(id, text);
+        answers.erase(answers.begin());
+        return dialog.UpdateData(true) ? IDOK : IDCANCEL;
+    }
+    std::vector<std::vector<std::pair<int, std::string>>> answers;
+};
+
+// The progress seam and the command thread change no result: the window's report is the one
+// the same commands give on the interface thread with no progress sink at all.
+TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
+    SetModel("0.2", "300");
+    RunPLevels("0.25", "500");
+    AnswerNextDialog({{IDC_PARAMETER, "0.1"}, {IDC_COUNT, "60"}});
+    Run(ID_MODEL_POWERFROMP);
+    CArchive window;
+    Doc().Serialize(window);
+    const std::uint32_t windowStream = sivrak::detail::g_randomState;
+
+    TypedDialogs dialogs;
+    dialogs.answers = {{{IDC_PARAMETER, "0.2"}, {IDC_SAMPLE_SIZE, "300"}},
+                       {{IDC_PARAMETER, "0.25"}, {IDC_COUNT, "500"}},
+                       {{IDC_PARAMETER, "0.1"}, {IDC_COUNT, "60"}}};
+    DialogRunner* previousDialogs = SetDialogRunner(&dialogs);
+    ProgressSink* previousProgress = SetProgressSink(nullptr);
+    CSivrakDoc plain;
+    SeedRandom(7);  // as the window's --seed 7
+    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+        plain.OnCmdMsg(id, nullptr);
+    }
+    SetProgressSink(previousProgress);
+    SetDialogRunner(previousDialogs);
+    CArchive direct;
+    plain.Serialize(direct);
+    EXPECT_EQ(window.Bytes(), direct.Bytes());
+    EXPECT_EQ(windowStream, sivrak::detail::g_randomState);
 }
 
 }  // namespace
