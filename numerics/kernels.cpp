@@ -194,9 +194,10 @@ std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n,
 }
 
 // The last vector of a sample may hold more lanes than the sample has left: only the first
-// `lanes` reach `out`.
+// `lanes` reach `out`. The vector comes by reference: by value it would cross from an AVX
+// function into one without AVX, whose calling convention passes it differently (clang refuses).
 template <class Vector>
-inline void StoreFirst(Vector values, int* out, int lanes) {
+inline void StoreFirst(const Vector& values, int* out, int lanes) {
     alignas(sizeof(Vector)) int all[sizeof(Vector) / sizeof(int)];
     std::memcpy(all, &values, sizeof values);
     std::memcpy(out, all, sizeof(int) * static_cast<std::size_t>(lanes));

@@ -14,7 +14,7 @@
 // Runs `act` on the next modal window of type W to come up (a parameter dialog, a message box).
 template <class W>
 void OnNextModal(std::function<void(W*)> act) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);  // freed with the application at the latest
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         auto* window = qobject_cast<W*>(QApplication::activeModalWidget());

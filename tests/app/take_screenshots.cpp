@@ -1,6 +1,7 @@
 // Takes the README's pictures of the real window on an X server (run it under xvfb-run, see
 // scripts/screenshots.sh): the start, the three pages, the model dialog refusing a value and
-// the progress of a long study. Writes PNG files into the folder given.
+// the progress of a long study. Writes PNG files into the folder given, and with a second
+// argument prints the power page to that PDF file.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -94,6 +95,13 @@ int main(int argc, char** argv) {
     Shoot("window-plevels");
     Command(ID_MODEL_POWERFROMP, {{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "100"}});
     Shoot("window-power");
+    // The printed page, for a look at its size on the paper (not kept in docs/).
+    if (argc > 2) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
+        app.Frame().PrintPage(printer);
+    }
 
     // A long study: ten million p-levels of samples of 100.
     OnNextModal<QDialog>([](QDialog* d) {
