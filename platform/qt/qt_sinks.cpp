@@ -33,14 +33,17 @@ void QtMessageSink::ShowMessage(const std::string& text, MessageKind kind) {
 }
 
 void QtCursorSink::ShowCursorShape(HCURSOR cursor) {
-    PostToGuiThread([this, cursor] {
+    // The change may arrive after the sink is gone (it is queued from a command's thread), so
+    // what it needs lives with the application, not in the sink.
+    PostToGuiThread([cursor] {
+        static bool shown = false;  // on the thread of the user interface only
         const bool wait = cursor == CURSOR_WAIT;
-        if (wait == m_shown) return;
+        if (wait == shown) return;
         if (wait) {
             QApplication::setOverrideCursor(Qt::BusyCursor);
         } else {
             QApplication::restoreOverrideCursor();
         }
-        m_shown = wait;
+        shown = wait;
     });
 }

@@ -25,7 +25,4 @@ class QtMessageSink : public MessageSink {
 class QtCursorSink : public CursorSink {
   public:
     void ShowCursorShape(HCURSOR cursor) override;
-
-  private:
-    bool m_shown = false;  // touched on the thread of the user interface only
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -435,6 +436,15 @@ TEST_F(AppTest, PrintsThePageToPdf) {
     info.start("pdffonts", {pdf});
     ASSERT_TRUE(info.waitForFinished());
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("Liberation"));
+
+    // The preview draws the same page and closes again.
+    bool previewed = false;
+    OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        previewed = true;
+        preview->reject();
+    });
+    Frame().OnCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(previewed);
 }
 
 // A study large enough to outgrow the random stream's period: the warning and the progress show,
@@ -458,6 +468,8 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
     EXPECT_TRUE(Enabled(ID_APP_ABOUT));
+    ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() != nullptr; }));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     // The window keeps painting the last page meanwhile.
     EXPECT_TRUE(Frame().ViewWidget()->IsFrozen());
     EXPECT_FALSE(Frame().ViewWidget()->grab().isNull());
@@ -473,6 +485,7 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(Frame().ProgressDialog(), nullptr);
     EXPECT_FALSE(Frame().ViewWidget()->IsFrozen());
     EXPECT_TRUE(Enabled(ID_MODEL_PLEVELS));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Fills the dialogs of a document driven without the window, field by field, and presses OK.
