@@ -24,6 +24,7 @@
 #include "numerics/variates.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"
+#include "platform/text_scan.h"
 #include "res/resource.h"
 
 namespace {
@@ -146,15 +147,6 @@ class WordsRunner : public DialogRunner {
     std::vector<Field> m_fields;
     bool m_ran = false;
 };
-
-bool ParseInt(const char* text, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
-}
 
 struct StepSpec {
     unsigned command;  // 0 for open and save
@@ -309,8 +301,8 @@ int main(int argc, char** argv) {
         }
         if (words[i] == "--threads") {
             int threads = 0;
-            if (i + 1 >= words.size() || !ParseInt(words[i + 1].c_str(), threads) || threads < 1 ||
-                threads > kMaxThreads) {
+            if (i + 1 >= words.size() || !ParseWholeInt(words[i + 1].c_str(), threads) ||
+                threads < 1 || threads > kMaxThreads) {
                 std::cerr << "sivrak-cli: --threads needs an integer between 1 and " << kMaxThreads
                           << "\n";
                 return kRefused;
@@ -320,7 +312,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (words[i] == "--seed") {
-            if (i + 1 >= words.size() || !ParseInt(words[i + 1].c_str(), seed)) {
+            if (i + 1 >= words.size() || !ParseWholeInt(words[i + 1].c_str(), seed)) {
                 std::cerr << "sivrak-cli: --seed needs an integer\n";
                 return kRefused;
             }

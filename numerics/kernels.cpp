@@ -194,7 +194,8 @@ std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n,
 }
 
 // The last vector of a sample may hold more lanes than the sample has left: only the first
-// `lanes` reach `out`.
+// `lanes` reach `out`. The vector comes by reference: by value it would cross from an AVX
+// function into one without AVX, whose calling convention passes it differently (clang refuses).
 template <class Vector>
 inline void StoreFirst(const Vector& values, int* out, int lanes) {
     std::memcpy(out, &values, sizeof(int) * static_cast<std::size_t>(lanes));

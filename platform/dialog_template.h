@@ -10,7 +10,8 @@ enum ControlKind {
     CTL_EDIT,
     CTL_LABEL,
     CTL_GROUPBOX,
-    CTL_RADIO
+    CTL_RADIO,
+    CTL_ICON  // the application's icon; its text is unused
 };
 
 struct ControlTemplate {

@@ -51,3 +51,12 @@ CNumericLocaleScope::CNumericLocaleScope() : m_previous(uselocale(CLocale())) {}
 CNumericLocaleScope::~CNumericLocaleScope() {
     uselocale(m_previous);
 }
+
+bool ParseWholeInt(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}

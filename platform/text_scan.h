@@ -13,6 +13,9 @@ bool ScanLeadingDouble(const char* text, double& value);
 // "%d" on the leading text. An integer that does not fit in int counts as none: scanf leaves
 // that case undefined.
 bool ScanLeadingInt(const char* text, int& value);
+// A whole command-line word as a decimal int: false when anything follows the number or it does
+// not fit in int.
+bool ParseWholeInt(const char* text, int& value);
 // "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
 std::string FormatDouble15(double value);
 

@@ -68,10 +68,29 @@ const DialogTemplate& PowerDialog() {
     return t;
 }
 
+// The About box.
+const DialogTemplate& AboutDialog() {
+    static const DialogTemplate t{
+        IDD_ABOUTBOX,
+        "About Sivrak",
+        235,
+        55,
+        {
+            {CTL_ICON, IDC_STATIC, "", 11, 17, 20, 20, false},
+            {CTL_LABEL, IDC_STATIC, "Sivrak Version 1.0", 40, 10, 119, 8, kGroup},
+            {CTL_LABEL, IDC_STATIC, "Copyright (C) 2026", 40, 25, 119, 8, kGroup},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 178, 7, 50, 16, kGroup},
+        },
+    };
+    return t;
+}
+
 }  // namespace
 
 const DialogTemplate* FindDialogTemplate(int id) {
     switch (id) {
+        case IDD_ABOUTBOX:
+            return &AboutDialog();
         case IDD_MODELDLG:
             return &ModelDialog();
         case IDD_PLEVELSDLG:

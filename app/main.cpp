@@ -1,0 +1,79 @@
+// sivrak: the desktop window.
+//
+//     sivrak [--seed N] [FILE]
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/sivrak_app.h"
+#include "platform/text_scan.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sivrak [--seed N] [FILE]\n"
+    "\n"
+    "Opens the Sivrak window; with FILE, reads that report into it.\n"
+    "\n"
+    "Options:\n"
+    "  --seed N   seed the random source with N instead of the clock\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "Without a display, the batch front end sivrak-cli runs the same studies.\n";
+
+// Exit status of a bad command line.
+constexpr int kBadCommandLine = 2;
+
+// Whether Qt has a screen to open the window on: a platform named, or an X or Wayland display.
+bool HaveDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CSivrakApp::CommandLine commandLine;
+    bool haveFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (word == "--version") {
+            std::printf("sivrak %s\n", SIVRAK_VERSION);
+            return 0;
+        }
+        if (word == "--seed") {
+            if (i + 1 >= argc || !ParseWholeInt(argv[i + 1], commandLine.seed)) {
+                std::fputs("sivrak: --seed needs an integer\n", stderr);
+                return kBadCommandLine;
+            }
+            commandLine.seeded = true;
+            ++i;
+            continue;
+        }
+        if (word.starts_with("--") || haveFile) {
+            std::fprintf(stderr, "sivrak: unexpected argument %s; see sivrak --help\n", argv[i]);
+            return kBadCommandLine;
+        }
+        commandLine.file = QString::fromLocal8Bit(argv[i]);
+        haveFile = true;
+    }
+    if (!HaveDisplay()) {
+        std::fputs(
+            "sivrak: no display to open the window on (DISPLAY is not set); "
+            "run the batch front end instead: sivrak-cli --help\n",
+            stderr);
+        return 1;
+    }
+
+    QApplication qtApp(argc, argv);
+    CSivrakApp app;
+    if (!app.InitInstance(commandLine)) return 1;
+    return qtApp.exec();
+}

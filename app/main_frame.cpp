@@ -1,0 +1,410 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "app/sivrak_app.h"
+#include "app/view_widget.h"
+#include "document/sivrak_doc.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_sinks.h"
+#include "res/main_resources.h"
+#include "res/resource.h"
+#include "view/sivrak_view.h"
+
+namespace {
+
+// Progress shows once an experiment has been at work this long: shorter ones never flash a
+// dialog.
+constexpr std::chrono::milliseconds kProgressDelay{500};
+constexpr int kProgressSteps = 1000;
+
+// Commands that leave the document alone and so stay available while a command runs.
+bool AvailableWhileRunning(int id) {
+    return id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_APP_ABOUT ||
+           id == ID_APP_EXIT;
+}
+
+// X11 keeps the lock keys in the key events' modifier state: Lock is Caps Lock, and Mod2 is
+// where every common keyboard map puts Num Lock.
+constexpr quint32 kX11LockMask = 0x02;
+constexpr quint32 kX11Mod2Mask = 0x10;
+
+QString FromLocalPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
+    : m_app(app), m_doc(doc), m_view(view) {
+    m_viewWidget = new CViewWidget(m_view, this);
+    setCentralWidget(m_viewWidget);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
+
+    m_askSaveName = [this](const QString& suggested) {
+        QFileDialog dialog(this, "Save As", suggested, "modelling files (*.txt);;All Files (*)");
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix("txt");
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
+
+    UpdateTitle();
+    UpdateRecentFileMenu();
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    qApp->removeEventFilter(this);
+}
+
+void CMainFrame::CreateActions() {
+    std::map<int, QList<QKeySequence>> keys;
+    for (const AcceleratorTemplate& a : MainAccelerators()) {
+        keys[a.command].append(QKeySequence(QString::fromStdString(a.key)));
+    }
+    auto make = [&](int id, const QString& text) {
+        auto* action = new QAction(text, this);
+        action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
+        const std::string tip = CommandTooltip(id);
+        action->setToolTip(QString::fromStdString(tip));
+        action->setProperty("hasTooltip", !tip.empty());
+        action->setShortcuts(keys[id]);
+        action->setIconVisibleInMenu(false);
+        const std::string image = ToolbarImage(id);
+        if (!image.empty()) action->setIcon(QIcon(":/" + QString::fromStdString(image)));
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions[id] = action;
+        addAction(action);  // its keys work with the menus closed and the toolbar hidden
+        return action;
+    };
+    for (const MenuTemplate& menu : MainMenu()) {
+        for (const MenuItemTemplate& item : menu.items) {
+            if (item.id == 0 || item.id == ID_FILE_MRU_FILE1) continue;
+            const QString text = QString::fromStdString(item.text);
+            const auto tab = text.indexOf('\t');
+            QAction* action = make(item.id, tab < 0 ? text : text.left(tab));
+            // The key the menu names comes first: the menu shows the first one.
+            if (tab >= 0) {
+                QList<QKeySequence> list = action->shortcuts();
+                const QKeySequence named(text.mid(tab + 1));
+                list.removeAll(named);
+                list.prepend(named);
+                action->setShortcuts(list);
+            }
+        }
+    }
+    for (int i = 0; i < kMaxRecentFiles; ++i) make(ID_FILE_MRU_FILE1 + i, QString());
+    // Keys without a menu item (F6, Shift+F6).
+    for (const auto& [id, list] : keys) {
+        if (!m_actions.count(id)) make(id, QString());
+    }
+    m_actions[ID_VIEW_TOOLBAR]->setCheckable(true);
+    m_actions[ID_VIEW_STATUS_BAR]->setCheckable(true);
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuTemplate& menuTemplate : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(menuTemplate.title));
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+        for (const MenuItemTemplate& item : menuTemplate.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+            } else if (item.id == ID_FILE_MRU_FILE1) {
+                m_fileMenu = menu;
+                m_recentPlaceholder = menu->addAction(QString::fromStdString(item.text));
+                m_recentPlaceholder->setEnabled(false);
+                for (int i = 0; i < kMaxRecentFiles; ++i) {
+                    menu->addAction(m_actions[ID_FILE_MRU_FILE1 + i]);
+                }
+            } else {
+                menu->addAction(m_actions[item.id]);
+            }
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolBar = new QToolBar("Toolbar", this);
+    m_toolBar->setObjectName("toolbar");
+    m_toolBar->setIconSize(QSize(16, 15));
+    m_toolBar->setMovable(true);
+    m_toolBar->setFloatable(true);
+    for (int id : MainToolbar()) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_actions[id];
+        m_toolBar->addAction(action);
+        // A button whose command text has no tooltip part shows only its prompt.
+        if (!action->property("hasTooltip").toBool()) {
+            m_toolBar->widgetForAction(action)->installEventFilter(this);
+        }
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    connect(m_toolBar, &QToolBar::visibilityChanged, this, [this] { UpdateCommandUI(); });
+}
+
+void CMainFrame::CreateStatusBar() {
+    // The idle text is a stretching label rather than a message: a status tip hides it while
+    // it shows and it comes back after.
+    m_idleLabel = new QLabel(QString::fromStdString(LoadString(AFX_IDS_IDLEMESSAGE)));
+    statusBar()->addWidget(m_idleLabel, 1);
+    for (int id : {ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL}) {
+        auto* pane = new QLabel(QString::fromStdString(LoadString(id)));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setEnabled(false);  // greyed while the lock is off
+        statusBar()->addPermanentWidget(pane);
+        m_indicators[id] = pane;
+    }
+    qApp->installEventFilter(this);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip && qobject_cast<QToolButton*>(watched)) {
+        return true;  // a button without a tooltip part
+    }
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->nativeModifiers() != 0 || key->nativeScanCode() != 0) {
+            m_indicators[ID_INDICATOR_CAPS]->setEnabled(key->nativeModifiers() & kX11LockMask);
+            m_indicators[ID_INDICATOR_NUM]->setEnabled(key->nativeModifiers() & kX11Mod2Mask);
+        }
+        if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_ScrollLock &&
+            !key->isAutoRepeat()) {
+            m_scrollLock = !m_scrollLock;
+            m_indicators[ID_INDICATOR_SCRL]->setEnabled(m_scrollLock);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* pUI) {
+    return RouteCommand<CMainFrame>(
+        this,
+        {
+            {ID_FILE_SAVE, &CMainFrame::OnFileSave, nullptr},
+            {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs, nullptr},
+            {ID_FILE_PRINT, &CMainFrame::OnFilePrint, nullptr},
+            {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview, nullptr},
+            {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar, nullptr},
+            {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
+        },
+        id, pUI);
+}
+
+bool CMainFrame::IsCommandEnabled(int id) {
+    if (IsBusy() && !AvailableWhileRunning(id)) return false;
+    CCmdUI ui(id);
+    if (m_doc.OnCmdMsg(id, &ui) || OnCmdMsg(id, &ui) || m_app.OnCmdMsg(id, &ui)) {
+        return ui.m_enabled;
+    }
+    return false;  // nobody handles it
+}
+
+void CMainFrame::UpdateCommandUI() {
+    for (const auto& [id, action] : m_actions) action->setEnabled(IsCommandEnabled(id));
+    m_actions[ID_VIEW_TOOLBAR]->setChecked(!m_toolBar->isHidden());
+    m_actions[ID_VIEW_STATUS_BAR]->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (!IsCommandEnabled(id)) return;
+    CCmdUI probe(id);
+    if (m_doc.OnCmdMsg(id, &probe)) {
+        RunInBackground([this, id] { m_doc.OnCmdMsg(id, nullptr); });
+        return;
+    }
+    if (!OnCmdMsg(id, nullptr)) m_app.OnCmdMsg(id, nullptr);
+    UpdateCommandUI();
+}
+
+void CMainFrame::RunInBackground(std::function<void()> work, std::function<void()> finished) {
+    if (IsBusy()) return;
+    m_viewWidget->Freeze();
+    m_warning.clear();
+    m_runner.Start(std::move(work), [this, finished = std::move(finished)] {
+        m_progressTimer->stop();
+        delete m_progress;
+        m_progress = nullptr;
+        m_viewWidget->Thaw();
+        UpdateTitle();
+        UpdateCommandUI();
+        if (finished) finished();
+        if (m_closeWhenDone) close();
+    });
+    UpdateCommandUI();
+    m_progressTimer->start();
+}
+
+void CMainFrame::ShowWarning(const std::string& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = QString::fromStdString(text)] {
+            if (!IsBusy()) {
+                QMessageBox box(QMessageBox::Warning, kMessageTitle, text, QMessageBox::Ok, this);
+                box.exec();
+                return;
+            }
+            m_warning = text;
+            UpdateProgress();
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::UpdateProgress() {
+    if (!IsBusy()) return;
+    if (!m_progress) {
+        if (m_warning.isEmpty() && m_runner.SinceFirstReport() < kProgressDelay) return;
+        m_progress = new QProgressDialog(this);
+        m_progress->setObjectName("progress");
+        m_progress->setWindowTitle(kMessageTitle);
+        m_progress->setWindowModality(Qt::NonModal);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setMinimumDuration(0);
+        m_progress->setMinimumWidth(360);
+        m_progress->setRange(0, kProgressSteps);
+        connect(m_progress, &QProgressDialog::canceled, this, [this] { m_runner.Cancel(); });
+        m_progress->show();
+    }
+    const long long done = m_runner.Done();
+    const long long total = m_runner.Total();
+    QString text = total > 0
+                       ? QString("The experiment is running: %L1 of %L2 done.").arg(done).arg(total)
+                       : QString("The experiment is starting.");
+    if (!m_warning.isEmpty()) text = m_warning + "\n\n" + text;
+    m_progress->setLabelText(text);
+    m_progress->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (IsBusy()) {
+        // The command ends first: it may be writing the document.
+        m_closeWhenDone = true;
+        m_runner.Cancel();
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void CMainFrame::UpdateTitle() {
+    const std::string& path = m_doc.GetPathName();
+    const QString name =
+        path.empty() ? QStringLiteral("result") : QFileInfo(FromLocalPath(path)).fileName();
+    setWindowTitle(name + " - Modelling");
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+    const QStringList& files = m_app.RecentFiles().Files();
+    for (int i = 0; i < kMaxRecentFiles; ++i) {
+        QAction* action = m_actions[ID_FILE_MRU_FILE1 + i];
+        action->setVisible(i < files.size());
+        if (i < files.size()) {
+            QString shown = QDir::toNativeSeparators(files[i]);
+            shown.replace("&", "&&");
+            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        }
+    }
+    m_recentPlaceholder->setVisible(files.isEmpty());
+}
+
+bool CMainFrame::SaveDocumentAs(QString path) {
+    if (QFileInfo(path).suffix().isEmpty()) path += ".txt";
+    if (!m_doc.OnSaveDocument(QFile::encodeName(path).toStdString())) return false;
+    m_app.RecentFiles().Add(path);
+    UpdateRecentFileMenu();
+    UpdateTitle();
+    return true;
+}
+
+void CMainFrame::OnFileSave() {
+    const std::string& path = m_doc.GetPathName();
+    if (path.empty()) {
+        OnFileSaveAs();
+        return;
+    }
+    SaveDocumentAs(FromLocalPath(path));
+}
+
+void CMainFrame::OnFileSaveAs() {
+    const std::string& path = m_doc.GetPathName();
+    const QString suggested = path.empty() ? QStringLiteral("result.txt") : FromLocalPath(path);
+    const QString name = m_askSaveName(suggested);
+    if (!name.isEmpty()) SaveDocumentAs(name);
+}
+
+void CMainFrame::PrintPage(QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        AfxMessageBox("The printer cannot print the page.");
+        return;
+    }
+    // One window pixel is 1/96 inch (the screen's logical resolution) on paper too, so the
+    // page looks as big as it does on the screen; a window larger than the paper is shrunk.
+    const QRect client = m_viewWidget->rect();
+    double scale = printer.resolution() / static_cast<double>(m_viewWidget->logicalDpiX());
+    if (client.width() > 0 && client.height() > 0) {
+        scale = std::min({scale, printer.width() / static_cast<double>(client.width()),
+                          printer.height() / static_cast<double>(client.height())});
+    }
+    painter.scale(scale, scale);
+    m_viewWidget->DrawPage(painter);
+}
+
+void CMainFrame::OnFilePrint() {
+    QPrintDialog dialog(&m_app.Printer(), this);
+    if (dialog.exec() == QDialog::Accepted) PrintPage(m_app.Printer());
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    QPrintPreviewDialog preview(&m_app.Printer(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* printer) { PrintPage(*printer); });
+    preview.exec();
+}
+
+void CMainFrame::OnViewToolbar() {
+    m_toolBar->setVisible(m_toolBar->isHidden());
+}
+
+void CMainFrame::OnViewStatusBar() {
+    statusBar()->setVisible(statusBar()->isHidden());
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}

@@ -1,0 +1,121 @@
+#include "app/sivrak_app.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QPageSetupDialog>
+#include <QThread>
+#include <memory>
+
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "document/sivrak_doc.h"
+#include "numerics/variates.h"
+#include "res/resource.h"
+#include "view/sivrak_view.h"
+
+CAboutDlg::CAboutDlg() : CDialog(*FindDialogTemplate(IDD_ABOUTBOX)) {}
+
+CSivrakApp::CSivrakApp()
+    : m_previousMessages(SetMessageSink(&m_messages)),
+      m_previousCursor(SetCursorSink(&m_cursor)),
+      m_previousDialogs(SetDialogRunner(&m_dialogs)) {}
+
+CSivrakApp::~CSivrakApp() {
+    m_messages.m_warningHandler = nullptr;
+    m_frame.reset();
+    m_view.reset();
+    m_doc.reset();
+    SetDialogRunner(m_previousDialogs);
+    SetCursorSink(m_previousCursor);
+    SetMessageSink(m_previousMessages);
+}
+
+bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
+    QApplication::setApplicationName("Sivrak");
+    QApplication::setWindowIcon(QIcon(":/sivrak.svg"));
+    m_recent.Load();
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+
+    m_doc = std::make_unique<CSivrakDoc>();  // seeds the random source from the clock
+    if (commandLine.seeded) SeedRandom(commandLine.seed);
+    m_view = std::make_unique<CSivrakView>();
+    m_doc->AddView(m_view.get());
+    if (!m_doc->OnNewDocument()) return false;
+
+    m_frame = std::make_unique<CMainFrame>(*this, *m_doc, *m_view);
+    m_messages.m_warningHandler = [frame = m_frame.get()](const std::string& text) {
+        frame->ShowWarning(text);
+    };
+    m_frame->resize(800, 600);
+    m_frame->show();
+    m_doc->UpdateAllViews(nullptr, 0, nullptr);
+
+    if (!commandLine.file.isEmpty()) {
+        OpenDocumentFile(commandLine.file, [this](bool opened) {
+            // A report the user stopped reading is no failure: the window stays.
+            if (opened || m_frame->Runner().WasCancelled()) return;
+            m_startupFailed = true;
+            // Ends the event loop; without one running (a test driving the window) there is
+            // nothing to end, and exit() would make every later modal loop return at once.
+            if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
+        });
+    }
+    return true;
+}
+
+bool CSivrakApp::OnCmdMsg(unsigned id, CCmdUI* pUI) {
+    return RouteCommand<CSivrakApp>(
+        this,
+        {
+            {ID_APP_ABOUT, &CSivrakApp::OnAppAbout, nullptr},
+            {ID_FILE_PRINT_SETUP, &CSivrakApp::OnFilePrintSetup, nullptr},
+            {ID_APP_EXIT, &CSivrakApp::OnAppExit, nullptr},
+            {ID_FILE_MRU_FILE1, &CSivrakApp::OnFileMru1, &CSivrakApp::OnUpdateFileMru},
+            {ID_FILE_MRU_FILE1 + 1, &CSivrakApp::OnFileMru2, &CSivrakApp::OnUpdateFileMru},
+            {ID_FILE_MRU_FILE1 + 2, &CSivrakApp::OnFileMru3, &CSivrakApp::OnUpdateFileMru},
+            {ID_FILE_MRU_FILE1 + 3, &CSivrakApp::OnFileMru4, &CSivrakApp::OnUpdateFileMru},
+        },
+        id, pUI);
+}
+
+void CSivrakApp::OnUpdateFileMru(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(static_cast<int>(pCmdUI->m_nID - ID_FILE_MRU_FILE1) < m_recent.Files().size());
+}
+
+void CSivrakApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.DoModal();
+}
+
+void CSivrakApp::OnFilePrintSetup() {
+    QPageSetupDialog dialog(m_printer.get(), m_frame.get());
+    dialog.exec();
+}
+
+void CSivrakApp::OnAppExit() {
+    m_frame->close();
+}
+
+void CSivrakApp::OpenDocumentFile(const QString& path, std::function<void(bool)> then) {
+    auto opened = std::make_shared<bool>(false);
+    const std::string local = QFile::encodeName(path).toStdString();
+    m_frame->RunInBackground([this, opened, local] { *opened = m_doc->OnOpenDocument(local); },
+                             [this, opened, path, then = std::move(then)] {
+                                 if (*opened) {
+                                     m_recent.Add(path);
+                                     m_frame->UpdateRecentFileMenu();
+                                 }
+                                 if (then) then(*opened);
+                             });
+}
+
+void CSivrakApp::OpenRecentFile(int index) {
+    if (index < 0 || index >= m_recent.Files().size()) return;
+    const QString path = m_recent.Files()[index];
+    OpenDocumentFile(path, [this, path](bool opened) {
+        if (opened || m_frame->Runner().WasCancelled()) return;
+        m_recent.Remove(path);
+        m_frame->UpdateRecentFileMenu();
+    });
+}

@@ -1,0 +1,78 @@
+// The application: one document, one view and one main window for the whole run; the commands
+// of the application (About, Print Setup, Exit and the recent files); the command line.
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/recent_files.h"
+#include "platform/cmd_target.h"
+#include "platform/qt/qt_dialog_runner.h"
+#include "platform/qt/qt_sinks.h"
+
+class CMainFrame;
+class CSivrakDoc;
+class CSivrakView;
+
+class CSivrakApp : public CCmdTarget {
+  public:
+    struct CommandLine {
+        QString file;  // a report to open at start, empty for none
+        bool seeded = false;
+        int seed = 0;
+    };
+
+    // Installs the window's dialog runner and message and cursor sinks.
+    CSivrakApp();
+    ~CSivrakApp() override;
+
+    // Builds the document, the view and the main window and shows it; opens the report named
+    // on the command line. A report that cannot be opened shows its message and then ends the
+    // program with status 1 (StartupFailed tells so without an event loop).
+    bool InitInstance(const CommandLine& commandLine);
+    bool StartupFailed() const { return m_startupFailed; }
+
+    bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
+    void OnAppAbout();
+    void OnFilePrintSetup();
+    void OnAppExit();
+
+    // Reads the report at `path` into the document off the thread of the user interface, with
+    // progress; on success it goes first in the recent-file list. Then calls `then` with
+    // whether it was opened.
+    void OpenDocumentFile(const QString& path, std::function<void(bool)> then = {});
+    // Opens recent file `index` (0 for the newest); one that cannot be opened leaves the list.
+    void OpenRecentFile(int index);
+
+    CSivrakDoc& Document() { return *m_doc; }
+    CSivrakView& View() { return *m_view; }
+    CMainFrame& Frame() { return *m_frame; }
+    CRecentFileList& RecentFiles() { return m_recent; }
+    QPrinter& Printer() { return *m_printer; }
+
+  private:
+    void OnFileMru1() { OpenRecentFile(0); }
+    void OnFileMru2() { OpenRecentFile(1); }
+    void OnFileMru3() { OpenRecentFile(2); }
+    void OnFileMru4() { OpenRecentFile(3); }
+    void OnUpdateFileMru(CCmdUI* pCmdUI);
+
+    QtMessageSink m_messages;
+    QtCursorSink m_cursor;
+    QtDialogRunner m_dialogs;
+    MessageSink* m_previousMessages;
+    CursorSink* m_previousCursor;
+    DialogRunner* m_previousDialogs;
+
+    CRecentFileList m_recent;
+    std::unique_ptr<QPrinter> m_printer;
+    // Destroyed in reverse: the window (which ends a running command) before the view and the
+    // document.
+    std::unique_ptr<CSivrakDoc> m_doc;
+    std::unique_ptr<CSivrakView> m_view;
+    std::unique_ptr<CMainFrame> m_frame;
+    bool m_startupFailed = false;
+};

@@ -1,0 +1,54 @@
+#include "app/view_widget.h"
+
+#include <QPainter>
+
+#include "platform/qt/qt_dc.h"
+
+CViewWidget::CViewWidget(CView& view, QWidget* parent) : QWidget(parent), m_view(view) {
+    // The pages lay themselves out from the size of the window: every resize repaints whole.
+    setAttribute(Qt::WA_StaticContents, false);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    m_view.SetHost(this);
+}
+
+CViewWidget::~CViewWidget() {
+    m_view.SetHost(nullptr);
+}
+
+CRect CViewWidget::ClientRect() const {
+    return {0, 0, width(), height()};
+}
+
+void CViewWidget::Invalidate(bool) {
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+void CViewWidget::DrawPage(QPainter& painter) {
+    CQtDC dc(&painter);
+    m_view.OnDraw(&dc);
+}
+
+void CViewWidget::Freeze() {
+    m_snapshot = QPicture();
+    QPainter painter(&m_snapshot);
+    DrawPage(painter);
+    painter.end();
+    m_frozen = true;
+}
+
+void CViewWidget::Thaw() {
+    m_frozen = false;
+    m_snapshot = QPicture();
+    update();
+}
+
+void CViewWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_frozen) {
+        painter.drawPicture(0, 0, m_snapshot);
+    } else {
+        DrawPage(painter);
+    }
+}

@@ -1,0 +1,55 @@
+// Real dialog windows built from the dialog templates. The window lays the controls out from
+// the template, in dialog units of its font; its data exchange is the dialog's own: the members
+// go into the controls when it opens, and OK reads and checks them, showing the first failure
+// in a message box with the focus on that field and its whole text selected. Cancel, Escape and
+// the close box check nothing.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <map>
+
+#include "platform/dialog.h"
+
+class QButtonGroup;
+class QLineEdit;
+
+// Dialog units of a font: a quarter of its average character width across, an eighth of its
+// height down.
+struct DialogUnits {
+    explicit DialogUnits(const QFont& font);
+    QRect ToPixels(int x, int y, int width, int height) const;
+    int baseX;  // average width of a letter, in pixels
+    int baseY;  // height of a line, in pixels
+};
+
+// The name of the widget that stands for control `id`, so that tests and tools can find it.
+QString ControlObjectName(int id);
+
+// The window of one modal dialog; its result is IDOK or IDCANCEL.
+class TemplateDialog : public QDialog {
+  public:
+    TemplateDialog(CDialog& dialog, QWidget* parent);
+
+  protected:
+    void done(int result) override;
+
+  private:
+    // OK: the controls into the members; on a failure shows it and stays open.
+    void OnOk();
+    void ControlsToWindow();
+    void WindowToControls();
+
+    CDialog& m_dialog;
+    std::map<int, QLineEdit*> m_edits;
+    std::map<int, QButtonGroup*> m_radioGroups;  // by the id of the group's first button
+    bool m_accepting = false;
+};
+
+// Runs dialogs as TemplateDialog windows over the active window. May be called from the thread
+// that runs a command: the window opens on the thread of the user interface, and the call waits.
+class QtDialogRunner : public DialogRunner {
+  public:
+    int Run(CDialog& dialog) override;
+};

@@ -1,0 +1,28 @@
+// The window's message boxes and wait cursor behind the platform's sinks. Both may be called
+// from the thread that runs a command: they do their work on the thread of the user interface.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/cursor.h"
+#include "platform/message_box.h"
+
+// The title of every message box: the application's name.
+inline constexpr const char* kMessageTitle = "Sivrak";
+
+// A modal message box over the active window, waited for.
+class QtMessageSink : public MessageSink {
+  public:
+    void ShowMessage(const std::string& text, MessageKind kind) override;
+    // When set, warnings after which the work goes on (MB_ICONWARNING) go here instead of a
+    // message box, on the thread that gives them: the window shows them beside its progress.
+    std::function<void(const std::string&)> m_warningHandler;
+};
+
+// Sets the application's override cursor while long work runs. The window stays alive
+// meanwhile, so the cursor is the busy arrow, which still clicks Cancel.
+class QtCursorSink : public CursorSink {
+  public:
+    void ShowCursorShape(HCURSOR cursor) override;
+};

@@ -1,0 +1,533 @@
+// The window as a user meets it: the menus, buttons and keys with their enabling, the status
+// bar, the dialogs and their checks, the recent files, the command line, printing, and long
+// experiments with their progress and Cancel.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <functional>
+#include <memory>
+
+#include "app/main_frame.h"
+#include "app/sivrak_app.h"
+#include "app/view_widget.h"
+#include "document/sivrak_doc.h"
+#include "modal_driver.h"
+#include "numerics/variates.h"
+#include "platform/progress.h"
+#include "platform/qt/qt_dialog_runner.h"
+#include "res/resource.h"
+
+// Readable failures for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << list.join(", ").toStdString();
+}
+
+namespace {
+
+// Processes events until `done` holds or `ms` pass; returns whether it holds.
+bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Fills the fields (id, text) of the next dialog and presses OK.
+void AnswerNextDialog(std::vector<std::pair<int, QString>> fields, int method = -1) {
+    OnNextModal<QDialog>([fields, method](QDialog* d) {
+        for (const auto& [id, text] : fields) Edit(d, id)->setText(text);
+        if (method >= 0) {
+            d->findChild<QRadioButton*>(ControlObjectName(IDC_BERNULLY + method))->setChecked(true);
+        }
+        Press(d, IDOK);
+    });
+}
+
+class AppTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
+        Start();
+    }
+    void TearDown() override {
+        if (app) {
+            EXPECT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+        }
+        app.reset();
+    }
+    void Start(CSivrakApp::CommandLine commandLine = {}) {
+        if (!commandLine.seeded) {
+            commandLine.seeded = true;
+            commandLine.seed = 7;
+        }
+        app = std::make_unique<CSivrakApp>();
+        ASSERT_TRUE(app->InitInstance(commandLine));
+        Frame().m_askSaveName = [this](const QString&) { return saveName; };
+    }
+    CMainFrame& Frame() { return app->Frame(); }
+    CSivrakDoc& Doc() { return app->Document(); }
+    bool Enabled(int id) { return Frame().Action(id)->isEnabled(); }
+
+    // Runs a command and waits until it has ended.
+    void Run(int id) {
+        Frame().OnCommand(id);
+        ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    }
+    void SetModel(const QString& p = "0.5", const QString& n = "100", int method = 0) {
+        AnswerNextDialog({{IDC_PARAMETER, p}, {IDC_SAMPLE_SIZE, n}}, method);
+        Run(ID_MODEL_PARAMETERS);
+    }
+    void RunPLevels(const QString& p0 = "0.5", const QString& count = "100") {
+        AnswerNextDialog({{IDC_PARAMETER, p0}, {IDC_COUNT, count}});
+        Run(ID_MODEL_PLEVELS);
+    }
+
+    std::unique_ptr<CSivrakApp> app;
+    QTemporaryDir dir;
+    QString saveName;
+};
+
+TEST_F(AppTest, StartsWithTitleReadyAndTheDocumentsEnabling) {
+    EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
+    EXPECT_TRUE(Frame().IdleLabel()->isVisible());
+    EXPECT_EQ(Frame().IdleLabel()->text(), "Ready");
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
+                   ID_EDIT_PASTE, ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP,
+                   ID_NEXT_PANE, ID_PREV_PANE}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    for (int id :
+         {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+          ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_MODEL_PARAMETERS, ID_APP_ABOUT}) {
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+    // 15 entries, 11 buttons, each greyed with its command.
+    const QList<QAction*> entries = Frame().ToolBar()->actions();
+    ASSERT_EQ(entries.size(), 15);
+    int buttons = 0;
+    for (QAction* a : entries) {
+        if (a->isSeparator()) continue;
+        ++buttons;
+        EXPECT_EQ(Frame().ToolBar()->widgetForAction(a)->isEnabled(), a->isEnabled());
+    }
+    EXPECT_EQ(buttons, 11);
+    EXPECT_EQ(Frame().Action(ID_FILE_NEW)->shortcut(), QKeySequence("Ctrl+N"));
+    EXPECT_EQ(Frame().Action(ID_EDIT_UNDO)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
+}
+
+TEST_F(AppTest, EnablingFollowsTheRunForMenusButtonsAndKeys) {
+    QToolButton* generate = qobject_cast<QToolButton*>(
+        Frame().ToolBar()->widgetForAction(Frame().Action(ID_MODEL_GENERATESAMPLE)));
+    ASSERT_NE(generate, nullptr);
+    generate->click();  // greyed: nothing happens
+    EXPECT_FALSE(Frame().IsBusy());
+    EXPECT_EQ(Doc().m_page, PAGE_NONE);
+
+    SetModel();
+    EXPECT_TRUE(Enabled(ID_MODEL_GENERATESAMPLE));
+    EXPECT_TRUE(generate->isEnabled());
+    EXPECT_TRUE(Enabled(ID_MODEL_PLEVELS));
+    EXPECT_FALSE(Enabled(ID_MODEL_POWERFROMP));
+
+    generate->click();
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_EQ(Doc().m_page, PAGE_BAR_CHART);
+
+    RunPLevels();
+    EXPECT_TRUE(Enabled(ID_MODEL_POWERFROMP));
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+
+    // New and Open stay greyed, and their keys do nothing.
+    Frame().activateWindow();
+    QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(Enabled(ID_FILE_NEW));
+    EXPECT_FALSE(Enabled(ID_FILE_OPEN));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+}
+
+TEST_F(AppTest, HoverShowsThePromptAndOnlyRealTooltips) {
+    SetModel();
+    QToolBar* bar = Frame().ToolBar();
+    QWidget* generate = bar->widgetForAction(Frame().Action(ID_MODEL_GENERATESAMPLE));
+    QWidget* save = bar->widgetForAction(Frame().Action(ID_FILE_SAVE));
+    const QPoint centre = generate->rect().center();
+
+    QTest::mouseMove(generate, centre);
+    ASSERT_TRUE(WaitFor([&] { return !Frame().statusBar()->currentMessage().isEmpty(); }, 2000));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "generate new sample and draw bar chart");
+    EXPECT_FALSE(Frame().IdleLabel()->isVisible());
+    QHelpEvent noTip(QEvent::ToolTip, centre, generate->mapToGlobal(centre));
+    EXPECT_TRUE(QApplication::sendEvent(generate, &noTip));  // eaten: no tooltip
+    EXPECT_EQ(Frame().Action(ID_FILE_SAVE)->toolTip(), "Save");
+
+    QTest::mouseMove(save, save->rect().center());
+    ASSERT_TRUE(WaitFor(
+        [&] { return Frame().statusBar()->currentMessage() == "Save the active document"; }, 2000));
+
+    QTest::mouseMove(Frame().ViewWidget(), Frame().ViewWidget()->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return Frame().IdleLabel()->isVisible(); }, 2000));
+    EXPECT_EQ(Frame().statusBar()->currentMessage(), "");
+}
+
+TEST_F(AppTest, ViewCommandsHideAndShowTheBarsWithCheckMarks) {
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        QWidget* bar =
+            id == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(Frame().ToolBar()) : Frame().statusBar();
+        EXPECT_TRUE(Frame().Action(id)->isChecked());
+        Frame().Action(id)->trigger();
+        EXPECT_TRUE(bar->isHidden()) << id;
+        EXPECT_FALSE(Frame().Action(id)->isChecked());
+        Frame().Action(id)->trigger();
+        EXPECT_FALSE(bar->isHidden());
+        EXPECT_TRUE(Frame().Action(id)->isChecked());
+    }
+}
+
+TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
+    QString shownP, shownN;
+    bool bernully = false;
+    OnNextModal<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Parameters of distribution");
+        bernully = d->findChild<QRadioButton*>(ControlObjectName(IDC_BERNULLY))->isChecked();
+        shownP = Edit(d, IDC_PARAMETER)->text();
+        shownN = Edit(d, IDC_SAMPLE_SIZE)->text();
+        Press(d, IDCANCEL);
+    });
+    Run(ID_MODEL_PARAMETERS);
+    EXPECT_TRUE(bernully);
+    EXPECT_EQ(shownP, "0.5");
+    EXPECT_EQ(shownN, "100");
+    EXPECT_EQ(Doc().m_model, nullptr);  // Cancel changed nothing
+
+    SetModel("0.25", "40", 1);
+    RunPLevels("0.3", "20");
+    bool exponential = false;
+    OnNextModal<QDialog>([&](QDialog* d) {
+        exponential = d->findChild<QRadioButton*>(ControlObjectName(IDC_EXPONENTIAL))->isChecked();
+        shownP = Edit(d, IDC_PARAMETER)->text();
+        shownN = Edit(d, IDC_SAMPLE_SIZE)->text();
+        Press(d, IDCANCEL);
+    });
+    Run(ID_MODEL_PARAMETERS);
+    EXPECT_TRUE(exponential);
+    EXPECT_EQ(shownP, "0.25");
+    EXPECT_EQ(shownN, "40");
+
+    // The power dialog is titled "Dialog" and always offers the level 0.05.
+    OnNextModal<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Dialog");
+        shownP = Edit(d, IDC_PARAMETER)->text();
+        shownN = Edit(d, IDC_COUNT)->text();
+        d->reject();  // the close box or Escape
+    });
+    const int repeatsBefore = Doc().m_repeats;
+    Run(ID_MODEL_POWERFROMP);
+    EXPECT_EQ(shownP, "0.05");
+    EXPECT_EQ(shownN, "40");
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().m_repeats, repeatsBefore);
+}
+
+// OK with bad fields: the first failing field's message in a warning box titled "Sivrak", the
+// focus on that field with its whole text selected, the dialog still open.
+TEST_F(AppTest, ModelDialogRefusesTheFirstBadFieldAndStaysOpen) {
+    struct Case {
+        QString p, n;
+        QString message;
+        int focused;
+    };
+    const Case cases[] = {
+        {"1.0000001", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
+        {"-0.1", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
+        {"abc", "100", "Please enter a number.", IDC_PARAMETER},
+        {"", "100", "Please enter a number.", IDC_PARAMETER},
+        {"abc", "abc", "Please enter a number.", IDC_PARAMETER},  // only the first failure
+        {"0.5", "abc", "Please enter an integer.", IDC_SAMPLE_SIZE},
+        {"0.5", "", "Please enter an integer.", IDC_SAMPLE_SIZE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.p + " / " + c.n).toStdString());
+        QString message, title, selected;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool stillOpen = false, focused = false;
+        OnNextModal<QDialog>([&](QDialog* d) {
+            Edit(d, IDC_PARAMETER)->setText(c.p);
+            Edit(d, IDC_SAMPLE_SIZE)->setText(c.n);
+            OnNextModal<QMessageBox>([&](QMessageBox* box) {
+                message = box->text();
+                title = box->windowTitle();
+                icon = box->icon();
+                box->accept();
+            });
+            Press(d, IDOK);
+            stillOpen = d->isVisible();
+            focused = d->focusWidget() == Edit(d, c.focused);
+            selected = Edit(d, c.focused)->selectedText();
+            Press(d, IDCANCEL);
+        });
+        Run(ID_MODEL_PARAMETERS);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(title, "Sivrak");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.p : c.n);
+        EXPECT_EQ(Doc().m_model, nullptr);
+    }
+    // Text after a leading number is ignored.
+    SetModel("0.3xyz", "12abc");
+    ASSERT_NE(Doc().m_model, nullptr);
+    EXPECT_EQ(Doc().m_model->m_p, 0.3);
+    EXPECT_EQ(Doc().m_sampleSize, 12);
+}
+
+TEST_F(AppTest, AboutBoxShowsNameVersionAndClosesWithOk) {
+    QString title;
+    QStringList texts;
+    OnNextModal<QDialog>([&](QDialog* d) {
+        title = d->windowTitle();
+        for (QLabel* l : d->findChildren<QLabel*>()) texts << l->text();
+        Press(d, IDOK);
+    });
+    Frame().OnCommand(ID_APP_ABOUT);
+    EXPECT_EQ(title, "About Sivrak");
+    EXPECT_TRUE(texts.contains("Sivrak Version 1.0"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(AppTest, SavingNamesTheWindowAndKeepsFourRecentFilesNewestFirst) {
+    SetModel();
+    // Save on a document never saved asks for a name; ".txt" goes on a name without one.
+    saveName = dir.filePath("first");
+    Frame().OnCommand(ID_FILE_SAVE);
+    EXPECT_TRUE(QFile::exists(dir.filePath("first.txt")));
+    EXPECT_EQ(Frame().windowTitle(), "first.txt - Modelling");
+
+    for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"}) {
+        saveName = dir.filePath(name);
+        Frame().OnCommand(ID_FILE_SAVE_AS);
+    }
+    const QStringList expected{dir.filePath("e.txt"), dir.filePath("d.txt"), dir.filePath("c.txt"),
+                               dir.filePath("b.txt")};
+    EXPECT_EQ(app->RecentFiles().Files(), expected);  // the oldest, first.txt, pushed out
+    QSettings settings("Local AppWizard-Generated Applications", "Sivrak");
+    settings.beginGroup("Recent File List");
+    EXPECT_EQ(settings.value("File1").toString(), expected[0]);
+    EXPECT_EQ(settings.value("File4").toString(), expected[3]);
+    EXPECT_FALSE(settings.contains("File5"));
+    EXPECT_TRUE(Frame().Action(ID_FILE_MRU_FILE1)->text().endsWith("e.txt"));
+    EXPECT_TRUE(Frame().Action(ID_FILE_MRU_FILE1 + 3)->isVisible());
+
+    // A file that can no longer be opened: its message, and it leaves the list.
+    QFile::remove(dir.filePath("c.txt"));
+    QString message;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+    Run(ID_FILE_MRU_FILE1 + 2);
+    EXPECT_TRUE(message.contains("c.txt")) << message.toStdString();
+    EXPECT_FALSE(app->RecentFiles().Files().contains(dir.filePath("c.txt")));
+    EXPECT_EQ(app->RecentFiles().Files().size(), 3);
+
+    // The list outlives the program; choosing an entry reads it into the one document.
+    app.reset();
+    Start();
+    EXPECT_EQ(app->RecentFiles().Files().size(), 3);
+    Run(ID_FILE_MRU_FILE1 + 1);  // d.txt
+    EXPECT_EQ(Frame().windowTitle(), "d.txt - Modelling");
+    EXPECT_EQ(app->RecentFiles().Files().front(), dir.filePath("d.txt"));
+    ASSERT_NE(Doc().m_model, nullptr);
+}
+
+TEST_F(AppTest, SaveRefusalIsShownAndChangesNothing) {
+    SetModel();
+    saveName = dir.filePath("no-such-folder/report.txt");
+    QString message;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
+    EXPECT_TRUE(app->RecentFiles().Files().isEmpty());
+}
+
+TEST_F(AppTest, CommandLineOpensAReportOrEndsWithItsMessage) {
+    SetModel("0.3", "50", 1);
+    RunPLevels("0.3", "40");
+    saveName = dir.filePath("study.txt");
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    app.reset();
+
+    CSivrakApp::CommandLine commandLine;
+    commandLine.file = dir.filePath("study.txt");
+    Start(commandLine);
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_EQ(Frame().windowTitle(), "study.txt - Modelling");
+    ASSERT_NE(Doc().m_model, nullptr);
+    EXPECT_EQ(Doc().m_model->m_p, 0.3);
+    EXPECT_EQ(Doc().m_repeats, 40);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_FALSE(app->StartupFailed());
+    app.reset();
+
+    commandLine.file = dir.filePath("missing.txt");
+    QString message;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+    Start(commandLine);
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_TRUE(message.contains("missing.txt"));
+    EXPECT_TRUE(app->StartupFailed());
+}
+
+TEST_F(AppTest, PrintsThePageToPdf) {
+    SetModel();
+    Run(ID_MODEL_GENERATESAMPLE);
+    const QString pdf = dir.filePath("page.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    Frame().PrintPage(printer);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("Geometric distribution with p = 0.50")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Chi-square:"));
+    // The window's 96 units an inch stay an inch on paper: a page of text, not a stamp.
+    QProcess info;
+    info.start("pdffonts", {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("Liberation"));
+
+    // The preview draws the same page and closes again.
+    bool previewed = false;
+    OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        previewed = true;
+        preview->reject();
+    });
+    Frame().OnCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(previewed);
+}
+
+// A study large enough to outgrow the random stream's period: the warning and the progress show,
+// the commands are greyed meanwhile, and Cancel leaves the document and the stream as they were.
+TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
+    SetModel("0.5", "1000");
+    RunPLevels("0.5", "20");
+    const std::uint32_t stream = sivrak::detail::g_randomState;
+    const int repeats = Doc().m_repeats;
+    const double* pLevels = Doc().m_pLevels.get();
+    const Sample* sample = Doc().m_sample.get();
+
+    AnswerNextDialog({{IDC_PARAMETER, "0.5"}, {IDC_COUNT, "1000000"}});
+    Frame().OnCommand(ID_MODEL_PLEVELS);
+    ASSERT_TRUE(WaitFor([&] { return Frame().ProgressDialog() != nullptr; }));
+    QProgressDialog* progress = Frame().ProgressDialog();
+    EXPECT_TRUE(progress->labelText().contains("period")) << progress->labelText().toStdString();
+    EXPECT_TRUE(Frame().IsBusy());
+    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_FILE_SAVE, ID_FILE_PRINT,
+                   ID_MODEL_POWERFROMP}) {
+        EXPECT_FALSE(Enabled(id)) << id;
+    }
+    EXPECT_TRUE(Enabled(ID_APP_ABOUT));
+    ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() != nullptr; }));
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    // The window keeps painting the last page meanwhile.
+    EXPECT_TRUE(Frame().ViewWidget()->IsFrozen());
+    EXPECT_FALSE(Frame().ViewWidget()->grab().isNull());
+    ASSERT_TRUE(WaitFor([&] { return progress->value() > 0; }));
+
+    progress->findChild<QPushButton*>()->click();
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_EQ(sivrak::detail::g_randomState, stream);
+    EXPECT_EQ(Doc().m_repeats, repeats);
+    EXPECT_EQ(Doc().m_pLevels.get(), pLevels);
+    EXPECT_EQ(Doc().m_sample.get(), sample);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Frame().ProgressDialog(), nullptr);
+    EXPECT_FALSE(Frame().ViewWidget()->IsFrozen());
+    EXPECT_TRUE(Enabled(ID_MODEL_PLEVELS));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Fills the dialogs of a document driven without the window, field by field, and presses OK.
+class TypedDialogs : public DialogRunner {
+  public:
+    int Run(CDialog& dialog) override {
+        dialog.UpdateData(false);
+        for (const auto& [id, text] : answers.front()) dialog.Controls().SetText(id, text);
+        answers.erase(answers.begin());
+        return dialog.UpdateData(true) ? IDOK : IDCANCEL;
+    }
+    std::vector<std::vector<std::pair<int, std::string>>> answers;
+};
+
+// The progress seam and the command thread change no result: the window's report is the one
+// the same commands give on the interface thread with no progress sink at all.
+TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
+    SetModel("0.2", "300");
+    RunPLevels("0.25", "500");
+    AnswerNextDialog({{IDC_PARAMETER, "0.1"}, {IDC_COUNT, "60"}});
+    Run(ID_MODEL_POWERFROMP);
+    CArchive window;
+    Doc().Serialize(window);
+    const std::uint32_t windowStream = sivrak::detail::g_randomState;
+
+    TypedDialogs dialogs;
+    dialogs.answers = {{{IDC_PARAMETER, "0.2"}, {IDC_SAMPLE_SIZE, "300"}},
+                       {{IDC_PARAMETER, "0.25"}, {IDC_COUNT, "500"}},
+                       {{IDC_PARAMETER, "0.1"}, {IDC_COUNT, "60"}}};
+    DialogRunner* previousDialogs = SetDialogRunner(&dialogs);
+    ProgressSink* previousProgress = SetProgressSink(nullptr);
+    CSivrakDoc plain;
+    SeedRandom(7);  // as the window's --seed 7
+    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+        plain.OnCmdMsg(id, nullptr);
+    }
+    SetProgressSink(previousProgress);
+    SetDialogRunner(previousDialogs);
+    CArchive direct;
+    plain.Serialize(direct);
+    EXPECT_EQ(window.Bytes(), direct.Bytes());
+    EXPECT_EQ(windowStream, sivrak::detail::g_randomState);
+}
+
+}  // namespace

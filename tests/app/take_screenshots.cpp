@@ -1,0 +1,120 @@
+// Takes the README's pictures of the real window on an X server (run it under xvfb-run, see
+// scripts/screenshots.sh): the start, the three pages, the model dialog refusing a value and
+// the progress of a long study. Writes PNG files into the folder given, and with a second
+// argument prints the power page to that PDF file.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/main_frame.h"
+#include "app/sivrak_app.h"
+#include "modal_driver.h"
+#include "platform/qt/qt_dialog_runner.h"
+#include "res/resource.h"
+
+namespace {
+
+QString g_folder;
+CSivrakApp* g_app = nullptr;
+
+void Settle(int ms = 300) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void WaitIdle() {
+    while (g_app->Frame().IsBusy()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+}
+
+// The screen around the main window (and whatever dialog stands over it).
+void Shoot(const char* name) {
+    Settle();
+    const QRect frame = g_app->Frame().frameGeometry().adjusted(-2, -2, 2, 2);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, frame.x(), frame.y(), frame.width(), frame.height());
+    const QString path = QDir(g_folder).filePath(QString(name) + ".png");
+    if (!shot.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void Command(int id, std::vector<std::pair<int, QString>> fields) {
+    OnNextModal<QDialog>([fields](QDialog* d) {
+        for (const auto& [control, text] : fields) Type(d, control, text);
+        Press(d, IDOK);
+    });
+    g_app->Frame().OnCommand(id);
+    WaitIdle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qtApp(argc, argv);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    CSivrakApp app;
+    g_app = &app;
+    CSivrakApp::CommandLine commandLine;
+    commandLine.seeded = true;
+    commandLine.seed = 1;
+    if (!app.InitInstance(commandLine)) return 1;
+    app.Frame().move(20, 20);
+    Settle(800);
+    Shoot("start");
+
+    // The model dialog refusing a parameter above 1.
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->findChild<QRadioButton*>(ControlObjectName(IDC_EXPONENTIAL))->setChecked(true);
+        Type(d, IDC_PARAMETER, "1.5");
+        OnNextModal<QMessageBox>([d](QMessageBox* box) {
+            // Without a window manager the box would hide the dialog: it goes below it.
+            box->move(d->x(), d->frameGeometry().bottom() + 12);
+            Shoot("model-dialog-refusal");
+            box->accept();
+            Type(d, IDC_PARAMETER, "0.3");
+            Press(d, IDOK);
+        });
+        Press(d, IDOK);
+    });
+    app.Frame().OnCommand(ID_MODEL_PARAMETERS);
+    WaitIdle();
+
+    app.Frame().OnCommand(ID_MODEL_GENERATESAMPLE);
+    WaitIdle();
+    Shoot("window-bar-chart");
+    Command(ID_MODEL_PLEVELS, {{IDC_PARAMETER, "0.3"}, {IDC_COUNT, "1000"}});
+    Shoot("window-plevels");
+    Command(ID_MODEL_POWERFROMP, {{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "100"}});
+    Shoot("window-power");
+    // The printed page, for a look at its size on the paper (not kept in docs/).
+    if (argc > 2) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
+        app.Frame().PrintPage(printer);
+    }
+
+    // A long study: ten million p-levels of samples of 100.
+    OnNextModal<QDialog>([](QDialog* d) {
+        Type(d, IDC_PARAMETER, "0.3");
+        Type(d, IDC_COUNT, "10000000");
+        Press(d, IDOK);
+    });
+    app.Frame().OnCommand(ID_MODEL_PLEVELS);
+    while (!app.Frame().ProgressDialog() || app.Frame().ProgressDialog()->value() < 50) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    Shoot("progress");
+    app.Frame().Runner().Cancel();
+    WaitIdle();
+    return 0;
+}
