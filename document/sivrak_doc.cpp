@@ -208,6 +208,15 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, S
     const StreamCheckpoint checkpoint;
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
+    r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
+    r.uniform = std::make_unique<int[]>(GRID_POINTS);
+    // The levels g(1) .. g(20) of the grid, by repeated addition.
+    double levels[GRID_POINTS - 1];
+    double g = kGridStep;
+    for (int i = 1; i < GRID_POINTS; ++i, g += kGridStep) {
+        levels[i - 1] = g;
+        r.uniform[i] = static_cast<int>(g * repeats + 0.5);
+    }
     if (CurrentExperimentEngine() == ExperimentEngine::kFast) {
         RepeatedTest study;
         study.model = &model;
@@ -215,27 +224,26 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(GeomDistribution& model, S
         study.repeats = repeats;
         study.hypotheses = {&hypothesis};
         study.pLevels = r.pLevels.get();
+        // The workers count the p-levels below each level as they go.
+        study.levels = levels;
+        study.levelCount = GRID_POINTS - 1;
+        study.below = r.counts.get() + 1;
         study.progress = ReportProgress;
         if (!RunRepeatedTest(study, sample, r.test)) checkpoint.Cancel();
-    } else {
-        for (int j = 0; j < repeats; ++j) {
-            // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
-            r.pLevels[j] =
-                DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
-            if (!ReportProgressNow(j + 1, repeats)) checkpoint.Cancel();
-        }
+        return r;
     }
-    r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed
-    r.uniform = std::make_unique<int[]>(GRID_POINTS);
-    double g = kGridStep;
+    for (int j = 0; j < repeats; ++j) {
+        // A single group leaves no degree of freedom: the test cannot accept, p-level 0.
+        r.pLevels[j] =
+            DrawAndTest(model, sample, hypothesis, r.test) == 1 ? 0.0 : PLevelOf(*r.test);
+        if (!ReportProgressNow(j + 1, repeats)) checkpoint.Cancel();
+    }
     for (int i = 1; i < GRID_POINTS; ++i) {
         int below = 0;
         for (int j = 0; j < repeats; ++j) {
-            if (r.pLevels[j] < g) ++below;  // a NaN never counts
+            if (r.pLevels[j] < levels[i - 1]) ++below;  // a NaN never counts
         }
         r.counts[i] = below;
-        r.uniform[i] = static_cast<int>(g * repeats + 0.5);
-        g += kGridStep;
     }
     return r;
 }

@@ -232,11 +232,14 @@ class SharedGrouping {
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {
-    Worker(int n, int passes) : sample(n), next(n), rejections(passes, 0) {}
+    Worker(int n, int passes, int levels)
+        : sample(n), next(n), rejections(passes, 0), atLevel(levels + 1, 0) {}
     Sample sample;
     std::vector<int> next;  // the sample drawn while `sample` is scored
     SharedGrouping grouping;
     std::vector<int> rejections;
+    // atLevel[k]: the p-levels with exactly k levels at or below them.
+    std::vector<int> atLevel;
     std::vector<int> tables;  // scratch storage of the frequency tables
     int pass = 0;             // the hypothesis of the repetitions from passBegin on
     long long passBegin = -1;
@@ -264,7 +267,15 @@ class Scorer {
         const bool single = groups == 1;
         // A single group leaves no degree of freedom: p-level 0, a rejection at any level.
         const double pLevel = single ? 0.0 : 1.0 - ChiSquareCdf(statistic, groups - 1);
-        if (m_study.pLevels && pass == 0) m_study.pLevels[index] = pLevel;
+        if (pass == 0) {
+            if (m_study.pLevels) m_study.pLevels[index] = pLevel;
+            if (m_study.levelCount > 0) {
+                // The levels are increasing: a p-level is below every level from the k-th on.
+                int k = 0;
+                for (int i = 0; i < m_study.levelCount; ++i) k += !(pLevel < m_study.levels[i]);
+                ++w.atLevel[k];
+            }
+        }
         if (m_study.rejections && (single || pLevel < m_study.alpha)) ++w.rejections[pass];
         if (index == m_total - 1) {
             m_lastSample = std::make_unique<Sample>(w.sample);
@@ -487,7 +498,8 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
 
     std::vector<Worker> workers;
     workers.reserve(threads);
-    for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes);
+    const int levels = study.below ? study.levelCount : 0;
+    for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes, levels);
     Scorer scorer(study, total);
     Progress progress(study.progress, total);
     std::uint32_t end;
@@ -501,6 +513,10 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     if (progress.Stopped()) return false;
 
     // Everything done: only now does anything outside change.
+    for (int i = 0, below = 0; i < levels; ++i) {
+        for (const Worker& w : workers) below += w.atLevel[i];
+        study.below[i] = below;
+    }
     if (study.rejections) {
         for (int pass = 0; pass < passes; ++pass) {
             int sum = 0;

@@ -52,6 +52,11 @@ struct RepeatedTest {
     std::vector<const GeomDistribution*> hypotheses;
     // When set: the p-level of each repetition of the first hypothesis (repeats entries).
     double* pLevels = nullptr;
+    // When set: for each of `levelCount` levels, in increasing order, how many of those
+    // p-levels lie strictly below it (a NaN below none).
+    const double* levels = nullptr;
+    int levelCount = 0;
+    int* below = nullptr;
     // When set: for each hypothesis, the repetitions that reject it at level `alpha`: a single
     // group, or a p-level strictly below alpha.
     int* rejections = nullptr;

@@ -468,20 +468,31 @@ TrialsCursor::TrialsCursor(const std::uint64_t* masks, long long draw)
 }
 
 void TrialsCursor::Read(int* out, int n) {
+    // In locals: the stores to `out` could otherwise alias the members and force them back to
+    // memory after every variate.
+    std::uint64_t bits = m_bits;
+    long long word = m_word;
+    long long run = m_run;
+    int next = m_next;
     int i = 0;
     while (i < n) {
-        while (m_bits != 0) {
-            const int b = __builtin_ctzll(m_bits);
-            out[i++] = static_cast<int>(m_run + (b - m_next));
-            m_run = 0;
-            m_next = b + 1;
-            m_bits &= m_bits - 1;
-            if (i == n) return;
+        while (bits != 0) {
+            const int b = __builtin_ctzll(bits);
+            out[i++] = static_cast<int>(run + (b - next));
+            run = 0;
+            next = b + 1;
+            bits &= bits - 1;
+            if (i == n) break;
         }
-        m_run += 64 - m_next;
-        m_next = 0;
-        m_bits = m_masks[++m_word];
+        if (i == n) break;
+        run += 64 - next;
+        next = 0;
+        bits = m_masks[++word];
     }
+    m_bits = bits;
+    m_word = word;
+    m_run = run;
+    m_next = next;
 }
 
 int Greatest(const int* v, int n) {
