@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -50,15 +52,89 @@ class Progress {
     std::atomic<bool> m_stopped{false};
 };
 
-// Runs fn(worker, i) for i in [0, count) on `workers` threads, the caller's among them, each
-// index once, handed out in chunks of `chunk`, until `progress` is stopped. The first exception
-// of any worker stops the others at their next chunk and is thrown again here.
+// The workers of one study, started once and given one job after another: a short study
+// would otherwise pay for starting threads at each of its phases.
+class WorkerPool {
+  public:
+    // `size` workers, the calling thread as worker 0 among them.
+    explicit WorkerPool(int size) {
+        try {
+            for (int w = 1; w < size; ++w) m_threads.emplace_back([this, w] { Serve(w); });
+        } catch (...) {
+            Stop();  // no thread: the ones started end, and the error is the caller's
+            throw;
+        }
+    }
+    ~WorkerPool() { Stop(); }
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int Size() const { return static_cast<int>(m_threads.size()) + 1; }
+
+    // Runs job(w) on every worker w and returns when all have finished. The job must not throw.
+    void Run(const std::function<void(int)>& job) {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_job = &job;
+            m_pending = static_cast<int>(m_threads.size());
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        job(0);
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+        m_job = nullptr;
+    }
+
+  private:
+    void Serve(int worker) {
+        long long seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+                if (m_stopping) return;
+                seen = m_generation;
+                job = m_job;
+            }
+            (*job)(worker);
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                if (--m_pending == 0) m_done.notify_one();
+            }
+        }
+    }
+
+    void Stop() {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+        m_threads.clear();
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void(int)>* m_job = nullptr;
+    long long m_generation = 0;
+    int m_pending = 0;
+    bool m_stopping = false;
+};
+
+// Runs fn(worker, i) for i in [0, count) on the pool's workers, each index once, handed out in
+// chunks of `chunk`, until `progress` is stopped. The first exception of any worker stops the
+// others at their next chunk and is thrown again here.
 template <class Fn>
-void ParallelFor(int workers, long long count, long long chunk, Progress& progress, Fn fn) {
+void ParallelFor(WorkerPool& pool, long long count, long long chunk, Progress& progress, Fn fn) {
     std::atomic<long long> next{0};
     std::exception_ptr error;
     std::mutex errorLock;
-    const auto run = [&](int worker) {
+    const std::function<void(int)> run = [&](int worker) {
         try {
             for (;;) {
                 if (progress.Stopped()) return;
@@ -73,18 +149,7 @@ void ParallelFor(int workers, long long count, long long chunk, Progress& progre
             progress.Stop();
         }
     };
-    const long long chunks = (count + chunk - 1) / chunk;
-    workers = static_cast<int>(std::max<long long>(1, std::min<long long>(workers, chunks)));
-    std::vector<std::thread> threads;
-    try {
-        for (int w = 1; w < workers; ++w) threads.emplace_back(run, w);
-    } catch (...) {
-        progress.Stop();  // no thread: the ones started stop, and the error is the caller's
-        for (std::thread& t : threads) t.join();
-        throw;
-    }
-    run(0);
-    for (std::thread& t : threads) t.join();
+    pool.Run(run);
     if (error) std::rethrow_exception(error);
 }
 
@@ -308,14 +373,14 @@ void DrawAndScore(Worker& w, Scorer& scorer, long long first, long long end, Dra
 }
 
 // By the transform: repetition i is the n draws that start i * n draws on.
-std::uint32_t RunTransform(const RepeatedTest& study, long long total, int threads,
+std::uint32_t RunTransform(const RepeatedTest& study, long long total, WorkerPool& pool,
                            std::vector<Worker>& workers, Scorer& scorer, Progress& progress) {
     const int n = study.sampleSize;
     const std::uint32_t start = g_randomState;
     const double logQ = std::log(1.0 - study.model->m_p);  // as ExpGeom keeps it
     const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
     const long long chunks = (total + chunk - 1) / chunk;
-    ParallelFor(threads, chunks, 1, progress, [&](int worker, long long c) {
+    ParallelFor(pool, chunks, 1, progress, [&](int worker, long long c) {
         Worker& w = workers[worker];
         // One jump to the chunk's first sample; each sample ends where the next begins.
         std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
@@ -358,9 +423,9 @@ class TrialsBatches {
         std::vector<std::uint32_t> before;
     };
 
-    TrialsBatches(const RepeatedTest& study, int threads, Storage& storage)
+    TrialsBatches(const RepeatedTest& study, WorkerPool& pool, Storage& storage)
         : m_study(study),
-          m_threads(threads),
+          m_pool(pool),
           m_threshold(FailureThreshold(study.model->m_p)),
           m_lock(storage.inUse),
           m_masks(storage.masks),
@@ -376,7 +441,7 @@ class TrialsBatches {
             const long long samples = std::min(batchSamples, total - first);
             Scan(s, samples * n, progress);
             if (progress.Stopped()) break;
-            ParallelFor(m_threads, (samples + chunk - 1) / chunk, 1, progress,
+            ParallelFor(m_pool, (samples + chunk - 1) / chunk, 1, progress,
                         [&](int worker, long long c) {
                             Worker& w = workers[worker];
                             const long long begin = c * chunk;
@@ -411,8 +476,8 @@ class TrialsBatches {
             // Enough draws for the rest, by the mean of 1/p a variate, with 2% to spare.
             const double draws = static_cast<double>(wanted - found) / m_study.model->m_p * 1.02;
             const long long more = static_cast<long long>(draws / 64.0) + 1;
-            const long long blocks = std::clamp<long long>(more / g_tuning.minStretchWords, 1,
-                                                           static_cast<long long>(m_threads) * 4);
+            const long long blocks = std::clamp<long long>(
+                more / g_tuning.minStretchWords, 1, static_cast<long long>(m_pool.Size()) * 4);
             const long long blockWords = (more + blocks - 1) / blocks;
             const std::size_t size = static_cast<std::size_t>(words + blocks * blockWords);
             if (m_masks.size() < size) {
@@ -423,7 +488,7 @@ class TrialsBatches {
             for (long long b = 0; b < blocks; ++b) {
                 m_blocks.push_back({words + b * blockWords, blockWords, 0, 0});
             }
-            ParallelFor(m_threads, blocks, 1, progress, [&](int, long long b) {
+            ParallelFor(m_pool, blocks, 1, progress, [&](int, long long b) {
                 Block& block = m_blocks[first + b];
                 block.count = kernels::SuccessMasks(
                     JumpAhead(s, static_cast<std::uint64_t>(block.start) * 64), m_threshold,
@@ -452,7 +517,7 @@ class TrialsBatches {
     }
 
     const RepeatedTest& m_study;
-    int m_threads;
+    WorkerPool& m_pool;
     std::uint32_t m_threshold;
     std::lock_guard<std::mutex> m_lock;
     std::vector<std::uint64_t>& m_masks;
@@ -504,11 +569,13 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     Progress progress(study.progress, total);
     std::uint32_t end;
     if (transform) {
-        end = RunTransform(study, total, threads, workers, scorer, progress);
+        WorkerPool pool(threads);
+        end = RunTransform(study, total, pool, workers, scorer, progress);
     } else if (threads == 1) {
         end = RunTrialsAlone(study, total, workers[0], scorer, progress);
     } else {
-        end = TrialsBatches(study, threads, g_trialsStorage).Run(total, workers, scorer, progress);
+        WorkerPool pool(threads);
+        end = TrialsBatches(study, pool, g_trialsStorage).Run(total, workers, scorer, progress);
     }
     if (progress.Stopped()) return false;
 
