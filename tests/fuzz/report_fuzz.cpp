@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/sivrak_doc.h"
+#include "numerics/engine.h"
 #include "numerics/variates.h"
 #include "platform/archive.h"
 
@@ -99,6 +100,14 @@ std::vector<std::string> SplitReports(std::string_view input) {
 }
 
 }  // namespace
+
+// One worker: the reader is what is fuzzed here, and starting threads for every input's
+// p-level experiment would take most of the time (the engine's workers have tests of their
+// own).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    SetExperimentThreads(1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CSivrakDoc doc;
