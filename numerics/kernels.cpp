@@ -349,19 +349,28 @@ void CountValuesScalar(const int* v, int n, int greatest, int* freq, std::vector
 // value adds 1 << 8 (v - 8 g) to it (a shift of 64 or more, and so any other value, adds 0).
 // A lane takes one value in eight, so its bytes are emptied into freq every 255 rounds.
 // Adds the byte counters of one accumulator to freq[0..classes), classes <= 8 (the counters
-// of values beyond the table are 0).
+// of values beyond the table are 0). Byte k of lane l is at byte 8 l + k: widened to 16 bits
+// (a sum of eight lanes is at most 8 x 255), the four 128-bit quarters summed hold the pairs
+// of lanes, and the two halves of that the eight classes.
 __attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* freq,
                                                                   int classes) {
-    const __m512i lowBytes = _mm512_set1_epi64(0x00FF00FF00FF00FFLL);
-    // Even and odd bytes into 16-bit fields, summed over the lanes without overflow (at most
-    // 8 x 255 a field).
-    const auto even =
-        static_cast<std::uint64_t>(_mm512_reduce_add_epi64(_mm512_and_si512(acc, lowBytes)));
-    const auto odd = static_cast<std::uint64_t>(
-        _mm512_reduce_add_epi64(_mm512_and_si512(_mm512_srli_epi64(acc, 8), lowBytes)));
-    for (int k = 0; k < std::min(classes, 8); ++k) {
-        freq[k] += static_cast<int>(((k % 2 == 0 ? even : odd) >> (16 * (k / 2))) & 0xFFFF);
+    const __m256i low = _mm512_castsi512_si256(acc);
+    const __m256i high = _mm512_extracti64x4_epi64(acc, 1);
+    const __m256i pairs =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(low)),
+                                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(low, 1))),
+                         _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(high)),
+                                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(high, 1))));
+    const __m256i counts = _mm256_cvtepu16_epi32(
+        _mm_add_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
+    if (classes >= 8) {
+        __m256i* f = reinterpret_cast<__m256i*>(freq);
+        _mm256_storeu_si256(f, _mm256_add_epi32(_mm256_loadu_si256(f), counts));
+        return;
     }
+    alignas(32) int all[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(all), counts);
+    for (int k = 0; k < classes; ++k) freq[k] += all[k];
 }
 
 // 1 << (shift - 64 g): the increment of accumulator g (0 for a value outside its eight).
