@@ -53,13 +53,14 @@ double ExpectedUniforms(const GeomDistribution& model, double variates) {
 
 std::string StreamPeriodWarning(const GeomDistribution& model, double variates) {
     const double uniforms = ExpectedUniforms(model, variates);
-    if (!(uniforms > kRandomPeriod)) return {};
+    const auto period = static_cast<double>(kRandomPeriod);
+    if (!(uniforms > period)) return {};
     const CNumericLocaleScope cLocale;
     char text[300];
     std::snprintf(text, sizeof text,
                   "This experiment draws about %.3g random numbers, more than the random "
                   "stream's period of %.0f: its samples repeat and are not independent.",
-                  uniforms, kRandomPeriod);
+                  uniforms, period);
     return text;
 }
 

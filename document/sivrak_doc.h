@@ -7,6 +7,7 @@
 
 #include "numerics/chisquare.h"
 #include "numerics/sample.h"
+#include "numerics/stream.h"
 #include "numerics/variates.h"
 #include "platform/document.h"
 
@@ -96,9 +97,6 @@ class CSivrakDoc : public CDocument {
     // Stores results made by SimulatePLevels; cannot fail.
     void StorePLevels(PLevelResults results) noexcept;
 };
-
-// Uniforms in one period of the random stream: a study that draws more repeats its samples.
-inline constexpr double kRandomPeriod = 1073741824.0;  // 2^30
 
 // The expected number of uniforms that `variates` variates of `model` draw: one each for the
 // transform, 1/p each (the failures and the success) trial by trial.

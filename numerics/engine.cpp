@@ -178,7 +178,6 @@ class SharedGrouping {
         m_p = hypothesis->m_p;
         m_q = 1.0 - hypothesis->m_p;
         m_n = n;
-        m_terms.clear();
         m_sums.assign(1, 0.0);
         m_states.clear();
         m_closed.clear();
@@ -187,8 +186,8 @@ class SharedGrouping {
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
     // statistic.
     int Score(const int* freq, int k, double& statistic) {
-        if (k == 1) {  // one class of probability 1 - 0, one group
-            const double e = m_n * (1.0 - 0.0);
+        if (k == 1) {  // one class of probability 1 - 0 = 1, one group
+            const double e = m_n;
             const double d = freq[0] - e;
             statistic = d * d / e;
             return 1;
@@ -202,19 +201,17 @@ class SharedGrouping {
         double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
         int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
         double x = at.x;
-        int start = at.start;
         // Two groups at most are not the prefix's: the one closed at the last class, if any,
         // and the final one (or the final part merged into the group before it).
         struct Tail {
-            int begin, end;
+            int end;  // each group begins where the one before it ends
             double probability;
         } tail[2];
         int tails = 0;
         if (n * x < kMinExpected) {
             x += last;
         } else {
-            tail[tails++] = {start, k - 1, x};
-            start = k - 1;
+            tail[tails++] = {k - 1, x};
             x = last;
         }
         const int shared = groups;
@@ -228,7 +225,7 @@ class SharedGrouping {
                 lastEnd = k;
             }
         } else {
-            tail[tails++] = {start, k, x};
+            tail[tails++] = {k, x};
             ++groups;
         }
 
@@ -256,7 +253,6 @@ class SharedGrouping {
     struct State {
         int closed;  // groups closed so far
         double x;    // probability of the open group
-        int start;   // its first class
     };
     struct Closed {
         int end;
@@ -265,21 +261,20 @@ class SharedGrouping {
 
     // Terms, sums and states up to class k - 2.
     void Extend(int k) {
-        while (static_cast<int>(m_terms.size()) < k - 1) {
-            const int j = static_cast<int>(m_terms.size());
-            const double term = j == 0 ? m_p : m_terms[j - 1] * m_q;
-            m_terms.push_back(term);
-            m_sums.push_back(m_sums[j] + term);
+        while (static_cast<int>(m_states.size()) < k - 1) {
+            const int j = static_cast<int>(m_states.size());
+            m_term = j == 0 ? m_p : m_term * m_q;
+            m_sums.push_back(m_sums[j] + m_term);
             if (j == 0) {
-                m_states.push_back({0, term, 0});
+                m_states.push_back({0, m_term});
                 continue;
             }
             State st = m_states[j - 1];
             if (m_n * st.x < kMinExpected) {
-                st.x += term;
+                st.x += m_term;
             } else {
                 m_closed.push_back({j, st.x});
-                st = {st.closed + 1, term, j};
+                st = {st.closed + 1, m_term};
             }
             m_states.push_back(st);
         }
@@ -287,13 +282,13 @@ class SharedGrouping {
 
     double m_p = 0.0, m_q = 1.0;
     double m_n = 0.0;
-    std::vector<double> m_terms;  // p q^j by repeated multiplication
+    double m_term = 0.0;          // the last term p q^j, by repeated multiplication
     std::vector<double> m_sums;   // m_sums[j]: terms 0 .. j - 1 added in order
     std::vector<State> m_states;  // after class j of the greedy grouping over the terms
     std::vector<Closed> m_closed;
 };
 
-// What one worker keeps: its sample, its test, its counts. Each on cache lines of its own:
+// What one worker keeps: its samples, its grouping, its counts. Each on cache lines of its own:
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {

@@ -1,7 +1,7 @@
 #include "numerics/stream.h"
 
 std::uint32_t JumpMultiplier(std::uint64_t k) {
-    k &= (std::uint64_t{1} << 30) - 1;  // the order of the multiplier
+    k &= kRandomPeriod - 1;  // the order of the multiplier
     std::uint32_t result = 1;
     std::uint32_t power = sivrak::detail::kRandomMultiplier;
     while (k != 0) {

@@ -10,6 +10,9 @@
 
 #include "numerics/variates.h"
 
+// The period of the stream from any odd state: a study that draws more repeats its samples.
+inline constexpr std::uint64_t kRandomPeriod = std::uint64_t{1} << 30;
+
 // a^k mod 2^32: the state k draws after `state` is JumpMultiplier(k) * state.
 std::uint32_t JumpMultiplier(std::uint64_t k);
 

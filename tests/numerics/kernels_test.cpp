@@ -49,10 +49,10 @@ TEST(Stream, JumpAheadIsThatManySteps) {
         s *= sivrak::detail::kRandomMultiplier;
     }
     // The period: 2^30 steps lead back to the start, and k counts modulo it.
-    EXPECT_EQ(JumpMultiplier(std::uint64_t{1} << 30), 1u);
-    EXPECT_EQ(JumpAhead(start, (std::uint64_t{5} << 30) + 7), JumpAhead(start, 7));
+    EXPECT_EQ(JumpMultiplier(kRandomPeriod), 1u);
+    EXPECT_EQ(JumpAhead(start, 5 * kRandomPeriod + 7), JumpAhead(start, 7));
     // One step back is the inverse of one step on.
-    EXPECT_EQ(JumpMultiplier((std::uint64_t{1} << 30) - 1) * sivrak::detail::kRandomMultiplier, 1u);
+    EXPECT_EQ(JumpMultiplier(kRandomPeriod - 1) * sivrak::detail::kRandomMultiplier, 1u);
 }
 
 // The threshold is the exact edge: the state below it is a failure as the plain generator
@@ -70,8 +70,7 @@ TEST(Stream, FailureThresholdIsTheExactBoundary) {
         // what the stream visits; the edge may be even, so both neighbours are checked).
         for (std::uint32_t edge : {t - 1, t, t + 1}) {
             if (edge % 2 == 0) continue;
-            const std::uint32_t before =
-                JumpMultiplier((std::uint64_t{1} << 30) - 1) * edge;  // one step back
+            const std::uint32_t before = JumpMultiplier(kRandomPeriod - 1) * edge;  // one step back
             g_randomState = before;
             const bool failure = UniformRandom() < q;
             EXPECT_EQ(failure, edge < t) << edge;
@@ -90,28 +89,19 @@ const DrawCase kDrawCases[] = {
     {2468641, 0.77, 65}, {1, 0.123457, 4097},
 };
 
-TEST(Kernels, TransformEqualsExpGeom) {
+// Both kernels against the generator they replace, case by case.
+TEST(Kernels, DrawAsThePlainGenerators) {
     AtEachLevel([] {
         for (const DrawCase& c : kDrawCases) {
             SCOPED_TRACE(testing::Message() << "state " << c.state << " p " << c.p << " n " << c.n);
             std::uint32_t after = 0;
-            const std::vector<int> expected = Plain(ExpGeom(c.p), c.state, c.n, after);
             std::vector<int> got(c.n);
+            std::vector<int> expected = Plain(ExpGeom(c.p), c.state, c.n, after);
             EXPECT_EQ(kernels::DrawTransform(c.state, std::log(1.0 - c.p), got.data(), c.n), after);
-            EXPECT_EQ(got, expected);
-        }
-    });
-}
-
-TEST(Kernels, TrialsEqualBernullyGeom) {
-    AtEachLevel([] {
-        for (const DrawCase& c : kDrawCases) {
-            SCOPED_TRACE(testing::Message() << "state " << c.state << " p " << c.p << " n " << c.n);
-            std::uint32_t after = 0;
-            const std::vector<int> expected = Plain(BernullyGeom(c.p), c.state, c.n, after);
-            std::vector<int> got(c.n);
+            EXPECT_EQ(got, expected) << "transform";
+            expected = Plain(BernullyGeom(c.p), c.state, c.n, after);
             EXPECT_EQ(kernels::DrawTrials(c.state, FailureThreshold(c.p), got.data(), c.n), after);
-            EXPECT_EQ(got, expected);
+            EXPECT_EQ(got, expected) << "trials";
         }
     });
 }
@@ -162,7 +152,7 @@ TEST(Kernels, SuccessMasksReadBackAsTheSequence) {
 // Quotients within rounding of an integer: logQ is chosen so that ln(u) / logQ is k to the
 // last bits for one state, and that state is drawn in each lane of a vector.
 TEST(Kernels, TransformFallsBackNearIntegers) {
-    const std::uint32_t back = JumpMultiplier((std::uint64_t{1} << 30) - 1);
+    const std::uint32_t back = JumpMultiplier(kRandomPeriod - 1);
     AtEachLevel([&] {
         long long fallbacks = 0;
         for (std::uint32_t edge : {2147483649u, 858993459u, 3000000001u, 123456789u}) {
