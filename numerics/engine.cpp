@@ -8,11 +8,13 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "numerics/chisquare.h"
 #include "numerics/distributions.h"
 #include "numerics/kernels.h"
+#include "numerics/rejection.h"
 #include "numerics/sample.h"
 #include "numerics/stream.h"
 #include "numerics/variates.h"
@@ -288,12 +290,38 @@ class SharedGrouping {
     std::vector<Closed> m_closed;
 };
 
+// A worker's rejections at the study's level, by degrees of freedom. A bound costs about
+// eighty evaluations of the distribution function, so it is made for the degrees of freedom
+// that come up often; a rare one is evaluated each time.
+class Rejections {
+  public:
+    explicit Rejections(double alpha) : m_alpha(alpha) {}
+
+    // 1 - ChiSquareCdf(statistic, df) < alpha.
+    bool Rejects(double statistic, int df) {
+        if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
+        Entry& entry = m_entries[df];
+        if (entry.bound) return entry.bound->Rejects(statistic);
+        if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha);
+        return 1.0 - ChiSquareCdf(statistic, df) < m_alpha;
+    }
+
+  private:
+    static constexpr int kWorthABound = 64;
+    struct Entry {
+        int seen = 0;
+        std::optional<ChiSquareRejection> bound;
+    };
+    double m_alpha;
+    std::vector<Entry> m_entries;
+};
+
 // What one worker keeps: its samples, its grouping, its counts. Each on cache lines of its own:
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {
-    Worker(int n, int passes, int levels)
-        : sample(n), next(n), rejections(passes, 0), atLevel(levels + 1, 0) {}
+    Worker(int n, int passes, int levels, double alpha)
+        : sample(n), next(n), rejections(passes, 0), atLevel(levels + 1, 0), decide(alpha) {}
     Sample sample;
     std::vector<int> next;  // the sample drawn while `sample` is scored
     SharedGrouping grouping;
@@ -301,7 +329,8 @@ struct alignas(64) Worker {
     // atLevel[k]: the p-levels with exactly k levels at or below them.
     std::vector<int> atLevel;
     std::vector<int> tables;  // scratch storage of the frequency tables
-    int pass = 0;             // the hypothesis of the repetitions from passBegin on
+    Rejections decide;
+    int pass = 0;  // the hypothesis of the repetitions from passBegin on
     long long passBegin = -1;
 };
 
@@ -325,9 +354,9 @@ class Scorer {
         const int groups =
             w.grouping.Score(w.sample.m_frequencies.data(), w.sample.m_classes, statistic);
         const bool single = groups == 1;
-        // A single group leaves no degree of freedom: p-level 0, a rejection at any level.
-        const double pLevel = single ? 0.0 : 1.0 - ChiSquareCdf(statistic, groups - 1);
-        if (pass == 0) {
+        if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
+            // A single group leaves no degree of freedom: p-level 0, a rejection at any level.
+            const double pLevel = single ? 0.0 : 1.0 - ChiSquareCdf(statistic, groups - 1);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
             if (m_study.levelCount > 0) {
                 // The levels are increasing: a p-level is below every level from the k-th on.
@@ -335,8 +364,10 @@ class Scorer {
                 for (int i = 0; i < m_study.levelCount; ++i) k += !(pLevel < m_study.levels[i]);
                 ++w.atLevel[k];
             }
+            if (m_study.rejections && (single || pLevel < m_study.alpha)) ++w.rejections[pass];
+        } else if (m_study.rejections && (single || w.decide.Rejects(statistic, groups - 1))) {
+            ++w.rejections[pass];
         }
-        if (m_study.rejections && (single || pLevel < m_study.alpha)) ++w.rejections[pass];
         if (index == m_total - 1) {
             m_lastSample = std::make_unique<Sample>(w.sample);
             m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses[pass], &w.sample);
@@ -559,7 +590,7 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     std::vector<Worker> workers;
     workers.reserve(threads);
     const int levels = study.below ? study.levelCount : 0;
-    for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes, levels);
+    for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes, levels, study.alpha);
     Scorer scorer(study, total);
     Progress progress(study.progress, total);
     std::uint32_t end;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/rejection.h"
+
 namespace {
 
 // Tolerances: the worked values below are given to seven decimals; the quantile searches stop
@@ -163,3 +165,40 @@ TEST(IsNearlyEqual, StrictBound) {
 }
 
 }  // namespace
+
+// The bounds decide as the evaluation would, across the whole range, around the point where
+// the decision turns to the last bit, and for the statistics the evaluation gets wrong on
+// purpose (NaN, infinity, below 0). Levels so near 0 or 1 that no bound is made are in the table.
+TEST(ChiSquareRejection, DecidesAsTheEvaluation) {
+    const auto exact = [](double x, int df, double alpha) {
+        return 1.0 - ChiSquareCdf(x, df) < alpha;
+    };
+    for (int df : {1, 2, 3, 7, 39, 40, 41, 100, 1000}) {
+        for (double alpha : {0.05, 0.01, 0.5, 0.9, 1e-5, 1e-7, 0.9999995}) {
+            SCOPED_TRACE(testing::Message() << "df " << df << " alpha " << alpha);
+            const ChiSquareRejection rejection(df, alpha);
+            const auto check = [&](double x) {
+                ASSERT_EQ(rejection.Rejects(x), exact(x, df, alpha)) << "at " << x;
+            };
+            const double span = 4.0 * df + 60.0;
+            for (int i = 0; i <= 20000; ++i) check(span * i / 20000.0);
+            // Where the decision turns: bisected, then every neighbour within 2e-4 of it.
+            double low = 0.0, high = span;
+            while (!exact(high, df, alpha) && high < 1e9) high *= 2.0;
+            for (int i = 0; i < 100; ++i) {
+                const double mid = (low + high) / 2.0;
+                (exact(mid, df, alpha) ? high : low) = mid;
+            }
+            for (int k = -2000; k <= 2000; ++k) check(high * (1.0 + k * 1e-7));
+            for (double x = high, i = 0; i < 50; ++i) {
+                check(x);
+                x = std::nextafter(x, 0.0);
+            }
+            const double inf = std::numeric_limits<double>::infinity();
+            for (double x : {-1.0, -1e-300, -0.0, 1e300, 1.7976931348623157e308, inf, -inf,
+                             std::numeric_limits<double>::quiet_NaN()}) {
+                check(x);
+            }
+        }
+    }
+}

@@ -1,0 +1,35 @@
+// Whether a chi-square statistic rejects at a level, decided as 1 - ChiSquareCdf(x, df) < alpha
+// would decide it, mostly by two comparisons.
+//
+// The tail is evaluated by the closed-form series up to 40 degrees of freedom and by
+// Wilson-Hilferty above. As functions of x, the series for even df is the exact tail and
+// Wilson-Hilferty is strictly decreasing; for odd df the series leans on the normal tail of
+// Abramowitz & Stegun 26.2.19 (error below 1.5e-7), so it lies within 3e-7 of the exact,
+// decreasing tail. The evaluation adds roundings far below 1e-12. So wherever the evaluated
+// p-level stands more than a millionth above alpha, it stands above alpha at every smaller
+// statistic too, and below it likewise: x up to `accept` never rejects, x from `reject` on
+// always does, and only the narrow band between is evaluated.
+#pragma once
+
+#include <limits>
+
+class ChiSquareRejection {
+  public:
+    ChiSquareRejection(int df, double alpha);
+
+    // 1 - ChiSquareCdf(x, df) < alpha: the same answer for every x, NaN and infinities too.
+    bool Rejects(double x) const {
+        if (x >= 0.0 && x <= m_accept) return false;
+        if (x >= m_reject && x <= kLargest) return true;
+        return Evaluate(x);
+    }
+
+  private:
+    static constexpr double kLargest = std::numeric_limits<double>::max();
+    bool Evaluate(double x) const;
+
+    int m_df;
+    double m_alpha;
+    double m_accept = -1.0;  // no statistic accepted without evaluation
+    double m_reject = std::numeric_limits<double>::infinity();  // none without evaluation
+};
