@@ -159,11 +159,9 @@ void ParallelFor(WorkerPool& pool, long long count, long long chunk, Progress& p
 void Tabulate(Sample& sample, std::vector<int>& tables) {
     const int n = sample.m_size;
     if (n <= 0) return;
-    const int* v = sample.m_values.data();
-    const int greatest = kernels::Greatest(v, n);
-    sample.m_frequencies.assign(greatest + 1, 0);
-    sample.m_classes = greatest + 1;
-    kernels::CountValues(v, n, greatest, sample.m_frequencies.data(), tables);
+    // The table is left as long as the longest so far; the copy given out is cut to size.
+    sample.m_classes = kernels::Tabulate(sample.m_values.data(), n, sample.m_classes,
+                                         sample.m_frequencies, tables);
 }
 
 // Pearson's test of one hypothesis for samples of n, arranged so that a sample costs little
@@ -370,6 +368,7 @@ class Scorer {
         }
         if (index == m_total - 1) {
             m_lastSample = std::make_unique<Sample>(w.sample);
+            m_lastSample->m_frequencies.resize(w.sample.m_classes);
             m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses[pass], &w.sample);
             m_lastTest->Group();
         }

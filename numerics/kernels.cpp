@@ -344,16 +344,23 @@ void CountValuesScalar(const int* v, int n, int greatest, int* freq, std::vector
     for (int k = 0; k < classes; ++k) freq[k] += t0[k] + t1[k] + t2[k] + t3[k];
 }
 
+// The table of v[0..n) once its greatest value is known, into the first entries of freq.
+int CountFrom(int greatest, const int* v, int n, std::vector<int>& freq, std::vector<int>& tables) {
+    const int classes = greatest + 1;
+    if (static_cast<int>(freq.size()) < classes) freq.resize(classes);
+    std::fill(freq.begin(), freq.begin() + classes, 0);
+    CountValuesScalar(v, n, greatest, freq.data(), tables);
+    return classes;
+}
+
 // Up to 32 classes, the counts live in registers: each of Groups accumulators holds eight
 // byte counters in every 64-bit lane, counter k of accumulator g for the value 8 g + k, and a
 // value adds 1 << 8 (v - 8 g) to it (a shift of 64 or more, and so any other value, adds 0).
-// A lane takes one value in eight, so its bytes are emptied into freq every 255 rounds.
-// Adds the byte counters of one accumulator to freq[0..classes), classes <= 8 (the counters
-// of values beyond the table are 0). Byte k of lane l is at byte 8 l + k: widened to 16 bits
-// (a sum of eight lanes is at most 8 x 255), the four 128-bit quarters summed hold the pairs
-// of lanes, and the two halves of that the eight classes.
-__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* freq,
-                                                                  int classes) {
+// A lane takes one value in eight, so its bytes are emptied into int counts every 255 rounds.
+// Adds the byte counters of one accumulator to counts[0..8). Byte k of lane l is at byte
+// 8 l + k: widened to 16 bits (a sum of eight lanes is at most 8 x 255), the four 128-bit
+// quarters summed hold the pairs of lanes, and the two halves of that the eight classes.
+__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* counts) {
     const __m256i low = _mm512_castsi512_si256(acc);
     const __m256i high = _mm512_extracti64x4_epi64(acc, 1);
     const __m256i pairs =
@@ -361,16 +368,10 @@ __attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, i
                                           _mm256_cvtepu8_epi16(_mm256_extracti128_si256(low, 1))),
                          _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(high)),
                                           _mm256_cvtepu8_epi16(_mm256_extracti128_si256(high, 1))));
-    const __m256i counts = _mm256_cvtepu16_epi32(
+    const __m256i sums = _mm256_cvtepu16_epi32(
         _mm_add_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
-    if (classes >= 8) {
-        __m256i* f = reinterpret_cast<__m256i*>(freq);
-        _mm256_storeu_si256(f, _mm256_add_epi32(_mm256_loadu_si256(f), counts));
-        return;
-    }
-    alignas(32) int all[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(all), counts);
-    for (int k = 0; k < classes; ++k) freq[k] += all[k];
+    __m256i* to = reinterpret_cast<__m256i*>(counts);
+    _mm256_storeu_si256(to, _mm256_add_epi32(_mm256_loadu_si256(to), sums));
 }
 
 // 1 << (shift - 64 g): the increment of accumulator g (0 for a value outside its eight).
@@ -380,46 +381,98 @@ __attribute__((target("avx512f,avx2"), always_inline)) inline __m512i Increment(
                              _mm512_sub_epi64(shift, _mm512_set1_epi64(64 * G)));
 }
 
+// Adds eight values, one to each lane, to the byte counters of Groups accumulators.
 template <int Groups>
-__attribute__((target("avx512f,avx2"))) inline void CountSmallAvx512(const int* v, int n, int* freq,
-                                                                     int classes) {
-    int i = 0;
-    while (i + 8 <= n) {
-        // At most 255 rounds: then the bytes are emptied before they could overflow.
-        const int end = std::min(n - 7, i + 255 * 8);
-        __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
-        for (; i < end; i += 8) {
-            const __m512i x =
-                _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
-            const __m512i shift = _mm512_slli_epi64(x, 3);
-            a0 = _mm512_add_epi64(a0, Increment<0>(shift));
-            if constexpr (Groups > 1) a1 = _mm512_add_epi64(a1, Increment<1>(shift));
-            if constexpr (Groups > 2) a2 = _mm512_add_epi64(a2, Increment<2>(shift));
-            if constexpr (Groups > 3) a3 = _mm512_add_epi64(a3, Increment<3>(shift));
-        }
-        EmptyCounters(a0, freq, classes);
-        if constexpr (Groups > 1) EmptyCounters(a1, freq + 8, classes - 8);
-        if constexpr (Groups > 2) EmptyCounters(a2, freq + 16, classes - 16);
-        if constexpr (Groups > 3) EmptyCounters(a3, freq + 24, classes - 24);
-    }
-    for (; i < n; ++i) ++freq[v[i]];
+__attribute__((target("avx512f,avx2"), always_inline)) inline void CountInto(__m512i x,
+                                                                             __m512i* a) {
+    const __m512i shift = _mm512_slli_epi64(x, 3);
+    a[0] = _mm512_add_epi64(a[0], Increment<0>(shift));
+    if constexpr (Groups > 1) a[1] = _mm512_add_epi64(a[1], Increment<1>(shift));
+    if constexpr (Groups > 2) a[2] = _mm512_add_epi64(a[2], Increment<2>(shift));
+    if constexpr (Groups > 3) a[3] = _mm512_add_epi64(a[3], Increment<3>(shift));
 }
 
-__attribute__((target("avx512f,avx2"))) void CountValuesAvx512(const int* v, int n, int greatest,
-                                                               int* freq,
-                                                               std::vector<int>& tables) {
-    switch (greatest / 8) {
-        case 0:
-            return CountSmallAvx512<1>(v, n, freq, greatest + 1);
-        case 1:
-            return CountSmallAvx512<2>(v, n, freq, greatest + 1);
-        case 2:
-            return CountSmallAvx512<3>(v, n, freq, greatest + 1);
-        case 3:
-            return CountSmallAvx512<4>(v, n, freq, greatest + 1);
-        default:
-            return CountValuesScalar(v, n, greatest, freq, tables);
+// Counts v[0..n) into counts[0..8 Groups), which must hold 0 on entry, and finds the greatest
+// value: false, with the counts incomplete, when it lies beyond the counters.
+template <int Groups>
+__attribute__((target("avx512f,avx2"))) inline bool CountSmallAvx512(const int* v, int n,
+                                                                     int* counts, int& greatest) {
+    __m512i top = _mm512_setzero_si512();
+    int i = 0;
+    while (i < n) {
+        // At most 255 rounds: then the bytes are emptied before they could overflow.
+        const int end = std::min(n, i + 255 * 8);
+        __m512i a[4] = {_mm512_setzero_si512(), a[0], a[0], a[0]};
+        for (; i + 8 <= end; i += 8) {
+            const __m512i x =
+                _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
+            top = _mm512_max_epu64(top, x);
+            CountInto<Groups>(x, a);
+        }
+        if (i < end) {  // the last few values, the lanes past them loaded as 2^20 (counted nowhere)
+            const __mmask16 lanes = static_cast<__mmask16>((1u << (end - i)) - 1);
+            const __m512i x = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(
+                _mm512_mask_loadu_epi32(_mm512_set1_epi32(1 << 20), lanes, v + i)));
+            top = _mm512_mask_max_epu64(top, static_cast<__mmask8>(lanes), top, x);
+            CountInto<Groups>(x, a);
+            i = end;
+        }
+        for (int g = 0; g < Groups; ++g) EmptyCounters(a[g], counts + 8 * g);
     }
+    greatest = static_cast<int>(_mm512_reduce_max_epu64(top));
+    return greatest < 8 * Groups;
+}
+
+// Up to 32 classes in the register counters, as many as the guess and a few more, so that the
+// counters cost no more than the table asks; the greatest value comes out of the same pass.
+// Beyond: four tables.
+__attribute__((target("avx512f,avx2"))) int TabulateAvx512(const int* v, int n, int guess,
+                                                           std::vector<int>& freq,
+                                                           std::vector<int>& tables) {
+    int greatest = 0;
+    if (guess < 32) {
+        alignas(64) int counts[32] = {};
+        bool counted;
+        switch ((guess + 3) / 8) {  // room for 4 more classes than the guess
+            case 0:
+                counted = CountSmallAvx512<1>(v, n, counts, greatest);
+                break;
+            case 1:
+                counted = CountSmallAvx512<2>(v, n, counts, greatest);
+                break;
+            case 2:
+                counted = CountSmallAvx512<3>(v, n, counts, greatest);
+                break;
+            default:
+                counted = CountSmallAvx512<4>(v, n, counts, greatest);
+                break;
+        }
+        if (!counted && greatest < 32) {
+            std::fill(counts, counts + 32, 0);
+            counted = CountSmallAvx512<4>(v, n, counts, greatest);
+        }
+        if (counted) {
+            if (freq.size() < 32) freq.resize(32);
+            // Two stores of sixteen, each masked to the table.
+            const int classes = greatest + 1;
+            const auto head = static_cast<__mmask16>((1u << std::min(classes, 16)) - 1);
+            _mm512_mask_storeu_epi32(freq.data(), head, _mm512_load_si512(counts));
+            if (classes > 16) {
+                const auto rest = static_cast<__mmask16>((1u << (classes - 16)) - 1);
+                _mm512_mask_storeu_epi32(freq.data() + 16, rest, _mm512_load_si512(counts + 16));
+            }
+            return classes;
+        }
+    } else {
+        greatest = GreatestAvx512(v, n);
+    }
+    return CountFrom(greatest, v, n, freq, tables);
+}
+
+// The greatest value, then the counts.
+template <int (*Greatest)(const int*, int)>
+int TabulateByGreatest(const int* v, int n, int, std::vector<int>& freq, std::vector<int>& tables) {
+    return CountFrom(Greatest(v, n), v, n, freq, tables);
 }
 
 enum class Level { kScalar, kAvx2, kAvx512 };
@@ -438,15 +491,13 @@ struct KernelSet {
     std::uint32_t (*drawTrials)(std::uint32_t, std::uint32_t, int*, int);
     long long (*successMasks)(std::uint32_t, std::uint32_t, long long, std::uint64_t*,
                               std::uint32_t*);
-    int (*greatest)(const int*, int);
-    void (*countValues)(const int*, int, int, int*, std::vector<int>&);
+    int (*tabulate)(const int*, int, int, std::vector<int>&, std::vector<int>&);
 };
 constexpr KernelSet kSets[] = {
-    {"scalar", DrawTransformScalar, DrawTrialsScalar, SuccessMasksScalar, GreatestScalar,
-     CountValuesScalar},
-    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, SuccessMasksAvx2, GreatestAvx2, CountValuesScalar},
-    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, SuccessMasksAvx512, GreatestAvx512,
-     CountValuesAvx512},
+    {"scalar", DrawTransformScalar, DrawTrialsScalar, SuccessMasksScalar,
+     TabulateByGreatest<GreatestScalar>},
+    {"avx2", DrawTransformAvx2, DrawTrialsAvx2, SuccessMasksAvx2, TabulateByGreatest<GreatestAvx2>},
+    {"avx512", DrawTransformAvx512, DrawTrialsAvx512, SuccessMasksAvx512, TabulateAvx512},
 };
 
 const Level kBestLevel = DetectLevel();
@@ -504,12 +555,8 @@ void TrialsCursor::Read(int* out, int n) {
     m_next = next;
 }
 
-int Greatest(const int* v, int n) {
-    return g_kernels->greatest(v, n);
-}
-
-void CountValues(const int* v, int n, int greatest, int* freq, std::vector<int>& tables) {
-    g_kernels->countValues(v, n, greatest, freq, tables);
+int Tabulate(const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables) {
+    return g_kernels->tabulate(v, n, guess, freq, tables);
 }
 
 const char* KernelLevel() {

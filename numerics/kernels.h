@@ -49,13 +49,12 @@ class TrialsCursor {
     long long m_run;       // failures counted before the current word
 };
 
-// The greatest of v[0..n), n >= 1: the size of a sample's frequency table.
-int Greatest(const int* v, int n);
-
-// The frequency of each value 0..greatest among v[0..n) added into freq[0..greatest]; every
-// v[i] must lie in 0..greatest. `tables` is scratch storage that the caller keeps from one
-// call to the next.
-void CountValues(const int* v, int n, int greatest, int* freq, std::vector<int>& tables);
+// The frequency table of v[0..n), n >= 1, every v[i] >= 0: the count of each value
+// 0 .. greatest into freq[0 .. greatest]; returns the table's size, greatest + 1. freq grows
+// when it is shorter and is never shrunk; entries past the table are left as they are.
+// `guess` is the size expected (the table before, say); any guess gives the same table.
+// `tables` is scratch storage that the caller keeps from one call to the next.
+int Tabulate(const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables);
 
 // The instruction set the kernels use: "avx512", "avx2" or "scalar", the best this processor
 // has unless SetKernelLevel chose another.

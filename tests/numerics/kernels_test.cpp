@@ -183,38 +183,34 @@ TEST(Kernels, TransformFallsBackNearIntegers) {
     });
 }
 
-TEST(Kernels, GreatestOfEveryLength) {
-    std::vector<int> values(70);
-    for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>((i * 37) % 23);
-    AtEachLevel([&] {
-        for (int n = 1; n <= 70; ++n) {
-            for (int at : {0, n / 2, n - 1}) {  // the greatest first, inside, last
-                std::vector<int> v(values.begin(), values.begin() + n);
-                v[at] = 1000 + n;
-                EXPECT_EQ(kernels::Greatest(v.data(), n), 1000 + n) << n << " at " << at;
-            }
-        }
-    });
-}
-
-// Counts for every width of the register counters (up to 8, 16, 24, 32 classes) and beyond,
-// with samples long enough to fill a byte counter many times (one value everywhere).
-TEST(Kernels, CountValuesAsOneTableWould) {
+// Tables of every width the register counters take (up to 8, 16, 24, 32 classes) and beyond,
+// with the greatest value first, inside and last, samples long enough to fill a byte counter
+// many times (one value everywhere), and guesses and tables before smaller, equal or larger.
+TEST(Kernels, TabulateAsOneTableWould) {
     std::vector<int> tables;
     AtEachLevel([&] {
         for (int greatest : {0, 1, 7, 8, 15, 23, 31, 32, 200}) {
-            for (int n : {1, 7, 8, 9, 100, 2041, 6000}) {
-                for (bool same : {false, true}) {
+            for (int n : {1, 7, 8, 9, 17, 70, 2041, 6000}) {
+                for (int variant = 0; variant < 4; ++variant) {
                     std::vector<int> v(n);
                     for (int i = 0; i < n; ++i) {
-                        v[i] = same ? 0 : static_cast<int>((i * 2654435761u) % (greatest + 1));
+                        v[i] =
+                            variant == 3 ? 0 : static_cast<int>((i * 2654435761u) % (greatest + 1));
                     }
-                    v[n / 2] = greatest;
+                    v[variant == 0 ? 0 : variant == 1 ? n - 1 : n / 2] = greatest;
                     std::vector<int> expected(greatest + 1, 0);
                     for (int x : v) ++expected[x];
-                    std::vector<int> freq(greatest + 1, 0);
-                    kernels::CountValues(v.data(), n, greatest, freq.data(), tables);
-                    ASSERT_EQ(freq, expected) << "greatest " << greatest << " n " << n;
+                    for (int before : {0, 5, 9, 24, 31, 40}) {
+                        // Entries past the table stay as they were.
+                        std::vector<int> freq(before, 7);
+                        const int classes = kernels::Tabulate(v.data(), n, before, freq, tables);
+                        ASSERT_EQ(classes, greatest + 1);
+                        ASSERT_GE(static_cast<int>(freq.size()), classes);
+                        for (int i = classes; i < before; ++i) ASSERT_EQ(freq[i], 7);
+                        freq.resize(classes);
+                        ASSERT_EQ(freq, expected) << "greatest " << greatest << " n " << n
+                                                  << " variant " << variant << " before " << before;
+                    }
                 }
             }
         }
