@@ -181,6 +181,7 @@ class SharedGrouping {
         m_sums.assign(1, 0.0);
         m_states.clear();
         m_closed.clear();
+        m_plans.clear();
     }
 
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
@@ -192,58 +193,25 @@ class SharedGrouping {
             statistic = d * d / e;
             return 1;
         }
-        Extend(k);
-        const double n = m_n;
-        const double last = 1.0 - m_sums[k - 1];
-        const State& at = m_states[k - 2];
-        // The groups the prefix closed, then the open one and the last class.
-        int groups = at.closed;
-        double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
-        int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
-        double x = at.x;
-        // Two groups at most are not the prefix's: the one closed at the last class, if any,
-        // and the final one (or the final part merged into the group before it).
-        struct Tail {
-            int end;  // each group begins where the one before it ends
-            double probability;
-        } tail[2];
-        int tails = 0;
-        if (n * x < kMinExpected) {
-            x += last;
-        } else {
-            tail[tails++] = {k - 1, x};
-            x = last;
-        }
-        const int shared = groups;
-        groups += tails;
-        if (n * x < kMinExpected && groups > 0) {
-            if (tails > 0) {
-                tail[tails - 1].probability += x;
-                tail[tails - 1].end = k;
-            } else {
-                lastProbability += x;
-                lastEnd = k;
-            }
-        } else {
-            tail[tails++] = {k, x};
-            ++groups;
-        }
-
+        if (static_cast<int>(m_plans.size()) < k - 1) Extend(k);
+        const Plan& plan = m_plans[k - 2];
+        // The counts summed from class 0 first, so that a group's count is one difference:
+        // a loop over each group's few classes would leave the branch predictor guessing.
+        int* below = m_below.data();
+        below[0] = 0;
+        for (int c = 0; c < k; ++c) below[c + 1] = below[c] + freq[c];
         double s = 0.0;
         int begin = 0;
-        const auto add = [&](int end, double probability) {
-            int observed = 0;
-            for (int c = begin; c < end; ++c) observed += freq[c];
+        const auto add = [&](int end, double e) {
+            const double observed = below[end] - below[begin];
             begin = end;
-            const double e = n * probability;
             const double d = observed - e;
             s += d * d / e;
         };
-        for (int g = 0; g < shared - 1; ++g) add(m_closed[g].end, m_closed[g].probability);
-        if (shared > 0) add(lastEnd, lastProbability);
-        for (int t = 0; t < tails; ++t) add(tail[t].end, tail[t].probability);
+        for (int g = 0; g < plan.unchanged; ++g) add(m_closed[g].end, m_closed[g].expected);
+        for (int t = 0; t < plan.others; ++t) add(plan.group[t].end, plan.group[t].expected);
         statistic = s;
-        return groups;
+        return plan.unchanged + plan.others;
     }
 
   private:
@@ -255,29 +223,83 @@ class SharedGrouping {
         double x;    // probability of the open group
     };
     struct Closed {
-        int end;
+        int end;  // each group begins where the one before it ends
         double probability;
+        double expected;  // n * probability
+    };
+    // The groups of a sample with k classes: the first `unchanged` of the groups the prefix
+    // closed, then `others` more: the prefix's last group if the final part merges into it,
+    // the one closed at the last class, if any, and the final one.
+    struct Plan {
+        int unchanged;
+        int others;
+        struct {
+            int end;
+            double expected;
+        } group[3];
     };
 
-    // Terms, sums and states up to class k - 2.
+    // Terms, sums and states up to class k - 2, and the plans up to k classes.
     void Extend(int k) {
         while (static_cast<int>(m_states.size()) < k - 1) {
             const int j = static_cast<int>(m_states.size());
             m_term = j == 0 ? m_p : m_term * m_q;
             m_sums.push_back(m_sums[j] + m_term);
-            if (j == 0) {
-                m_states.push_back({0, m_term});
-                continue;
-            }
-            State st = m_states[j - 1];
-            if (m_n * st.x < kMinExpected) {
-                st.x += m_term;
-            } else {
-                m_closed.push_back({j, st.x});
-                st = {st.closed + 1, m_term};
+            State st = j == 0 ? State{0, m_term} : m_states[j - 1];
+            if (j > 0) {
+                if (m_n * st.x < kMinExpected) {
+                    st.x += m_term;
+                } else {
+                    m_closed.push_back({j, st.x, m_n * st.x});
+                    st = {st.closed + 1, m_term};
+                }
             }
             m_states.push_back(st);
+            m_plans.push_back(MakePlan(j + 2));
         }
+        if (static_cast<int>(m_below.size()) < k + 1) m_below.resize(k + 1);
+    }
+
+    // The end of ChiSquareTest::Group for k classes, from the state after class k - 2.
+    Plan MakePlan(int k) const {
+        const double n = m_n;
+        const double last = 1.0 - m_sums[k - 1];
+        const State& at = m_states[k - 2];
+        int groups = at.closed;
+        double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
+        int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
+        bool lastChanged = false;
+        double x = at.x;
+        struct {
+            int end;
+            double probability;
+        } tail[2];
+        int tails = 0;
+        if (n * x < kMinExpected) {
+            x += last;
+        } else {
+            tail[tails++] = {k - 1, x};
+            x = last;
+        }
+        if (n * x < kMinExpected && groups + tails > 0) {
+            if (tails > 0) {
+                tail[tails - 1].probability += x;
+                tail[tails - 1].end = k;
+            } else {
+                lastProbability += x;
+                lastEnd = k;
+                lastChanged = true;
+            }
+        } else {
+            tail[tails++] = {k, x};
+        }
+        Plan plan{};
+        plan.unchanged = groups - (lastChanged ? 1 : 0);
+        if (lastChanged) plan.group[plan.others++] = {lastEnd, n * lastProbability};
+        for (int t = 0; t < tails; ++t) {
+            plan.group[plan.others++] = {tail[t].end, n * tail[t].probability};
+        }
+        return plan;
     }
 
     double m_p = 0.0, m_q = 1.0;
@@ -286,6 +308,8 @@ class SharedGrouping {
     std::vector<double> m_sums;   // m_sums[j]: terms 0 .. j - 1 added in order
     std::vector<State> m_states;  // after class j of the greedy grouping over the terms
     std::vector<Closed> m_closed;
+    std::vector<Plan> m_plans;  // m_plans[k - 2]: for samples of k classes
+    std::vector<int> m_below;   // m_below[c]: the counts of classes 0 .. c - 1
 };
 
 // A worker's rejections at the study's level, by degrees of freedom. A bound costs about
@@ -314,14 +338,23 @@ class Rejections {
     std::vector<Entry> m_entries;
 };
 
+// Samples a worker draws before it tabulates them, and tabulates before it scores them: the
+// steps of one sample wait each for the one before, and those of several samples overlap.
+// Enough to fill the processor's window, few enough to stay in the first-level cache.
+int BatchOf(int n) {
+    return std::clamp(4096 / std::max(n, 1), 1, 8);
+}
+
 // What one worker keeps: its samples, its grouping, its counts. Each on cache lines of its own:
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {
     Worker(int n, int passes, int levels, double alpha)
-        : sample(n), next(n), rejections(passes, 0), atLevel(levels + 1, 0), decide(alpha) {}
-    Sample sample;
-    std::vector<int> next;  // the sample drawn while `sample` is scored
+        : samples(BatchOf(n), Sample(n)),
+          rejections(passes, 0),
+          atLevel(levels + 1, 0),
+          decide(alpha) {}
+    std::vector<Sample> samples;  // a batch
     SharedGrouping grouping;
     std::vector<int> rejections;
     // atLevel[k]: the p-levels with exactly k levels at or below them.
@@ -332,13 +365,13 @@ struct alignas(64) Worker {
     long long passBegin = -1;
 };
 
-// Tabulates, tests and scores the sample a worker has just drawn, repetition `index` of the
-// study; the last repetition's sample and test are copied out.
+// Tests and scores a sample a worker has drawn and tabulated, repetition `index` of the study;
+// the last repetition's sample and test are copied out.
 class Scorer {
   public:
     Scorer(const RepeatedTest& study, long long total) : m_study(study), m_total(total) {}
 
-    void Score(Worker& w, long long index) {
+    void Score(Worker& w, Sample& sample, long long index) {
         // Workers go through the repetitions in order within their chunks: the pass changes
         // rarely, and a division for every sample would cost as much as its grouping.
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
@@ -347,10 +380,9 @@ class Scorer {
             w.grouping.Reset(m_study.hypotheses[w.pass], m_study.sampleSize);
         }
         const int pass = w.pass;
-        Tabulate(w.sample, w.tables);
         double statistic = 0.0;
         const int groups =
-            w.grouping.Score(w.sample.m_frequencies.data(), w.sample.m_classes, statistic);
+            w.grouping.Score(sample.m_frequencies.data(), sample.m_classes, statistic);
         const bool single = groups == 1;
         if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
             // A single group leaves no degree of freedom: p-level 0, a rejection at any level.
@@ -367,9 +399,9 @@ class Scorer {
             ++w.rejections[pass];
         }
         if (index == m_total - 1) {
-            m_lastSample = std::make_unique<Sample>(w.sample);
-            m_lastSample->m_frequencies.resize(w.sample.m_classes);
-            m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses[pass], &w.sample);
+            m_lastSample = std::make_unique<Sample>(sample);
+            m_lastSample->m_frequencies.resize(sample.m_classes);
+            m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses[pass], &sample);
             m_lastTest->Group();
         }
     }
@@ -382,18 +414,16 @@ class Scorer {
     long long m_total;
 };
 
-// Draws repetitions first .. end - 1 one after another with draw(values) and scores each one
-// sample behind the drawing: counting values that were stored a moment before would wait for
-// those stores to reach the cache, with the next sample drawn in between they are there.
+// Draws repetitions first .. end - 1 one after another with draw(values), and scores them a
+// batch at a time.
 template <class Draw>
 void DrawAndScore(Worker& w, Scorer& scorer, long long first, long long end, Draw draw) {
-    if (first >= end) return;
-    draw(w.sample.m_values.data());
-    for (long long i = first; i < end; ++i) {
-        const bool more = i + 1 < end;
-        if (more) draw(w.next.data());
-        scorer.Score(w, i);
-        if (more) std::swap(w.sample.m_values, w.next);
+    const long long batch = static_cast<long long>(w.samples.size());
+    for (long long i = first; i < end; i += batch) {
+        const int count = static_cast<int>(std::min(batch, end - i));
+        for (int j = 0; j < count; ++j) draw(w.samples[j].m_values.data());
+        for (int j = 0; j < count; ++j) Tabulate(w.samples[j], w.tables);
+        for (int j = 0; j < count; ++j) scorer.Score(w, w.samples[j], i + j);
     }
 }
 

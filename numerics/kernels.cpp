@@ -357,10 +357,10 @@ int CountFrom(int greatest, const int* v, int n, std::vector<int>& freq, std::ve
 // byte counters in every 64-bit lane, counter k of accumulator g for the value 8 g + k, and a
 // value adds 1 << 8 (v - 8 g) to it (a shift of 64 or more, and so any other value, adds 0).
 // A lane takes one value in eight, so its bytes are emptied into int counts every 255 rounds.
-// Adds the byte counters of one accumulator to counts[0..8). Byte k of lane l is at byte
+// The byte counters of one accumulator as eight int counts. Byte k of lane l is at byte
 // 8 l + k: widened to 16 bits (a sum of eight lanes is at most 8 x 255), the four 128-bit
 // quarters summed hold the pairs of lanes, and the two halves of that the eight classes.
-__attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, int* counts) {
+__attribute__((target("avx512f,avx2"))) inline __m256i EmptyCounters(__m512i acc) {
     const __m256i low = _mm512_castsi512_si256(acc);
     const __m256i high = _mm512_extracti64x4_epi64(acc, 1);
     const __m256i pairs =
@@ -368,10 +368,8 @@ __attribute__((target("avx512f,avx2"))) inline void EmptyCounters(__m512i acc, i
                                           _mm256_cvtepu8_epi16(_mm256_extracti128_si256(low, 1))),
                          _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(high)),
                                           _mm256_cvtepu8_epi16(_mm256_extracti128_si256(high, 1))));
-    const __m256i sums = _mm256_cvtepu16_epi32(
+    return _mm256_cvtepu16_epi32(
         _mm_add_epi16(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1)));
-    __m256i* to = reinterpret_cast<__m256i*>(counts);
-    _mm256_storeu_si256(to, _mm256_add_epi32(_mm256_loadu_si256(to), sums));
 }
 
 // 1 << (shift - 64 g): the increment of accumulator g (0 for a value outside its eight).
@@ -383,44 +381,66 @@ __attribute__((target("avx512f,avx2"), always_inline)) inline __m512i Increment(
 
 // Adds eight values, one to each lane, to the byte counters of Groups accumulators.
 template <int Groups>
-__attribute__((target("avx512f,avx2"), always_inline)) inline void CountInto(__m512i x,
-                                                                             __m512i* a) {
+__attribute__((target("avx512f,avx2"), always_inline)) inline void CountInto(__m512i x, __m512i& a0,
+                                                                             __m512i& a1,
+                                                                             __m512i& a2,
+                                                                             __m512i& a3) {
     const __m512i shift = _mm512_slli_epi64(x, 3);
-    a[0] = _mm512_add_epi64(a[0], Increment<0>(shift));
-    if constexpr (Groups > 1) a[1] = _mm512_add_epi64(a[1], Increment<1>(shift));
-    if constexpr (Groups > 2) a[2] = _mm512_add_epi64(a[2], Increment<2>(shift));
-    if constexpr (Groups > 3) a[3] = _mm512_add_epi64(a[3], Increment<3>(shift));
+    a0 = _mm512_add_epi64(a0, Increment<0>(shift));
+    if constexpr (Groups > 1) a1 = _mm512_add_epi64(a1, Increment<1>(shift));
+    if constexpr (Groups > 2) a2 = _mm512_add_epi64(a2, Increment<2>(shift));
+    if constexpr (Groups > 3) a3 = _mm512_add_epi64(a3, Increment<3>(shift));
 }
 
-// Counts v[0..n) into counts[0..8 Groups), which must hold 0 on entry, and finds the greatest
-// value: false, with the counts incomplete, when it lies beyond the counters.
+// The table of v[0..n) in the counters of Groups accumulators, written whole into freq[0..32)
+// (0 past the table): the table's size, or 0 when a value lies beyond the counters, with the
+// greatest value in `greatest`.
 template <int Groups>
-__attribute__((target("avx512f,avx2"))) inline bool CountSmallAvx512(const int* v, int n,
-                                                                     int* counts, int& greatest) {
+__attribute__((target("avx512f,avx2"))) inline int CountSmallAvx512(const int* v, int n, int* freq,
+                                                                    int& greatest) {
+    __m256i c0 = _mm256_setzero_si256(), c1 = c0, c2 = c0, c3 = c0;
     __m512i top = _mm512_setzero_si512();
     int i = 0;
     while (i < n) {
         // At most 255 rounds: then the bytes are emptied before they could overflow.
         const int end = std::min(n, i + 255 * 8);
-        __m512i a[4] = {_mm512_setzero_si512(), a[0], a[0], a[0]};
+        __m512i a0 = _mm512_setzero_si512(), a1 = a0, a2 = a0, a3 = a0;
         for (; i + 8 <= end; i += 8) {
             const __m512i x =
                 _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)));
             top = _mm512_max_epu64(top, x);
-            CountInto<Groups>(x, a);
+            CountInto<Groups>(x, a0, a1, a2, a3);
         }
         if (i < end) {  // the last few values, the lanes past them loaded as 2^20 (counted nowhere)
             const __mmask16 lanes = static_cast<__mmask16>((1u << (end - i)) - 1);
             const __m512i x = _mm512_cvtepu32_epi64(_mm512_castsi512_si256(
                 _mm512_mask_loadu_epi32(_mm512_set1_epi32(1 << 20), lanes, v + i)));
             top = _mm512_mask_max_epu64(top, static_cast<__mmask8>(lanes), top, x);
-            CountInto<Groups>(x, a);
+            CountInto<Groups>(x, a0, a1, a2, a3);
             i = end;
         }
-        for (int g = 0; g < Groups; ++g) EmptyCounters(a[g], counts + 8 * g);
+        c0 = _mm256_add_epi32(c0, EmptyCounters(a0));
+        if constexpr (Groups > 1) c1 = _mm256_add_epi32(c1, EmptyCounters(a1));
+        if constexpr (Groups > 2) c2 = _mm256_add_epi32(c2, EmptyCounters(a2));
+        if constexpr (Groups > 3) c3 = _mm256_add_epi32(c3, EmptyCounters(a3));
     }
-    greatest = static_cast<int>(_mm512_reduce_max_epu64(top));
-    return greatest < 8 * Groups;
+    if (_mm512_cmpge_epu64_mask(top, _mm512_set1_epi64(8 * Groups)) != 0) {
+        greatest = static_cast<int>(_mm512_reduce_max_epu64(top));
+        return 0;
+    }
+    // Whole stores: the scorer reads the counts straight away, and a load is served from a
+    // store in flight only when that store wrote all of it, unmasked.
+    __m256i* to = reinterpret_cast<__m256i*>(freq);
+    _mm256_storeu_si256(to, c0);
+    _mm256_storeu_si256(to + 1, c1);
+    _mm256_storeu_si256(to + 2, c2);
+    _mm256_storeu_si256(to + 3, c3);
+    // The table ends at the last class counted: no reduction of the greatest value to wait for.
+    const __m512i low = _mm512_inserti64x4(_mm512_castsi256_si512(c0), c1, 1);
+    const __m512i high = _mm512_inserti64x4(_mm512_castsi256_si512(c2), c3, 1);
+    const unsigned counted = _mm512_test_epi32_mask(low, low) |
+                             static_cast<unsigned>(_mm512_test_epi32_mask(high, high)) << 16;
+    return 32 - __builtin_clz(counted);
 }
 
 // Up to 32 classes in the register counters, as many as the guess and a few more, so that the
@@ -431,38 +451,26 @@ __attribute__((target("avx512f,avx2"))) int TabulateAvx512(const int* v, int n, 
                                                            std::vector<int>& tables) {
     int greatest = 0;
     if (guess < 32) {
-        alignas(64) int counts[32] = {};
-        bool counted;
+        if (freq.size() < 32) freq.resize(32);
+        int classes;
         switch ((guess + 3) / 8) {  // room for 4 more classes than the guess
             case 0:
-                counted = CountSmallAvx512<1>(v, n, counts, greatest);
+                classes = CountSmallAvx512<1>(v, n, freq.data(), greatest);
                 break;
             case 1:
-                counted = CountSmallAvx512<2>(v, n, counts, greatest);
+                classes = CountSmallAvx512<2>(v, n, freq.data(), greatest);
                 break;
             case 2:
-                counted = CountSmallAvx512<3>(v, n, counts, greatest);
+                classes = CountSmallAvx512<3>(v, n, freq.data(), greatest);
                 break;
             default:
-                counted = CountSmallAvx512<4>(v, n, counts, greatest);
+                classes = CountSmallAvx512<4>(v, n, freq.data(), greatest);
                 break;
         }
-        if (!counted && greatest < 32) {
-            std::fill(counts, counts + 32, 0);
-            counted = CountSmallAvx512<4>(v, n, counts, greatest);
+        if (classes == 0 && greatest < 32) {
+            classes = CountSmallAvx512<4>(v, n, freq.data(), greatest);
         }
-        if (counted) {
-            if (freq.size() < 32) freq.resize(32);
-            // Two stores of sixteen, each masked to the table.
-            const int classes = greatest + 1;
-            const auto head = static_cast<__mmask16>((1u << std::min(classes, 16)) - 1);
-            _mm512_mask_storeu_epi32(freq.data(), head, _mm512_load_si512(counts));
-            if (classes > 16) {
-                const auto rest = static_cast<__mmask16>((1u << (classes - 16)) - 1);
-                _mm512_mask_storeu_epi32(freq.data() + 16, rest, _mm512_load_si512(counts + 16));
-            }
-            return classes;
-        }
+        if (classes > 0) return classes;
     } else {
         greatest = GreatestAvx512(v, n);
     }

@@ -51,7 +51,7 @@ class TrialsCursor {
 
 // The frequency table of v[0..n), n >= 1, every v[i] >= 0: the count of each value
 // 0 .. greatest into freq[0 .. greatest]; returns the table's size, greatest + 1. freq grows
-// when it is shorter and is never shrunk; entries past the table are left as they are.
+// when it is shorter and is never shrunk; entries past the table may change.
 // `guess` is the size expected (the table before, say); any guess gives the same table.
 // `tables` is scratch storage that the caller keeps from one call to the next.
 int Tabulate(const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables);

@@ -201,12 +201,10 @@ TEST(Kernels, TabulateAsOneTableWould) {
                     std::vector<int> expected(greatest + 1, 0);
                     for (int x : v) ++expected[x];
                     for (int before : {0, 5, 9, 24, 31, 40}) {
-                        // Entries past the table stay as they were.
                         std::vector<int> freq(before, 7);
                         const int classes = kernels::Tabulate(v.data(), n, before, freq, tables);
                         ASSERT_EQ(classes, greatest + 1);
                         ASSERT_GE(static_cast<int>(freq.size()), classes);
-                        for (int i = classes; i < before; ++i) ASSERT_EQ(freq[i], 7);
                         freq.resize(classes);
                         ASSERT_EQ(freq, expected) << "greatest " << greatest << " n " << n
                                                   << " variant " << variant << " before " << before;
