@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -54,56 +55,90 @@ class Progress {
     std::atomic<bool> m_stopped{false};
 };
 
-// The workers of one study, started once and given one job after another: a short study
-// would otherwise pay for starting threads at each of its phases.
+// The workers of the process: started when first needed and kept, since a short study would
+// otherwise pay for starting threads, each given one job after another. Between jobs a worker
+// watches for the next one for a moment before it sleeps: the phases of a study follow each
+// other within microseconds, and waking a sleeping thread takes about as long as a phase.
 class WorkerPool {
   public:
-    // `size` workers, the calling thread as worker 0 among them.
-    explicit WorkerPool(int size) {
-        try {
-            for (int w = 1; w < size; ++w) m_threads.emplace_back([this, w] { Serve(w); });
-        } catch (...) {
-            Stop();  // no thread: the ones started end, and the error is the caller's
-            throw;
-        }
+    static WorkerPool& Instance() {
+        static WorkerPool pool;
+        return pool;
     }
     ~WorkerPool() { Stop(); }
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    int Size() const { return static_cast<int>(m_threads.size()) + 1; }
+    // At least `count` threads besides the caller's.
+    void Grow(int count) {
+        while (static_cast<int>(m_threads.size()) < count) {
+            const int w = static_cast<int>(m_threads.size()) + 1;
+            m_threads.emplace_back([this, w] { Serve(w); });
+        }
+    }
 
-    // Runs job(w) on every worker w and returns when all have finished. The job must not throw.
-    void Run(const std::function<void(int)>& job) {
+    // Runs job(w) for w in [0, size), job(0) on the calling thread, and returns when all have
+    // finished; size - 1 threads must have been grown. The job must not throw.
+    void Run(const std::function<void(int)>& job, int size) {
+        m_pending.store(size - 1, std::memory_order_relaxed);
         {
             const std::lock_guard<std::mutex> lock(m_lock);
             m_job = &job;
-            m_pending = static_cast<int>(m_threads.size());
-            ++m_generation;
+            m_size = size;
+            m_generation.fetch_add(1, std::memory_order_release);
         }
         m_wake.notify_all();
         job(0);
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (m_pending.load(std::memory_order_acquire) != 0 &&
+               std::chrono::steady_clock::now() < until) {
+            Pause();
+        }
         std::unique_lock<std::mutex> lock(m_lock);
-        m_done.wait(lock, [this] { return m_pending == 0; });
-        m_job = nullptr;
+        m_done.wait(lock, [this] { return m_pending.load(std::memory_order_acquire) == 0; });
     }
 
+    // Held by the study that uses the workers.
+    std::mutex inUse;
+
   private:
+    WorkerPool() = default;
+
+    static constexpr std::chrono::microseconds kWatch{200};
+
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
     void Serve(int worker) {
         long long seen = 0;
         for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            while (m_generation.load(std::memory_order_acquire) == seen &&
+                   !m_stopping.load(std::memory_order_relaxed) &&
+                   std::chrono::steady_clock::now() < until) {
+                Pause();
+            }
             const std::function<void(int)>* job;
+            int size;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
-                if (m_stopping) return;
-                seen = m_generation;
+                m_wake.wait(lock, [&] {
+                    return m_stopping.load(std::memory_order_relaxed) ||
+                           m_generation.load(std::memory_order_relaxed) != seen;
+                });
+                if (m_stopping.load(std::memory_order_relaxed)) return;
+                seen = m_generation.load(std::memory_order_relaxed);
                 job = m_job;
+                size = m_size;
             }
+            if (worker >= size) continue;
             (*job)(worker);
-            {
+            if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
                 const std::lock_guard<std::mutex> lock(m_lock);
-                if (--m_pending == 0) m_done.notify_one();
+                m_done.notify_one();
             }
         }
     }
@@ -111,7 +146,7 @@ class WorkerPool {
     void Stop() {
         {
             const std::lock_guard<std::mutex> lock(m_lock);
-            m_stopping = true;
+            m_stopping.store(true, std::memory_order_relaxed);
         }
         m_wake.notify_all();
         for (std::thread& t : m_threads) t.join();
@@ -122,21 +157,58 @@ class WorkerPool {
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    const std::function<void(int)>* m_job = nullptr;
-    long long m_generation = 0;
-    int m_pending = 0;
-    bool m_stopping = false;
+    const std::function<void(int)>* m_job = nullptr;  // under m_lock
+    int m_size = 0;                                   // under m_lock
+    std::atomic<long long> m_generation{0};           // changed under m_lock
+    std::atomic<int> m_pending{0};
+    std::atomic<bool> m_stopping{false};
 };
 
-// Runs fn(worker, i) for i in [0, count) on the pool's workers, each index once, handed out in
+// One study's share of the pool: `size` workers, the calling thread as worker 0 among them,
+// and the pool to itself while it lasts.
+class Team {
+  public:
+    explicit Team(int size) : m_pool(WorkerPool::Instance()), m_lock(m_pool.inUse), m_size(size) {
+        m_pool.Grow(size - 1);
+    }
+    int Size() const { return m_size; }
+    void Run(const std::function<void(int)>& job) {
+        if (m_size == 1) {
+            job(0);
+        } else {
+            m_pool.Run(job, m_size);
+        }
+    }
+
+  private:
+    WorkerPool& m_pool;
+    std::lock_guard<std::mutex> m_lock;
+    int m_size;
+};
+
+// Runs fn(w) on each worker w of the team; the first exception of any is thrown again here.
+template <class Fn>
+void OnEachWorker(Team& team, Fn fn) {
+    std::exception_ptr error;
+    std::mutex errorLock;
+    team.Run([&](int w) {
+        try {
+            fn(w);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorLock);
+            if (!error) error = std::current_exception();
+        }
+    });
+    if (error) std::rethrow_exception(error);
+}
+
+// Runs fn(worker, i) for i in [0, count) on the team's workers, each index once, handed out in
 // chunks of `chunk`, until `progress` is stopped. The first exception of any worker stops the
 // others at their next chunk and is thrown again here.
 template <class Fn>
-void ParallelFor(WorkerPool& pool, long long count, long long chunk, Progress& progress, Fn fn) {
+void ParallelFor(Team& team, long long count, long long chunk, Progress& progress, Fn fn) {
     std::atomic<long long> next{0};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    const std::function<void(int)> run = [&](int worker) {
+    OnEachWorker(team, [&](int worker) {
         try {
             for (;;) {
                 if (progress.Stopped()) return;
@@ -146,13 +218,10 @@ void ParallelFor(WorkerPool& pool, long long count, long long chunk, Progress& p
                 for (long long i = begin; i < end; ++i) fn(worker, i);
             }
         } catch (...) {
-            const std::lock_guard<std::mutex> lock(errorLock);
-            if (!error) error = std::current_exception();
             progress.Stop();
+            throw;
         }
-    };
-    pool.Run(run);
-    if (error) std::rethrow_exception(error);
+    });
 }
 
 // The frequency table exactly as Sample::Tabulate makes it, by the vector kernels.
@@ -365,6 +434,16 @@ struct alignas(64) Worker {
     long long passBegin = -1;
 };
 
+using Workers = std::vector<std::unique_ptr<Worker>>;
+
+// Samples a worker takes at a time: at most the tuning's chunk, and few enough that the
+// workers run out of work within a small share of the study of each other.
+long long ChunkOf(long long samples, int n, int workers) {
+    const long long most = std::max<long long>(1, g_tuning.chunkVariates / n);
+    const long long even = (samples + 64LL * workers - 1) / (64LL * workers);
+    return std::max<long long>(1, std::min(most, even));
+}
+
 // Tests and scores a sample a worker has drawn and tabulated, repetition `index` of the study;
 // the last repetition's sample and test are copied out.
 class Scorer {
@@ -428,15 +507,15 @@ void DrawAndScore(Worker& w, Scorer& scorer, long long first, long long end, Dra
 }
 
 // By the transform: repetition i is the n draws that start i * n draws on.
-std::uint32_t RunTransform(const RepeatedTest& study, long long total, WorkerPool& pool,
-                           std::vector<Worker>& workers, Scorer& scorer, Progress& progress) {
+std::uint32_t RunTransform(const RepeatedTest& study, long long total, Team& pool, Workers& workers,
+                           Scorer& scorer, Progress& progress) {
     const int n = study.sampleSize;
     const std::uint32_t start = g_randomState;
     const double logQ = std::log(1.0 - study.model->m_p);  // as ExpGeom keeps it
-    const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
+    const long long chunk = ChunkOf(total, n, pool.Size());
     const long long chunks = (total + chunk - 1) / chunk;
     ParallelFor(pool, chunks, 1, progress, [&](int worker, long long c) {
-        Worker& w = workers[worker];
+        Worker& w = *workers[worker];
         // One jump to the chunk's first sample; each sample ends where the next begins.
         std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
         const long long end = std::min(total, (c + 1) * chunk);
@@ -478,7 +557,7 @@ class TrialsBatches {
         std::vector<std::uint32_t> before;
     };
 
-    TrialsBatches(const RepeatedTest& study, WorkerPool& pool, Storage& storage)
+    TrialsBatches(const RepeatedTest& study, Team& pool, Storage& storage)
         : m_study(study),
           m_pool(pool),
           m_threshold(FailureThreshold(study.model->m_p)),
@@ -486,19 +565,18 @@ class TrialsBatches {
           m_masks(storage.masks),
           m_before(storage.before) {}
 
-    std::uint32_t Run(long long total, std::vector<Worker>& workers, Scorer& scorer,
-                      Progress& progress) {
+    std::uint32_t Run(long long total, Workers& workers, Scorer& scorer, Progress& progress) {
         const int n = m_study.sampleSize;
         const long long batchSamples = std::max<long long>(1, g_tuning.batchVariates / n);
-        const long long chunk = std::max<long long>(1, g_tuning.chunkVariates / n);
         std::uint32_t s = g_randomState;
         for (long long first = 0; first < total && !progress.Stopped(); first += batchSamples) {
             const long long samples = std::min(batchSamples, total - first);
+            const long long chunk = ChunkOf(samples, n, m_pool.Size());
             Scan(s, samples * n, progress);
             if (progress.Stopped()) break;
             ParallelFor(m_pool, (samples + chunk - 1) / chunk, 1, progress,
                         [&](int worker, long long c) {
-                            Worker& w = workers[worker];
+                            Worker& w = *workers[worker];
                             const long long begin = c * chunk;
                             // A sample begins after the success that ends the one before it.
                             kernels::TrialsCursor cursor(
@@ -572,7 +650,7 @@ class TrialsBatches {
     }
 
     const RepeatedTest& m_study;
-    WorkerPool& m_pool;
+    Team& m_pool;
     std::uint32_t m_threshold;
     std::lock_guard<std::mutex> m_lock;
     std::vector<std::uint64_t>& m_masks;
@@ -616,33 +694,36 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     const double draws = static_cast<double>(total) * n / (transform ? 1.0 : study.model->m_p);
     const int threads = draws < g_tuning.parallelVariates ? 1 : ExperimentThreads();
 
-    std::vector<Worker> workers;
-    workers.reserve(threads);
+    Team team(threads);
+    // Each worker's storage is made on its own thread, and so taken from that thread's part of
+    // the heap: two workers writing to one cache line would pass it between their cores at
+    // every sample.
+    Workers workers(threads);
     const int levels = study.below ? study.levelCount : 0;
-    for (int w = 0; w < threads; ++w) workers.emplace_back(n, passes, levels, study.alpha);
+    OnEachWorker(team, [&](int w) {
+        workers[w] = std::make_unique<Worker>(n, passes, levels, study.alpha);
+    });
     Scorer scorer(study, total);
     Progress progress(study.progress, total);
     std::uint32_t end;
     if (transform) {
-        WorkerPool pool(threads);
-        end = RunTransform(study, total, pool, workers, scorer, progress);
+        end = RunTransform(study, total, team, workers, scorer, progress);
     } else if (threads == 1) {
-        end = RunTrialsAlone(study, total, workers[0], scorer, progress);
+        end = RunTrialsAlone(study, total, *workers[0], scorer, progress);
     } else {
-        WorkerPool pool(threads);
-        end = TrialsBatches(study, pool, g_trialsStorage).Run(total, workers, scorer, progress);
+        end = TrialsBatches(study, team, g_trialsStorage).Run(total, workers, scorer, progress);
     }
     if (progress.Stopped()) return false;
 
     // Everything done: only now does anything outside change.
     for (int i = 0, below = 0; i < levels; ++i) {
-        for (const Worker& w : workers) below += w.atLevel[i];
+        for (const auto& w : workers) below += w->atLevel[i];
         study.below[i] = below;
     }
     if (study.rejections) {
         for (int pass = 0; pass < passes; ++pass) {
             int sum = 0;
-            for (const Worker& w : workers) sum += w.rejections[pass];
+            for (const auto& w : workers) sum += w->rejections[pass];
             study.rejections[pass] = sum;
         }
     }
