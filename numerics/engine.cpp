@@ -43,12 +43,21 @@ class Progress {
     void Add(int worker, long long repetitions) {
         const long long done =
             m_done.fetch_add(repetitions, std::memory_order_relaxed) + repetitions;
-        if (worker == 0 && m_report && !m_report(done, m_total)) Stop();
+        if (worker == 0) Tell(done);
+    }
+    // From the calling thread after a phase: it hears at least once a phase, even when the
+    // other workers took every chunk.
+    void Report() {
+        if (!Stopped()) Tell(m_done.load(std::memory_order_relaxed));
     }
     void Stop() { m_stopped.store(true, std::memory_order_relaxed); }
     bool Stopped() const { return m_stopped.load(std::memory_order_relaxed); }
 
   private:
+    void Tell(long long done) {
+        if (m_report && !m_report(done, m_total)) Stop();
+    }
+
     const std::function<bool(long long, long long)>& m_report;
     long long m_total;
     std::atomic<long long> m_done{0};
@@ -222,6 +231,7 @@ void ParallelFor(Team& team, long long count, long long chunk, Progress& progres
             throw;
         }
     });
+    progress.Report();
 }
 
 // The frequency table exactly as Sample::Tabulate makes it, by the vector kernels.
@@ -434,7 +444,35 @@ struct alignas(64) Worker {
     long long passBegin = -1;
 };
 
-using Workers = std::vector<std::unique_ptr<Worker>>;
+// The workers' storage, each made when its worker first needs it, on that worker's thread, and
+// so taken from that thread's part of the heap: two workers writing to one cache line would
+// pass it between their cores at every sample.
+class Workers {
+  public:
+    Workers(int count, int n, int passes, int levels, double alpha)
+        : m_workers(count), m_n(n), m_passes(passes), m_levels(levels), m_alpha(alpha) {}
+
+    Worker& operator[](int w) {
+        if (!m_workers[w])
+            m_workers[w] = std::make_unique<Worker>(m_n, m_passes, m_levels, m_alpha);
+        return *m_workers[w];
+    }
+
+    // The sum over the workers that ran of count(worker).
+    template <class Count>
+    int Sum(Count count) const {
+        int sum = 0;
+        for (const auto& w : m_workers) {
+            if (w) sum += count(*w);
+        }
+        return sum;
+    }
+
+  private:
+    std::vector<std::unique_ptr<Worker>> m_workers;
+    int m_n, m_passes, m_levels;
+    double m_alpha;
+};
 
 // Samples a worker takes at a time: at most the tuning's chunk, and few enough that the
 // workers run out of work within a small share of the study of each other.
@@ -515,7 +553,7 @@ std::uint32_t RunTransform(const RepeatedTest& study, long long total, Team& poo
     const long long chunk = ChunkOf(total, n, pool.Size());
     const long long chunks = (total + chunk - 1) / chunk;
     ParallelFor(pool, chunks, 1, progress, [&](int worker, long long c) {
-        Worker& w = *workers[worker];
+        Worker& w = workers[worker];
         // One jump to the chunk's first sample; each sample ends where the next begins.
         std::uint32_t s = JumpAhead(start, static_cast<std::uint64_t>(c * chunk) * n);
         const long long end = std::min(total, (c + 1) * chunk);
@@ -574,18 +612,21 @@ class TrialsBatches {
             const long long chunk = ChunkOf(samples, n, m_pool.Size());
             Scan(s, samples * n, progress);
             if (progress.Stopped()) break;
-            ParallelFor(m_pool, (samples + chunk - 1) / chunk, 1, progress,
-                        [&](int worker, long long c) {
-                            Worker& w = *workers[worker];
-                            const long long begin = c * chunk;
-                            // A sample begins after the success that ends the one before it.
-                            kernels::TrialsCursor cursor(
-                                m_masks.data(), begin == 0 ? 0 : Position(begin * n - 1) + 1);
-                            const long long end = std::min(samples, begin + chunk);
-                            DrawAndScore(w, scorer, first + begin, first + end,
-                                         [&](int* values) { cursor.Read(values, n); });
-                            progress.Add(worker, end - begin);
-                        });
+            ParallelFor(
+                m_pool, (samples + chunk - 1) / chunk, 1, progress, [&](int worker, long long c) {
+                    Worker& w = workers[worker];
+                    const long long begin = c * chunk;
+                    // A sample begins after the success that ends the one before
+                    // it; from there the kernel draws, as on one worker.
+                    std::uint32_t at = JumpAhead(
+                        s,
+                        begin == 0 ? 0 : static_cast<std::uint64_t>(Position(begin * n - 1) + 1));
+                    const long long end = std::min(samples, begin + chunk);
+                    DrawAndScore(w, scorer, first + begin, first + end, [&](int* values) {
+                        at = kernels::DrawTrials(at, m_threshold, values, n);
+                    });
+                    progress.Add(worker, end - begin);
+                });
             s = JumpAhead(s, static_cast<std::uint64_t>(Position(samples * n - 1)) + 1);
         }
         return s;
@@ -695,21 +736,15 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
     const int threads = draws < g_tuning.parallelVariates ? 1 : ExperimentThreads();
 
     Team team(threads);
-    // Each worker's storage is made on its own thread, and so taken from that thread's part of
-    // the heap: two workers writing to one cache line would pass it between their cores at
-    // every sample.
-    Workers workers(threads);
     const int levels = study.below ? study.levelCount : 0;
-    OnEachWorker(team, [&](int w) {
-        workers[w] = std::make_unique<Worker>(n, passes, levels, study.alpha);
-    });
+    Workers workers(threads, n, passes, levels, study.alpha);
     Scorer scorer(study, total);
     Progress progress(study.progress, total);
     std::uint32_t end;
     if (transform) {
         end = RunTransform(study, total, team, workers, scorer, progress);
     } else if (threads == 1) {
-        end = RunTrialsAlone(study, total, *workers[0], scorer, progress);
+        end = RunTrialsAlone(study, total, workers[0], scorer, progress);
     } else {
         end = TrialsBatches(study, team, g_trialsStorage).Run(total, workers, scorer, progress);
     }
@@ -717,14 +752,13 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
 
     // Everything done: only now does anything outside change.
     for (int i = 0, below = 0; i < levels; ++i) {
-        for (const auto& w : workers) below += w->atLevel[i];
+        below += workers.Sum([i](const Worker& w) { return w.atLevel[i]; });
         study.below[i] = below;
     }
     if (study.rejections) {
         for (int pass = 0; pass < passes; ++pass) {
-            int sum = 0;
-            for (const auto& w : workers) sum += w->rejections[pass];
-            study.rejections[pass] = sum;
+            study.rejections[pass] =
+                workers.Sum([pass](const Worker& w) { return w.rejections[pass]; });
         }
     }
     lastSample = std::move(*scorer.m_lastSample);

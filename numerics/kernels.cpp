@@ -530,39 +530,6 @@ long long SuccessMasks(std::uint32_t state, std::uint32_t threshold, long long w
     return g_kernels->successMasks(state, threshold, words, masks, before);
 }
 
-TrialsCursor::TrialsCursor(const std::uint64_t* masks, long long draw)
-    : m_masks(masks), m_word(draw / 64), m_next(static_cast<int>(draw % 64)), m_run(0) {
-    m_bits = masks[m_word] & (~std::uint64_t{0} << m_next);
-}
-
-void TrialsCursor::Read(int* out, int n) {
-    // In locals: the stores to `out` could otherwise alias the members and force them back to
-    // memory after every variate.
-    std::uint64_t bits = m_bits;
-    long long word = m_word;
-    long long run = m_run;
-    int next = m_next;
-    int i = 0;
-    while (i < n) {
-        while (bits != 0) {
-            const int b = __builtin_ctzll(bits);
-            out[i++] = static_cast<int>(run + (b - next));
-            run = 0;
-            next = b + 1;
-            bits &= bits - 1;
-            if (i == n) break;
-        }
-        if (i == n) break;
-        run += 64 - next;
-        next = 0;
-        bits = m_masks[++word];
-    }
-    m_bits = bits;
-    m_word = word;
-    m_run = run;
-    m_next = next;
-}
-
 int Tabulate(const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables) {
     return g_kernels->tabulate(v, n, guess, freq, tables);
 }

@@ -32,23 +32,6 @@ std::uint32_t DrawTrials(std::uint32_t state, std::uint32_t threshold, int* out,
 long long SuccessMasks(std::uint32_t state, std::uint32_t threshold, long long words,
                        std::uint64_t* masks, std::uint32_t* before);
 
-// Reads trials variates back from success masks, from a given draw on: the variates in order,
-// as DrawTrials would give them from there.
-class TrialsCursor {
-  public:
-    // At draw `draw` (0-based) of the stretch whose masks these are.
-    TrialsCursor(const std::uint64_t* masks, long long draw);
-    // The next n variates into out[0..n). The masks must hold their successes.
-    void Read(int* out, int n);
-
-  private:
-    const std::uint64_t* m_masks;
-    long long m_word;
-    std::uint64_t m_bits;  // the current word's successes not yet read
-    int m_next;            // the first draw of the current word not yet counted
-    long long m_run;       // failures counted before the current word
-};
-
 // The frequency table of v[0..n), n >= 1, every v[i] >= 0: the count of each value
 // 0 .. greatest into freq[0 .. greatest]; returns the table's size, greatest + 1. freq grows
 // when it is shorter and is never shrunk; entries past the table may change.

@@ -189,16 +189,18 @@ TEST_F(EngineTest, CancelLeavesNothingBehind) {
 
             start();
             const std::string before = Snapshot();
-            StopAt stop(3);
+            // At the first word of progress: the only one certain to come, whichever worker
+            // takes which part.
+            StopAt stop(1);
             ProgressSink* previous = SetProgressSink(&stop);
             dialogs.answers.push_back({{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
             EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
             EXPECT_EQ(Snapshot(), before);
-            stop = StopAt(3);
+            stop = StopAt(1);
             dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
             EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
             EXPECT_EQ(Snapshot(), before);
-            stop = StopAt(3);
+            stop = StopAt(1);
             EXPECT_THROW(Read(report), CExperimentCancelled);
             EXPECT_EQ(Snapshot(), before);
             SetProgressSink(previous);

@@ -106,9 +106,9 @@ TEST(Kernels, DrawAsThePlainGenerators) {
     });
 }
 
-// Success masks scanned in pieces, read back from any success on, give the variates drawn
-// one after another; the counts before each word locate the successes.
-TEST(Kernels, SuccessMasksReadBackAsTheSequence) {
+// Success masks scanned in pieces hold the successes of the draws one after another, and the
+// counts before each word locate them.
+TEST(Kernels, SuccessMasksHoldTheSequence) {
     AtEachLevel([] {
         for (double p : {0.5, 0.05, 0.002}) {
             SCOPED_TRACE(p);
@@ -135,16 +135,17 @@ TEST(Kernels, SuccessMasksReadBackAsTheSequence) {
                 at += piece;
             }
             ASSERT_GE(found, 1000);
-            std::vector<int> read(1000);
-            kernels::TrialsCursor(masks.data(), 0).Read(read.data(), 1000);
+            // The gaps between set bits are the variates.
+            std::vector<int> read;
+            long long last = -1;
+            for (long long draw = 0; read.size() < expected.size(); ++draw) {
+                if (masks[draw / 64] >> (draw % 64) & 1) {
+                    read.push_back(static_cast<int>(draw - last - 1));
+                    last = draw;
+                }
+            }
             EXPECT_EQ(read, expected);
-            // From the draw after the 300th success on, in two reads.
-            long long draw = -1;
-            for (int k = 0; k < 300; ++k) draw += expected[k] + 1;
-            kernels::TrialsCursor cursor(masks.data(), draw + 1);
-            cursor.Read(read.data(), 500);
-            cursor.Read(read.data() + 500, 200);
-            EXPECT_TRUE(std::equal(read.begin(), read.begin() + 700, expected.begin() + 300));
+            EXPECT_EQ(JumpAhead(777, static_cast<std::uint64_t>(last) + 1), after);
         }
     });
 }
