@@ -583,8 +583,8 @@ std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker&
 // Trial by trial on several workers, a batch of samples at a time. First the stretch of the
 // stream that holds the batch is scanned in parallel blocks into success masks (a bit a draw,
 // far less memory than the variates) with the count of successes before each word; then each
-// worker finds where its samples begin, by those counts, reads their variates from the masks
-// and scores them.
+// worker finds where its samples begin, by those counts, and draws and scores them from there
+// as a lone worker would.
 class TrialsBatches {
   public:
     // The masks' storage outlives one study: touching fresh memory for every experiment costs
