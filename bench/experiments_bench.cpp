@@ -4,6 +4,7 @@
 // whole command on every core against the reference engine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,6 @@ namespace {
 
 enum Method { kTrials = 0, kTransform = 1 };
 enum Engine { kReference = 0, kFast = 1 };
-
 
 std::unique_ptr<GeomDistribution> Model(int method, double p) {
     if (method == kTransform) return std::make_unique<ExpGeom>(p);
@@ -227,6 +227,21 @@ void PrintTable(const RatioReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Unless told otherwise: twelve short repetitions of each benchmark, interleaved at random,
+    // so that the best of each (what the table reads) misses the machine's slow spells, which
+    // on a shared machine last seconds.
+    std::vector<char*> args(argv, argv + argc);
+    const bool told = std::any_of(args.begin() + 1, args.end(), [](const char* a) {
+        return std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    });
+    std::string defaults[] = {"--benchmark_repetitions=12", "--benchmark_min_time=0.2",
+                              "--benchmark_enable_random_interleaving=true"};
+    if (!told) {
+        for (std::string& d : defaults) args.push_back(d.data());
+    }
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
