@@ -24,10 +24,10 @@ enum class ExperimentEngine { kReference, kFast };
 void SetExperimentEngine(ExperimentEngine engine);
 ExperimentEngine CurrentExperimentEngine();
 
-// How the fast engine cuts its work: the variates a worker takes at a time, the variates of one
-// batch of trials, the smallest study worth more than one worker, and the shortest stretch of
-// trials (in words of 64 draws) a worker scans. Tests make them small to
-// reach every edge with little work.
+// How the fast engine cuts its work: the most variates a worker takes at a time (fewer when a
+// study is short, so that the workers finish together), the variates of one batch of trials,
+// the smallest study worth more than one worker, and the shortest stretch of trials (in words
+// of 64 draws) a worker scans. Tests make them small to reach every edge with little work.
 struct EngineTuning {
     long long chunkVariates = 1 << 15;
     long long batchVariates = 1 << 22;
