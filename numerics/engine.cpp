@@ -272,8 +272,11 @@ class SharedGrouping {
             statistic = d * d / e;
             return 1;
         }
-        if (static_cast<int>(m_plans.size()) < k - 1) Extend(k);
-        const Plan& plan = m_plans[k - 2];
+        if (static_cast<int>(m_states.size()) < k - 1) Extend(k);
+        // Plans are kept for the tables most samples have; a wider table costs far more to
+        // count than its plan to make.
+        if (k - 2 >= kKeptPlans) m_wide = MakePlan(k);
+        const Plan& plan = k - 2 < kKeptPlans ? m_plans[k - 2] : m_wide;
         // The counts summed from class 0 first, so that a group's count is one difference:
         // a loop over each group's few classes would leave the branch predictor guessing.
         int* below = m_below.data();
@@ -318,7 +321,10 @@ class SharedGrouping {
         } group[3];
     };
 
-    // Terms, sums and states up to class k - 2, and the plans up to k classes.
+    static constexpr int kKeptPlans = 256;
+
+    // Terms, sums and states up to class k - 2, and the plans up to k classes (at most
+    // kKeptPlans of them).
     void Extend(int k) {
         while (static_cast<int>(m_states.size()) < k - 1) {
             const int j = static_cast<int>(m_states.size());
@@ -334,7 +340,7 @@ class SharedGrouping {
                 }
             }
             m_states.push_back(st);
-            m_plans.push_back(MakePlan(j + 2));
+            if (j < kKeptPlans) m_plans.push_back(MakePlan(j + 2));
         }
         if (static_cast<int>(m_below.size()) < k + 1) m_below.resize(k + 1);
     }
@@ -388,6 +394,7 @@ class SharedGrouping {
     std::vector<State> m_states;  // after class j of the greedy grouping over the terms
     std::vector<Closed> m_closed;
     std::vector<Plan> m_plans;  // m_plans[k - 2]: for samples of k classes
+    Plan m_wide{};              // the plan of the last sample beyond those kept
     std::vector<int> m_below;   // m_below[c]: the counts of classes 0 .. c - 1
 };
 
@@ -419,8 +426,11 @@ class Rejections {
 
 // Samples a worker draws before it tabulates them, and tabulates before it scores them: the
 // steps of one sample wait each for the one before, and those of several samples overlap.
-// Enough to fill the processor's window, few enough to stay in the first-level cache.
-int BatchOf(int n) {
+// Enough to fill the processor's window, few enough to stay in the first-level cache. Each
+// sample of a batch keeps a table of its own, so a model whose samples reach far (the
+// greatest of n variates is about ln n / p) draws one at a time.
+int BatchOf(int n, double p) {
+    if (!(std::log(n + 1.0) < 256.0 * p)) return 1;
     return std::clamp(4096 / std::max(n, 1), 1, 8);
 }
 
@@ -428,11 +438,8 @@ int BatchOf(int n) {
 // the sample's fields change with every repetition, and a line shared with another worker
 // would travel between the cores each time.
 struct alignas(64) Worker {
-    Worker(int n, int passes, int levels, double alpha)
-        : samples(BatchOf(n), Sample(n)),
-          rejections(passes, 0),
-          atLevel(levels + 1, 0),
-          decide(alpha) {}
+    Worker(int batch, int n, int passes, int levels, double alpha)
+        : samples(batch, Sample(n)), rejections(passes, 0), atLevel(levels + 1, 0), decide(alpha) {}
     std::vector<Sample> samples;  // a batch
     SharedGrouping grouping;
     std::vector<int> rejections;
@@ -449,12 +456,17 @@ struct alignas(64) Worker {
 // pass it between their cores at every sample.
 class Workers {
   public:
-    Workers(int count, int n, int passes, int levels, double alpha)
-        : m_workers(count), m_n(n), m_passes(passes), m_levels(levels), m_alpha(alpha) {}
+    Workers(int count, int batch, int n, int passes, int levels, double alpha)
+        : m_workers(count),
+          m_batch(batch),
+          m_n(n),
+          m_passes(passes),
+          m_levels(levels),
+          m_alpha(alpha) {}
 
     Worker& operator[](int w) {
         if (!m_workers[w])
-            m_workers[w] = std::make_unique<Worker>(m_n, m_passes, m_levels, m_alpha);
+            m_workers[w] = std::make_unique<Worker>(m_batch, m_n, m_passes, m_levels, m_alpha);
         return *m_workers[w];
     }
 
@@ -470,7 +482,7 @@ class Workers {
 
   private:
     std::vector<std::unique_ptr<Worker>> m_workers;
-    int m_n, m_passes, m_levels;
+    int m_batch, m_n, m_passes, m_levels;
     double m_alpha;
 };
 
@@ -737,7 +749,7 @@ bool RunRepeatedTest(const RepeatedTest& study, Sample& lastSample,
 
     Team team(threads);
     const int levels = study.below ? study.levelCount : 0;
-    Workers workers(threads, n, passes, levels, study.alpha);
+    Workers workers(threads, BatchOf(n, study.model->m_p), n, passes, levels, study.alpha);
     Scorer scorer(study, total);
     Progress progress(study.progress, total);
     std::uint32_t end;
