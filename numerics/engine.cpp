@@ -411,7 +411,7 @@ class Rejections {
         Entry& entry = m_entries[df];
         if (entry.bound) return entry.bound->Rejects(statistic);
         if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha);
-        return 1.0 - ChiSquareCdf(statistic, df) < m_alpha;
+        return ChiSquareRejection::Evaluate(statistic, df, m_alpha);
     }
 
   private:
@@ -600,9 +600,8 @@ std::uint32_t RunTrialsAlone(const RepeatedTest& study, long long total, Worker&
 class TrialsBatches {
   public:
     // The masks' storage outlives one study: touching fresh memory for every experiment costs
-    // as much as a short study itself. One study uses it at a time.
+    // as much as a short study itself. Only the study whose team holds the pool uses it.
     struct Storage {
-        std::mutex inUse;
         std::vector<std::uint64_t> masks;
         std::vector<std::uint32_t> before;
     };
@@ -611,7 +610,6 @@ class TrialsBatches {
         : m_study(study),
           m_pool(pool),
           m_threshold(FailureThreshold(study.model->m_p)),
-          m_lock(storage.inUse),
           m_masks(storage.masks),
           m_before(storage.before) {}
 
@@ -705,7 +703,6 @@ class TrialsBatches {
     const RepeatedTest& m_study;
     Team& m_pool;
     std::uint32_t m_threshold;
-    std::lock_guard<std::mutex> m_lock;
     std::vector<std::uint64_t>& m_masks;
     std::vector<std::uint32_t>& m_before;
     std::vector<Block> m_blocks;

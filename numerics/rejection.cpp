@@ -44,6 +44,6 @@ ChiSquareRejection::ChiSquareRejection(int df, double alpha) : m_df(df), m_alpha
     m_reject = high;
 }
 
-bool ChiSquareRejection::Evaluate(double x) const {
-    return 1.0 - ChiSquareCdf(x, m_df) < m_alpha;
+bool ChiSquareRejection::Evaluate(double x, int df, double alpha) {
+    return 1.0 - ChiSquareCdf(x, df) < alpha;
 }

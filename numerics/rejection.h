@@ -21,12 +21,14 @@ class ChiSquareRejection {
     bool Rejects(double x) const {
         if (x >= 0.0 && x <= m_accept) return false;
         if (x >= m_reject && x <= kLargest) return true;
-        return Evaluate(x);
+        return Evaluate(x, m_df, m_alpha);
     }
+
+    // The decision by evaluating the distribution function.
+    static bool Evaluate(double x, int df, double alpha);
 
   private:
     static constexpr double kLargest = std::numeric_limits<double>::max();
-    bool Evaluate(double x) const;
 
     int m_df;
     double m_alpha;
