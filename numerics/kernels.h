@@ -1,16 +1,20 @@
 // Fast drawing and tabulating of geometric variates, with results identical to
 // BernullyGeom::Generate and ExpGeom::Generate drawn one after another and to Sample::Tabulate.
 //
-// Each drawing kernel starts from a stream state (the state before its first draw) and returns
-// the state after its last, touching no other state, so that workers can draw from exact
-// offsets of the one stream at the same time. A KernelSet holds the kernels of one instruction
-// set: AVX-512, AVX2, or plain scalar code on any other x86-64 processor. The engine uses the
-// best this processor runs unless it is handed another (tests and benchmarks compare them).
+// Each drawing kernel starts from a place in its source (a classic stream's state, or a draw of
+// a substream of the long-period source) and returns the place after its last draw, touching no
+// other state, so that workers can draw from exact places at the same time. A KernelSet holds
+// the kernels of one instruction set: AVX-512, AVX2, or plain scalar code on any other x86-64
+// processor. The engine uses the best this processor runs unless it is handed another (tests
+// and benchmarks compare them). The kernels live in classic_kernels.cpp, philox_kernels.cpp and
+// tabulate_kernels.cpp.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "numerics/philox.h"
 
 namespace sivrak::kernels {
 
@@ -49,6 +53,23 @@ class KernelSet {
         return m_drawRuns(state, threshold, words, run, out);
     }
 
+    // The long-period source (philox.h). Words 4 first .. 4 (first + blocks) - 1 of `substream`
+    // under `key`, in draw order, into out[0 .. 4 blocks).
+    void PhiloxWords(std::uint64_t key, std::uint64_t substream, std::uint64_t firstBlock,
+                     long long blocks, std::uint32_t* out) const;
+    // floor(ln u / logQ) for the n uniforms of the substream from draw at.draw on, into
+    // out[0..n), exactly as DrawTransform makes them (`fallbacks` as there). Returns the draw
+    // after the last.
+    std::uint64_t DrawPhiloxTransform(const PhiloxPlace& at, double logQ, int* out, int n,
+                                      long long* fallbacks = nullptr) const;
+    // Trial by trial from draw at.draw on: n variates, each the number of failures (words below
+    // `threshold`, see PhiloxFailureThreshold) before the next success. Returns the draw after
+    // the n-th success.
+    std::uint64_t DrawPhiloxTrials(const PhiloxPlace& at, std::uint32_t threshold, int* out,
+                                   int n) const {
+        return m_drawPhiloxTrials(at, threshold, out, n);
+    }
+
     // The frequency table of v[0..n), n >= 1, every v[i] >= 0: the count of each value
     // 0 .. greatest into freq[0 .. greatest]; returns the table's size, greatest + 1. freq
     // grows when it is shorter and is never shrunk; entries past the table may change.
@@ -63,13 +84,29 @@ class KernelSet {
     using DrawTrialsFn = std::uint32_t (*)(std::uint32_t, std::uint32_t, int*, int);
     using DrawRunsFn = long long (*)(std::uint32_t, std::uint32_t, long long, long long&, int*);
     using TabulateFn = int (*)(const int*, int, int, std::vector<int>&, std::vector<int>&);
-    constexpr KernelSet(const char* name, DrawTransformFn drawTransform, DrawTrialsFn drawTrials,
-                        DrawRunsFn drawRuns, TabulateFn tabulate)
+    // 16 blocks of a substream, blocks 16 group .. 16 group + 15, in draw order into 64 words.
+    using PhiloxGroupFn = void (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint32_t*);
+    using DrawPhiloxTransformFn = std::uint64_t (*)(const PhiloxPlace&, double, int*, int,
+                                                    long long*);
+    using DrawPhiloxTrialsFn = std::uint64_t (*)(const PhiloxPlace&, std::uint32_t, int*, int);
+    struct Functions {
+        DrawTransformFn drawTransform;
+        DrawTrialsFn drawTrials;
+        DrawRunsFn drawRuns;
+        TabulateFn tabulate;
+        PhiloxGroupFn philoxGroup;
+        DrawPhiloxTransformFn drawPhiloxTransform;
+        DrawPhiloxTrialsFn drawPhiloxTrials;
+    };
+    constexpr KernelSet(const char* name, const Functions& f)
         : m_name(name),
-          m_drawTransform(drawTransform),
-          m_drawTrials(drawTrials),
-          m_drawRuns(drawRuns),
-          m_tabulate(tabulate) {}
+          m_drawTransform(f.drawTransform),
+          m_drawTrials(f.drawTrials),
+          m_drawRuns(f.drawRuns),
+          m_tabulate(f.tabulate),
+          m_philoxGroup(f.philoxGroup),
+          m_drawPhiloxTransform(f.drawPhiloxTransform),
+          m_drawPhiloxTrials(f.drawPhiloxTrials) {}
 
   private:
     const char* m_name;
@@ -77,6 +114,9 @@ class KernelSet {
     DrawTrialsFn m_drawTrials;
     DrawRunsFn m_drawRuns;
     TabulateFn m_tabulate;
+    PhiloxGroupFn m_philoxGroup;
+    DrawPhiloxTransformFn m_drawPhiloxTransform;
+    DrawPhiloxTrialsFn m_drawPhiloxTrials;
 };
 
 }  // namespace sivrak::kernels

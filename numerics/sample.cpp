@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "numerics/philox.h"
 #include "numerics/variates.h"
 
 Sample::Sample(int n) : m_size(n), m_classes(0), m_values(n > 0 ? n : 0) {}
@@ -15,11 +16,11 @@ Sample::Sample(int n, const int* first, const int* second)
 }
 
 namespace {
-// The generators are final, so this loop calls Generate directly (and can inline it) instead
-// of through the virtual table once per variate.
-template <class G>
-void DrawInto(const G& generator, RandomStream& stream, std::vector<int>& values) {
-    for (int& v : values) v = generator.Generate(stream);
+// The generators are final, so this loop calls them directly (and can inline them) instead of
+// through the virtual table once per variate.
+template <class G, class Uniforms>
+void DrawInto(const G& generator, Uniforms& stream, std::vector<int>& values) {
+    for (int& v : values) v = generator.Draw(stream);
 }
 }  // namespace
 
@@ -29,7 +30,17 @@ void Sample::Generate(const Variate* generator, RandomStream& stream) {
     } else if (const auto* b = dynamic_cast<const BernullyGeom*>(generator)) {
         DrawInto(*b, stream, m_values);
     } else {
-        DrawInto(*generator, stream, m_values);
+        for (int& v : m_values) v = generator->Generate(stream);
+    }
+    m_frequencies.clear();
+    m_classes = 0;
+}
+
+void Sample::Generate(const Variate* generator, PhiloxSubstream& stream) {
+    if (const auto* e = dynamic_cast<const ExpGeom*>(generator)) {
+        DrawInto(*e, stream, m_values);
+    } else {
+        DrawInto(dynamic_cast<const BernullyGeom&>(*generator), stream, m_values);
     }
     m_frequencies.clear();
     m_classes = 0;

@@ -62,15 +62,20 @@ class GeomDistribution : public Variate {
 };
 
 // Trial by trial: u < 1 - p is a failure, u >= 1 - p a success. Costs count + 1 uniforms.
-// Within the model's domain the loop ends: q <= 1 - kMinModelP and a run of the stream shorter
-// than its period of 2^30 always reaches a uniform above q, so the count stays below 2^30.
+// Within the model's domain the loop ends: q <= 1 - kMinModelP and a run of the classic stream
+// shorter than its period of 2^30 always reaches a uniform above q, so the count stays below
+// 2^30; a run of the long-period source's words below its threshold as long as 2^31 has a
+// probability below (1 - 1e-4)^(2^31), which is 0 in double precision.
 class BernullyGeom final : public GeomDistribution {
   public:
     using GeomDistribution::GeomDistribution;
-    int Generate(RandomStream& stream) const override {
+    int Generate(RandomStream& stream) const override { return Draw(stream); }
+    // The same from any source of uniforms (Uniform() gives the next).
+    template <class Uniforms>
+    int Draw(Uniforms& uniforms) const {
         const double q = 1.0 - m_p;
         int count = 0;
-        while (stream.Uniform() < q) ++count;
+        while (uniforms.Uniform() < q) ++count;
         return count;
     }
 };
@@ -80,9 +85,11 @@ class BernullyGeom final : public GeomDistribution {
 class ExpGeom final : public GeomDistribution {
   public:
     explicit ExpGeom(double p) : GeomDistribution(p), m_logQ(std::log(1.0 - p)) {}
-    int Generate(RandomStream& stream) const override {
+    int Generate(RandomStream& stream) const override { return Draw(stream); }
+    template <class Uniforms>
+    int Draw(Uniforms& uniforms) const {
         // At p = 1, ln(1 - p) = -inf and ln u / -inf = -0.0, whose floor is 0.
-        return static_cast<int>(std::floor(std::log(stream.Uniform()) / m_logQ));
+        return static_cast<int>(std::floor(std::log(uniforms.Uniform()) / m_logQ));
     }
     double LogQ() const { return m_logQ; }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 # lintian, renders its manual pages with groff and validates its metainfo with appstreamcli.
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
-          clang libclang-rt-14-dev libsleef-dev dpkg-dev file lintian groff-base appstream)
+          clang libclang-rt-14-dev libsleef-dev librandom123-dev dpkg-dev file lintian groff-base appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_levels.h"
 #include "numerics/stream.h"
 #include "numerics/variates.h"
 
@@ -17,17 +18,6 @@ namespace {
 
 using sivrak::kernels::KernelSet;
 constexpr double kRandomScale = RandomStream::kScale;
-
-// Runs body(kernels) with the set of each level this processor has.
-template <class Body>
-void AtEachLevel(Body body) {
-    for (const std::string& level : KernelSet::SupportedLevels()) {
-        SCOPED_TRACE("kernel level " + level);
-        const KernelSet* kernels = KernelSet::ForLevel(level);
-        ASSERT_NE(kernels, nullptr);
-        body(*kernels);
-    }
-}
 
 // The plain generator from `state`: its variates, and the state it leaves.
 template <class G>

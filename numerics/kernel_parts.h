@@ -1,0 +1,131 @@
+// What the kernel files share (kernels.h is the face of them all): the instruction sets' headers,
+// the vector logarithm with the margin that keeps the transform exact, and the kernels of each
+// level that kernels.cpp puts together into the sets.
+#pragma once
+
+// GCC 12 takes the deliberately undefined pass-through operand inside some AVX-512 intrinsics
+// for an uninitialised variable.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "numerics/philox.h"
+
+// sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those
+// instructions throughout; here only the functions chosen at run time are, so the two are
+// declared as sleef.h would for them.
+extern "C" {
+__attribute__((target("avx2"))) __m256d Sleef_logd4_u10avx2(__m256d);
+__attribute__((target("avx512f"))) __m512d Sleef_logd8_u10avx512f(__m512d);
+}
+
+namespace sivrak::kernels::detail {
+
+// ---- The transform's lanes ----
+//
+// Lane and scalar quotients both come from logarithms within 1 ULP of the exact one (SLEEF's
+// documented bound for its _u10 functions; glibc's for log on x86-64), so they differ by at
+// most 2 ULP before the division and, with its two roundings, by less than 2^-50 |x| after it.
+// A lane is recomputed when its distance to the nearest integer is within four times that, so
+// that no integer can lie between the two quotients.
+constexpr double kNearIntegerMargin = 0x1p-48;
+
+// floor(ln u / logQ) in four lanes; `near` gets a bit for each lane whose quotient lies within
+// the margin of an integer, which the caller computes again in scalar code.
+__attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m256d divisor,
+                                                                  unsigned& near) {
+    const __m256d x = _mm256_div_pd(Sleef_logd4_u10avx2(u), divisor);
+    const __m256d f = _mm256_floor_pd(x);
+    const __m256d distance =
+        _mm256_min_pd(_mm256_sub_pd(x, f), _mm256_sub_pd(_mm256_add_pd(f, _mm256_set1_pd(1.0)), x));
+    const __m256d close =
+        _mm256_cmp_pd(distance, _mm256_mul_pd(x, _mm256_set1_pd(kNearIntegerMargin)), _CMP_LE_OQ);
+    near = static_cast<unsigned>(_mm256_movemask_pd(close));
+    return _mm256_cvttpd_epi32(f);
+}
+
+// The same in eight lanes.
+__attribute__((target("avx512f,avx2"))) inline __m256i TransformLanesAvx512(__m512d u,
+                                                                            __m512d divisor,
+                                                                            unsigned& near) {
+    const __m512d x = _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor);
+    const __m512d f = _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512d distance =
+        _mm512_min_pd(_mm512_sub_pd(x, f), _mm512_sub_pd(_mm512_add_pd(f, _mm512_set1_pd(1.0)), x));
+    near = _mm512_cmp_pd_mask(distance, _mm512_mul_pd(x, _mm512_set1_pd(kNearIntegerMargin)),
+                              _CMP_LE_OQ);
+    return _mm512_cvttpd_epi32(f);
+}
+
+// The last vector of a sample may hold more lanes than the sample has left: only the first
+// `lanes` reach `out`. The vector comes by reference: by value it would cross from an AVX
+// function into one without AVX, whose calling convention passes it differently (clang refuses).
+template <class Vector>
+inline void StoreFirst(const Vector& values, int* out, int lanes) {
+    std::memcpy(out, &values, sizeof(int) * static_cast<std::size_t>(lanes));
+}
+__attribute__((target("avx2"))) inline void StoreLanes(const __m128i& values, int* out, int lanes) {
+    if (lanes == 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), values);
+    } else {
+        StoreFirst(values, out, lanes);
+    }
+}
+__attribute__((target("avx2"))) inline void StoreLanes(const __m256i& values, int* out, int lanes) {
+    if (lanes == 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), values);
+    } else {
+        StoreFirst(values, out, lanes);
+    }
+}
+
+// ---- The kernels of each level (see KernelSet for what each does) ----
+
+// The classic stream (classic_kernels.cpp).
+std::uint32_t DrawTransformScalar(std::uint32_t s, double logQ, int* out, int n, long long*);
+std::uint32_t DrawTransformAvx2(std::uint32_t s, double logQ, int* out, int n,
+                                long long* fallbacks);
+std::uint32_t DrawTransformAvx512(std::uint32_t s, double logQ, int* out, int n,
+                                  long long* fallbacks);
+std::uint32_t DrawTrialsScalar(std::uint32_t s, std::uint32_t t, int* out, int n);
+std::uint32_t DrawTrialsAvx2(std::uint32_t s, std::uint32_t t, int* out, int n);
+std::uint32_t DrawTrialsAvx512(std::uint32_t s, std::uint32_t t, int* out, int n);
+long long DrawRunsScalar(std::uint32_t s, std::uint32_t t, long long words, long long& run,
+                         int* out);
+long long DrawRunsAvx2(std::uint32_t s, std::uint32_t t, long long words, long long& run, int* out);
+long long DrawRunsAvx512(std::uint32_t s, std::uint32_t t, long long words, long long& run,
+                         int* out);
+
+// Frequency tables (tabulate_kernels.cpp).
+int TabulateScalar(const int* v, int n, int guess, std::vector<int>& freq,
+                   std::vector<int>& tables);
+int TabulateAvx2(const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables);
+int TabulateAvx512(const int* v, int n, int guess, std::vector<int>& freq,
+                   std::vector<int>& tables);
+
+// The long-period source (philox_kernels.cpp).
+void PhiloxGroupScalar(std::uint64_t key, std::uint64_t substream, std::uint64_t group,
+                       std::uint32_t* words);
+void PhiloxGroupAvx2(std::uint64_t key, std::uint64_t substream, std::uint64_t group,
+                     std::uint32_t* words);
+void PhiloxGroupAvx512(std::uint64_t key, std::uint64_t substream, std::uint64_t group,
+                       std::uint32_t* words);
+std::uint64_t DrawPhiloxTrialsScalar(const PhiloxPlace& at, std::uint32_t t, int* out, int n);
+std::uint64_t DrawPhiloxTrialsAvx2(const PhiloxPlace& at, std::uint32_t t, int* out, int n);
+std::uint64_t DrawPhiloxTrialsAvx512(const PhiloxPlace& at, std::uint32_t t, int* out, int n);
+std::uint64_t DrawPhiloxTransformScalar(const PhiloxPlace& at, double logQ, int* out, int n,
+                                        long long*);
+std::uint64_t DrawPhiloxTransformAvx2(const PhiloxPlace& at, double logQ, int* out, int n,
+                                      long long* fallbacks);
+std::uint64_t DrawPhiloxTransformAvx512(const PhiloxPlace& at, double logQ, int* out, int n,
+                                        long long* fallbacks);
+
+}  // namespace sivrak::kernels::detail
