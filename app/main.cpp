@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/settings.h"
 #include "app/sivrak_app.h"
 #include "platform/text_scan.h"
 #include "res/version.h"
@@ -18,7 +19,10 @@ constexpr const char* kUsage =
     "Opens the Sivrak window; with FILE, reads that report into it.\n"
     "\n"
     "Options:\n"
-    "  --seed N   seed the random source with N instead of the clock\n"
+    "  --seed N   seed the random sources with N instead of the clock: the one the\n"
+    "             window starts with (Model > Long-Period Random Source, as last chosen)\n"
+    "             must take it whole: -2147483648 to 2147483647 for the classic source,\n"
+    "             any 64-bit integer for the long-period one\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -50,8 +54,10 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (word == "--seed") {
-            if (i + 1 >= argc || !ParseWholeInt(argv[i + 1], commandLine.seed)) {
-                std::fputs("sivrak: --seed needs an integer\n", stderr);
+            bool tooLarge = false;
+            if (i + 1 >= argc || !ParseWholeInt64(argv[i + 1], commandLine.seed, tooLarge)) {
+                std::fprintf(stderr, "sivrak: --seed needs %s\n",
+                             tooLarge ? "an integer of at most 64 bits" : "an integer");
                 return kBadCommandLine;
             }
             commandLine.seeded = true;
@@ -74,6 +80,15 @@ int main(int argc, char** argv) {
     }
 
     QApplication qtApp(argc, argv);
+    const RandomSourceKind source = RememberedRandomSource();
+    if (commandLine.seeded && !SourceTakesSeed(source, commandLine.seed)) {
+        std::fprintf(stderr,
+                     "sivrak: --seed %lld: the %s source, which the window starts with, takes "
+                     "seeds from %s\n",
+                     static_cast<long long>(commandLine.seed), RandomSourceName(source),
+                     SeedRange(source).c_str());
+        return kBadCommandLine;
+    }
     CSivrakApp app;
     if (!app.InitInstance(commandLine)) return 1;
     return qtApp.exec();

@@ -196,6 +196,7 @@ void CMainFrame::CreateActions() {
     m_actions[ID_VIEW_TOOLBAR]->setCheckable(true);
     m_actions[ID_VIEW_STATUS_BAR]->setCheckable(true);
     m_actions[ID_VIEW_MONTE_CARLO_ERROR]->setCheckable(true);
+    m_actions[ID_MODEL_LONG_PERIOD_SOURCE]->setCheckable(true);
 }
 
 void CMainFrame::CreateMenus() {
@@ -288,6 +289,7 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* pUI) {
             {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar, nullptr},
             {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
             {ID_VIEW_MONTE_CARLO_ERROR, &CMainFrame::OnViewMonteCarloError, nullptr},
+            {ID_MODEL_LONG_PERIOD_SOURCE, &CMainFrame::OnModelLongPeriodSource, nullptr},
         },
         id, pUI);
 }
@@ -306,6 +308,7 @@ void CMainFrame::UpdateCommandUI() {
     m_actions[ID_VIEW_TOOLBAR]->setChecked(!m_toolBar->isHidden());
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(!statusBar()->isHidden());
     m_actions[ID_VIEW_MONTE_CARLO_ERROR]->setChecked(m_view.m_errorBands);
+    m_actions[ID_MODEL_LONG_PERIOD_SOURCE]->setChecked(m_doc.m_source == RandomSourceKind::kPhilox);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -519,6 +522,16 @@ void CMainFrame::OnViewMonteCarloError() {
     QSettings(kSettingsOrganisation, kSettingsApplication)
         .setValue(kSettingsMonteCarloError, m_view.m_errorBands);
     m_viewWidget->update();
+}
+
+// The experiments that follow draw from the source chosen, each source going on from where it
+// stood; the choice holds for the next run too.
+void CMainFrame::OnModelLongPeriodSource() {
+    const RandomSourceKind source = m_doc.m_source == RandomSourceKind::kPhilox
+                                        ? RandomSourceKind::kClassic
+                                        : RandomSourceKind::kPhilox;
+    m_doc.SelectSource(source);
+    RememberRandomSource(source);
 }
 
 QAction* CMainFrame::Action(int id) const {

@@ -103,6 +103,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnViewMonteCarloError();
+    void OnModelLongPeriodSource();
 
     // The progress dialog: shown once the running experiment has reported for half a second,
     // or at once with a warning; kept up to date while it runs.

@@ -3,8 +3,19 @@
 // application "Sivrak".
 #pragma once
 
+#include "numerics/random_source.h"
+
 inline constexpr const char* kSettingsOrganisation = "Local AppWizard-Generated Applications";
 inline constexpr const char* kSettingsApplication = "Sivrak";
 
 // Whether the curve pages show their Monte Carlo error (View > Monte Carlo Error).
 inline constexpr const char* kSettingsMonteCarloError = "View/MonteCarloError";
+
+// The random source the experiments draw from (Model > Long-Period Random Source), by its name:
+// "classic" or "philox".
+inline constexpr const char* kSettingsRandomSource = "Model/RandomSource";
+
+// The random source the user chose last; the classic one until a choice is made, and for a
+// setting that names no source.
+RandomSourceKind RememberedRandomSource();
+void RememberRandomSource(RandomSourceKind source);

@@ -9,6 +9,7 @@
 
 #include "app/about_dlg.h"
 #include "app/main_frame.h"
+#include "app/settings.h"
 #include "document/sivrak_doc.h"
 #include "numerics/variates.h"
 #include "res/resource.h"
@@ -37,8 +38,9 @@ bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
     m_recent.Load();
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
-    m_doc = std::make_unique<CSivrakDoc>();  // seeds the random source from the clock
-    if (commandLine.seeded) m_doc->Seed(commandLine.seed);
+    m_doc = std::make_unique<CSivrakDoc>();  // seeds the random sources from the clock
+    if (commandLine.seeded) m_doc->SeedSources(commandLine.seed);
+    m_doc->SelectSource(RememberedRandomSource());
     m_view = std::make_unique<CSivrakView>();
     m_doc->AddView(m_view.get());
     if (!m_doc->OnNewDocument()) return false;

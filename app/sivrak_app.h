@@ -4,6 +4,7 @@
 
 #include <QPrinter>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ class CSivrakApp : public CCmdTarget {
     struct CommandLine {
         QString file;  // a report to open at start, empty for none
         bool seeded = false;
-        int seed = 0;
+        std::int64_t seed = 0;
     };
 
     // Installs the window's dialog runner and message and cursor sinks.

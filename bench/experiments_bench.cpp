@@ -95,7 +95,7 @@ BENCHMARK(BM_Generation)
 
 // A document with a model, a hypothesis and repetitions, as "PLevels" leaves it.
 void Prepare(CSivrakDoc& doc, int method, int repeats) {
-    doc.Seed(1);
+    doc.SeedSources(1);
     doc.m_model = Model(method, 0.5);
     doc.m_sampleSize = 100;
     doc.m_sample = std::make_unique<Sample>(100);
@@ -285,7 +285,7 @@ void BM_Command(benchmark::State& state) {
     for (auto _ : state) {
         CSivrakDoc doc;
         UseEngine(doc, static_cast<int>(state.range(1)), 0);
-        doc.Seed(1);
+        doc.SeedSources(1);
         answers.Set(kTransform, p, n);
         doc.OnCmdMsg(ID_MODEL_PARAMETERS, nullptr);
         answers.Set(-1, p, repeats);

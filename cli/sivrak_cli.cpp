@@ -1,6 +1,7 @@
 // sivrak-cli: the document driven from the command line, for scripted, reproducible studies.
 //
-//     sivrak-cli [--seed N] [--threads N] [--size WxH] [--error-bands] STEP...
+//     sivrak-cli [--source NAME] [--seed N] [--part I/K] [--threads N] [--size WxH]
+//                [--error-bands] STEP...
 //
 // The steps run in order on one document through the same commands, dialogs and report code
 // as the window, so the values pass the same parsing and checks and give the same messages.
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/page_export_step.h"
@@ -26,6 +29,7 @@
 #include "document/sivrak_doc.h"
 #include "numerics/engine.h"
 #include "numerics/power_sweep.h"
+#include "numerics/random_source.h"
 #include "numerics/variates.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
@@ -36,11 +40,12 @@
 #include "res/resource.h"
 #include "res/version.h"
 #include "view/page_csv.h"
+#include "view/sweep_parts.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sivrak-cli [--seed N] [--threads N] [--size WxH] [--error-bands] STEP...\n"
+    "Usage: sivrak-cli [OPTION...] STEP...\n"
     "\n"
     "Runs the steps in order on one experiment document, as the same commands in the\n"
     "window would.\n"
@@ -58,7 +63,13 @@ constexpr const char* kUsage =
     "                         separated by commas, such as 0.3,0.35,0.4 (p0 and levels from\n"
     "                         0 to 1). Prints a CSV table on standard output:\n"
     "                         p,method,n,p0,alpha,repetitions,rejections,power,lower,upper\n"
-    "                         lower and upper being the 95%% Wilson interval of the power\n"
+    "                         lower and upper being the 95%% Wilson interval of the power;\n"
+    "                         on the philox source four columns more:\n"
+    "                         source,seed,substream,part (part 1/1 for a whole sweep)\n"
+    "  combine FILE           add up the parts of a sweep run with --part into the table of\n"
+    "                         the whole sweep, on standard output as the sweep prints it;\n"
+    "                         FILE holds the parts' tables one after another (cat\n"
+    "                         part-*.csv), - reads them from standard input\n"
     "  open FILE              read a report: its parameters and results (the p-levels are\n"
     "                         simulated anew)\n"
     "  save FILE              write the report; - writes it to standard output\n"
@@ -69,8 +80,18 @@ constexpr const char* kUsage =
     "  export-plevels FILE    every p-level of the last plevels, one a line, in full; - writes\n"
     "                         them to standard output\n"
     "\n"
-    "Options (also written --seed=N, --threads=N, --size=WxH):\n"
-    "  --seed N     seed the random source with N instead of the clock\n"
+    "Options (also written --seed=N, --threads=N, and so on):\n"
+    "  --source NAME\n"
+    "               the random source: classic (the default; a period of 2^30 uniforms,\n"
+    "               32-bit seeds, seeds 2k and 2k + 1 give the same stream) or philox\n"
+    "               (Philox4x32-10: every 64-bit seed its own stream, a substream for\n"
+    "               every sample, no period a study can reach); reports and tables of\n"
+    "               philox name it\n"
+    "  --seed N     seed the random source with N instead of the clock: -2147483648 to\n"
+    "               2147483647 for classic, any 64-bit integer for philox\n"
+    "  --part I/K   sweep steps draw only the I-th of K equal slices of the repetitions\n"
+    "               of every combination (philox only), exactly as the whole sweep draws\n"
+    "               them; combine adds the K parts' tables up to the whole sweep's\n"
     "  --threads N  run the experiments on N cores (default: all %d of this machine);\n"
     "               the results do not depend on it\n"
     "  --size WxH   the window's client area for export, in pixels (default 800x600)\n"
@@ -87,6 +108,36 @@ constexpr const char* kUsage =
 
 // More workers than this would only share the same cores.
 constexpr int kMaxThreads = 1024;
+
+// More parts than this are more processes than any cluster runs one sweep on.
+constexpr int kMaxParts = 1000000;
+
+// The parts of a sweep to add up: a row is about 150 bytes, so some 400,000 rows.
+constexpr std::size_t kMaxSweepPartsBytes = std::size_t{64} << 20;
+
+// "I/K" with 1 <= I <= K <= kMaxParts, both plain integers.
+bool ParsePart(const std::string& word, int& part, int& parts) {
+    const std::size_t slash = word.find('/');
+    if (slash == std::string::npos) return false;
+    const std::string i = word.substr(0, slash), k = word.substr(slash + 1);
+    const auto digits = [](const std::string& w) {
+        return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return digits(i) && digits(k) && ParseWholeInt(i.c_str(), part) &&
+           ParseWholeInt(k.c_str(), parts) && part >= 1 && part <= parts && parts <= kMaxParts;
+}
+
+// All of standard input, at most `maxBytes` of it; false when there is more or it cannot be
+// read.
+bool ReadStandardInput(std::string& text, std::size_t maxBytes) {
+    char buffer[65536];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+        if (text.size() + got > maxBytes) return false;
+        text.append(buffer, got);
+        if (got < sizeof buffer) return !std::ferror(stdin);
+    }
+}
 
 // The usage text with this machine's number of cores.
 std::string Usage() {
@@ -154,6 +205,7 @@ const std::map<std::string, StepForm>& Steps() {
            {"NS", Word::kIntegers, 0},
            {"ALPHAS", Word::kNumbers, 0},
            {"REPS", Word::kInteger, 0}}}},
+        {"combine", {0, "", {{"FILE", Word::kAny, 0}}}},
         {"open", {0, "", {{"FILE", Word::kAny, 0}}}},
         {"save", {0, "", {{"FILE", Word::kAny, 0}}}},
         {"export", {0, "", {{"FILE", Word::kAny, 0}}}},
@@ -330,19 +382,6 @@ std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string&
     return steps;
 }
 
-// The items of a list word: the texts between its commas.
-std::vector<std::string> Items(const std::string& word) {
-    std::vector<std::string> items(1);
-    for (char c : word) {
-        if (c == ',') {
-            items.emplace_back();
-        } else {
-            items.back() += c;
-        }
-    }
-    return items;
-}
-
 // The items of step word `at`, a list: each written as `kind` asks and read by `read`, which
 // tells whether it lies in range; refuses the first item that does not, with `range` as the
 // reason for one out of range.
@@ -351,7 +390,7 @@ std::vector<T> ListOf(const Step& step, std::size_t at, Word kind, const std::st
                       Read read) {
     const std::string name = step.form->values[at].name;
     std::vector<T> values;
-    for (const std::string& item : Items(step.args[at])) {
+    for (const std::string& item : SplitAt(step.args[at], ',')) {
         if (item.empty()) {
             Refuse(name + " " + Quoted(step.args[at]) +
                    ": an empty item; separate the values by single commas");
@@ -404,8 +443,9 @@ bool IsMethod(const std::string& word) {
 }
 
 // Everything about a step that can be told before any step runs: how its words are written,
-// the method, the export's file type, and the values its dialog would refuse.
-void CheckStep(const Step& step) {
+// the method, the export's file type, the values its dialog would refuse, and whether a sweep
+// has repetitions enough for `parts` parts.
+void CheckStep(const Step& step, int parts) {
     for (std::size_t i = 0; i < step.args.size(); ++i) {
         const ValueForm& value = step.form->values[i];
         if (value.kind == Word::kIntegers || value.kind == Word::kNumbers) continue;
@@ -416,7 +456,10 @@ void CheckStep(const Step& step) {
     if (step.name == "parameters" && !IsMethod(step.args[0])) {
         Refuse("METHOD " + Quoted(step.args[0]) + ": use bernully (or bernoulli) or exponential");
     }
-    if (step.name == "sweep") SweepOf(step);
+    if (step.name == "sweep" && SweepOf(step).repeats < parts) {
+        Refuse("REPS " + Quoted(step.args[3]) + ": too few repetitions to cut into " +
+               std::to_string(parts) + " parts");
+    }
     std::string error;
     if (step.name == "export" && !CheckExport(step.args[0], error)) Refuse(error);
 
@@ -482,8 +525,12 @@ void Save(CSivrakDoc& doc, const Step& step) {
 
 // What the options ask for.
 struct Options {
+    RandomSourceKind source = RandomSourceKind::kClassic;
     bool seeded = false;
-    int seed = 0;
+    std::int64_t seed = 0;
+    bool split = false;  // --part given
+    int part = 1;
+    int parts = 1;
     int threads = 0;  // 0: one worker per core
     bool errorBands = false;
     PageSize size;
@@ -582,20 +629,46 @@ void Sweep(Session& s, const Step& step) {
     if (!doc.m_model) Refuse(std::string("not available now: ") + step.form->needs);
     PowerSweep sweep = SweepOf(step);
     sweep.model = doc.m_model.get();
-    sweep.stream = doc.m_stream;
+    sweep.stream = doc.Stream();
+    sweep.part = s.options.part;
+    sweep.parts = s.options.parts;
     sweep.progress = ReportProgress;
     {
         StepMessages messages(step);
         const MessageScope scope(messages);
-        WarnOfStreamPeriod(*doc.m_model, SweepVariates(sweep));
+        WarnOfStreamPeriod(doc.m_source, *doc.m_model, SweepVariates(sweep));
     }
     std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, doc.m_engine);
     if (!outcome) Refuse("the sweep was stopped");
     const bool transform = dynamic_cast<const ExpGeom*>(doc.m_model.get()) != nullptr;
     SweepTable table{transform ? "exponential" : "bernully", doc.m_model->m_p,
-                     std::move(outcome->rows)};
-    doc.m_stream = outcome->stream;
+                     std::move(outcome->rows), std::nullopt};
+    if (const auto* philox = std::get_if<PhiloxStream>(&sweep.stream)) {
+        table.source =
+            SweepSource{philox->Seed(), philox->Substream(), s.options.part, s.options.parts};
+    }
+    doc.SetStream(outcome->stream);
     s.sweep = std::move(table);
+    Write("-", SweepCsv(*s.sweep));
+}
+
+// The parts of a sweep added up: the whole sweep's table on standard output, and its page the
+// current one.
+void Combine(Session& s, const std::string& path) {
+    std::string text, error;
+    if (path == "-") {
+        if (!ReadStandardInput(text, kMaxSweepPartsBytes)) {
+            Refuse("standard input holds more than " + std::to_string(kMaxSweepPartsBytes >> 20) +
+                   " MiB or cannot be read");
+        }
+    } else if (!ReadFileBytes(path, text, error, kMaxSweepPartsBytes)) {
+        Refuse(error);
+    }
+    SweepTable whole;
+    if (!CombineSweepParts(text, whole, error)) {
+        Refuse((path == "-" ? std::string("standard input") : Quoted(path)) + ", " + error);
+    }
+    s.sweep = std::move(whole);
     Write("-", SweepCsv(*s.sweep));
 }
 
@@ -608,6 +681,8 @@ void RunStep(Session& s, const Step& step) {
         ExportPLevels(s, step.args[0]);
     } else if (step.name == "sweep") {
         Sweep(s, step);
+    } else if (step.name == "combine") {
+        Combine(s, step.args[0]);
     } else {
         // Every other step changes the document's page.
         s.sweep.reset();
@@ -630,10 +705,16 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
         const std::vector<Step> steps = SplitSteps(words, current);
         for (const Step& step : steps) {
             current = step.description;
-            CheckStep(step);
+            CheckStep(step, options.parts);
+        }
+        if (options.split && std::none_of(steps.begin(), steps.end(),
+                                          [](const Step& step) { return step.name == "sweep"; })) {
+            std::cerr << "sivrak-cli: --part splits the sweep steps, and there is none\n";
+            return kRefused;
         }
         CSivrakDoc doc;  // seeds from the clock
-        if (options.seeded) doc.Seed(options.seed);
+        doc.SelectSource(options.source);
+        if (options.seeded) doc.SeedSources(options.seed);
         doc.m_engine.workers = options.threads;
         CSivrakView view;  // follows the document as the window's would, for export
         view.m_errorBands = options.errorBands;
@@ -668,6 +749,7 @@ int PrintInformation(const std::string& text) {
 static int Main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     Options options;
+    std::optional<std::string> seedOutOfRange;  // an integer too large for any seed
     size_t i = 0;
     const auto refuse = [](const std::string& message) {
         std::cerr << "sivrak-cli: " << message << '\n';
@@ -684,7 +766,8 @@ static int Main(int argc, char** argv) {
         }
         ++i;
         if (name == "--" && !value) break;
-        const bool takesValue = name == "--threads" || name == "--seed" || name == "--size";
+        const bool takesValue = name == "--threads" || name == "--seed" || name == "--size" ||
+                                name == "--source" || name == "--part";
         if (!takesValue && value) return refuse(name + " takes no value; see sivrak-cli --help");
         if (takesValue && !value && i < words.size()) value = words[i++];
         if (name == "-h" || name == "--help") return PrintInformation(Usage());
@@ -700,10 +783,23 @@ static int Main(int argc, char** argv) {
             }
             options.threads = threads;
         } else if (name == "--seed") {
-            if (!value || !ParseWholeInt(value->c_str(), options.seed)) {
-                return refuse("--seed needs an integer");
+            bool tooLarge = false;
+            if (!value || !ParseWholeInt64(value->c_str(), options.seed, tooLarge)) {
+                if (!tooLarge) return refuse("--seed needs an integer");
+                seedOutOfRange = *value;
             }
             options.seeded = true;
+        } else if (name == "--source") {
+            const std::optional<RandomSourceKind> source =
+                value ? RandomSourceNamed(*value) : std::nullopt;
+            if (!source) return refuse("--source needs classic or philox");
+            options.source = *source;
+        } else if (name == "--part") {
+            if (!value || !ParsePart(*value, options.part, options.parts)) {
+                return refuse("--part needs I/K, two integers with 1 <= I <= K <= " +
+                              std::to_string(kMaxParts) + ", such as 2/8");
+            }
+            options.split = true;
         } else if (name == "--error-bands") {
             options.errorBands = true;
         } else if (name == "--size") {
@@ -714,6 +810,21 @@ static int Main(int argc, char** argv) {
         } else {
             return refuse("unknown option " + Quoted(name) + "; see sivrak-cli --help");
         }
+    }
+    // The seed and the parts are checked against the source, whichever option came first.
+    if (options.seeded && (seedOutOfRange || !SourceTakesSeed(options.source, options.seed))) {
+        return refuse("--seed " +
+                      Escaped(seedOutOfRange ? *seedOutOfRange : std::to_string(options.seed)) +
+                      ": the " + RandomSourceName(options.source) + " source takes seeds from " +
+                      SeedRange(options.source) +
+                      (options.source == RandomSourceKind::kClassic
+                           ? " (--source philox takes any 64-bit seed)"
+                           : ""));
+    }
+    if (options.split && options.source != RandomSourceKind::kPhilox) {
+        return refuse(
+            "--part needs --source philox: the classic source's trial-by-trial samples cannot "
+            "be placed, so its sweeps run whole");
     }
     if (i == words.size()) {
         std::cerr << Usage();

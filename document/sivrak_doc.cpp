@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "document/parameter_dialogs.h"
@@ -23,7 +24,9 @@ double ExpectedUniforms(const GeomDistribution& model, double variates) {
     return variates / model.m_p;
 }
 
-std::string StreamPeriodWarning(const GeomDistribution& model, double variates) {
+std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
+                                double variates) {
+    if (source != RandomSourceKind::kClassic) return {};
     const double uniforms = ExpectedUniforms(model, variates);
     const auto period = static_cast<double>(kRandomPeriod);
     if (!(uniforms > period)) return {};
@@ -36,8 +39,8 @@ std::string StreamPeriodWarning(const GeomDistribution& model, double variates) 
     return text;
 }
 
-void WarnOfStreamPeriod(const GeomDistribution& model, double variates) {
-    const std::string warning = StreamPeriodWarning(model, variates);
+void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
+    const std::string warning = StreamPeriodWarning(source, model, variates);
     if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
 }
 
@@ -59,8 +62,8 @@ namespace {
 
 // A seed from the clock to the nanosecond: runs started within the same second (a script's
 // loop) draw different studies. SplitMix64's finaliser (Steele, Lea and Flood 2014) spreads
-// the nanoseconds over every bit of the seed, whose lowest bit the stream drops.
-int ClockSeed() {
+// the nanoseconds over every bit of the seed, whose lowest bit the classic source drops.
+std::int64_t ClockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     std::uint64_t z = static_cast<std::uint64_t>(
                           std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) +
@@ -68,14 +71,44 @@ int ClockSeed() {
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     z ^= z >> 31;
-    return static_cast<int>(static_cast<std::uint32_t>(z));
+    return static_cast<std::int64_t>(z);
 }
 
 }  // namespace
 
-CSivrakDoc::CSivrakDoc() : m_stream(RandomStream::Seeded(ClockSeed())) {
+CSivrakDoc::CSivrakDoc() {
+    SeedSources(ClockSeed());
+    m_pageStart = Stream();
     m_engine.pool = &m_workers;
     m_engine.storage = &m_kept;
+}
+
+void CSivrakDoc::SeedSources(std::int64_t seed) {
+    // The classic source takes its seeds as 32-bit integers: the low 32 bits, read signed.
+    m_stream = RandomStream::Seeded(static_cast<int>(static_cast<std::uint32_t>(seed)));
+    m_philox = PhiloxStream(seed);
+}
+
+StudyStream CSivrakDoc::Stream() const {
+    if (m_source == RandomSourceKind::kPhilox) return m_philox;
+    return m_stream;
+}
+
+StudyStream CSivrakDoc::PageStream() const {
+    return m_page == PAGE_NONE ? Stream() : m_pageStart;
+}
+
+void CSivrakDoc::SetStream(const StudyStream& stream) {
+    if (const auto* philox = std::get_if<PhiloxStream>(&stream)) {
+        m_philox = *philox;
+    } else {
+        m_stream = std::get<RandomStream>(stream);
+    }
+}
+
+void CSivrakDoc::Advance(const StudyStream& start, const StudyStream& end) {
+    SetStream(end);
+    m_pageStart = start;
 }
 
 CSivrakDoc::~CSivrakDoc() {
@@ -155,14 +188,15 @@ void CSivrakDoc::OnModelParameters() {
 
 void CSivrakDoc::OnModelGenerateSample() {
     if (!m_model) return;
-    WarnOfStreamPeriod(*m_model, m_sampleSize);
+    WarnOfStreamPeriod(m_source, *m_model, m_sampleSize);
     // Built aside: a lack of memory or a cancel leaves the document as it was.
     auto sample = std::make_unique<Sample>(m_sampleSize);
-    RandomStream stream;
+    const StudyStream start = Stream();
+    StudyStream stream;
     {
         CWaitCursorScope wait;
-        const std::optional<RandomStream> end =
-            DrawSample(*m_model, m_stream, *sample, m_engine, ReportProgress);
+        const std::optional<StudyStream> end =
+            DrawSample(*m_model, start, *sample, m_engine, ReportProgress);
         if (!end) throw CExperimentCancelled();
         stream = *end;
         sample->Tabulate();
@@ -171,7 +205,7 @@ void CSivrakDoc::OnModelGenerateSample() {
     // on with 0 degrees of freedom, which gives the p-level 1.
     auto test = std::make_unique<ChiSquareTest>(m_model.get(), sample.get());
     test->Group();
-    m_stream = stream;
+    Advance(start, stream);
     m_sample = std::move(sample);
     m_test = std::move(test);
     m_pLevel = ChiSquarePLevel(m_test->Statistic(), m_test->m_classes - 1);
@@ -181,14 +215,14 @@ void CSivrakDoc::OnModelGenerateSample() {
 }
 
 StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
-    study.stream = m_stream;
     study.progress = ReportProgress;
     std::optional<StudyEnd> end = RunRepeatedTest(study, m_engine);
     if (!end) throw CExperimentCancelled();
     return std::move(*end);
 }
 
-CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const GeomDistribution& model, int n,
+CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
+                                                      const GeomDistribution& model, int n,
                                                       const GeomDistribution& hypothesis,
                                                       int repeats) {
     PLevelResults r;
@@ -208,13 +242,15 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const GeomDistribution& mo
     study.levels = kGrid.data() + 1;
     study.levelCount = GRID_POINTS - 1;
     study.below = r.counts.get() + 1;
+    study.stream = from;
+    r.start = from;
     r.end = Run(study);
     return r;
 }
 
 void CSivrakDoc::StorePLevels(PLevelResults results) noexcept {
     ++m_pLevelsStored;
-    m_stream = results.end.stream;
+    Advance(results.start, results.end.stream);
     m_pLevels = std::move(results.pLevels);
     m_pLevelCounts = std::move(results.counts);
     m_uniformCounts = std::move(results.uniform);
@@ -236,7 +272,7 @@ UniformFit CSivrakDoc::PLevelsFit() const {
 
 void CSivrakDoc::ComputePLevels() {
     CWaitCursorScope wait;
-    StorePLevels(SimulatePLevels(*m_model, m_sampleSize, *m_hypothesis, m_repeats));
+    StorePLevels(SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_repeats));
 }
 
 void CSivrakDoc::OnModelPLevels() {
@@ -250,14 +286,14 @@ void CSivrakDoc::OnModelPLevels() {
     }
     if (dlg.DoModal() != IDOK) return;
 
-    WarnOfStreamPeriod(*m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
+    WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
     // and count.
     auto hypothesis = std::make_unique<ExpGeom>(dlg.m_p0);
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results = SimulatePLevels(*m_model, m_sampleSize, *hypothesis, dlg.m_count);
+        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, dlg.m_count);
     }
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
@@ -272,7 +308,8 @@ void CSivrakDoc::OnModelPowerFromP() {
     dlg.m_sampleSize = m_sampleSize;
     if (dlg.DoModal() != IDOK) return;
 
-    WarnOfStreamPeriod(*m_model, static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_sampleSize);
+    WarnOfStreamPeriod(m_source, *m_model,
+                       static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_sampleSize);
     CWaitCursorScope wait;
     // Built aside: a lack of memory or a cancel leaves the document as it was. The samples of
     // every pass come from the model; only the hypothesis moves over the grid.
@@ -287,9 +324,11 @@ void CSivrakDoc::OnModelPowerFromP() {
     for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);
     study.rejections = power.get();
     study.alphas = {dlg.m_alpha};
+    const StudyStream start = Stream();
+    study.stream = start;
     StudyEnd end = Run(study);
 
-    m_stream = end.stream;
+    Advance(start, end.stream);
     // Without repetitions no sample is drawn: a new one of the study's size, not yet drawn.
     m_sample =
         end.lastSample ? std::move(end.lastSample) : std::make_unique<Sample>(dlg.m_sampleSize);

@@ -2,6 +2,7 @@
 // three experiments; the four commands of the Model menu with their enabling; the report file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,8 +10,8 @@
 #include "numerics/chisquare.h"
 #include "numerics/engine.h"
 #include "numerics/grid.h"
+#include "numerics/random_source.h"
 #include "numerics/sample.h"
-#include "numerics/stream.h"
 #include "numerics/variates.h"
 #include "numerics/worker_pool.h"
 #include "platform/document.h"
@@ -45,8 +46,19 @@ class CSivrakDoc : public CDocument {
     // tested against the hypothesis; the p-levels and their counts over the grid.
     void ComputePLevels();
 
-    // Seeds the study's random stream with `seed` instead of the clock.
-    void Seed(int seed) { m_stream = RandomStream::Seeded(seed); }
+    // Seeds both random sources with `seed` instead of the clock: the long-period source takes
+    // all 64 bits, the classic source the low 32 (the seed itself, for the seeds it takes).
+    void SeedSources(std::int64_t seed);
+    // The source the commands draw from; each keeps where it stands while the other is used.
+    void SelectSource(RandomSourceKind source) { m_source = source; }
+    // Where the source in use stands, and where an experiment that changes no page (a sweep)
+    // left the source it drew from.
+    StudyStream Stream() const;
+    void SetStream(const StudyStream& stream);
+    // Where the experiment on the page began (for the page without results, where the source
+    // in use stands now): a report and the page's numbers name it, so that the study can be run
+    // again exactly.
+    StudyStream PageStream() const;
 
     // The fit of m_pLevels to the uniform law; needs p-levels. Worked out when first asked
     // for after an experiment (it sorts them) and kept while they stay.
@@ -93,9 +105,14 @@ class CSivrakDoc : public CDocument {
     // For each level, the count the uniform law would give: g * m_repeats + 0.5, truncated.
     std::unique_ptr<int[]> m_uniformCounts;
 
-    // The random stream the commands draw from; seeded from the clock when the document is
-    // made. A command that stops part way leaves it as it was.
-    RandomStream m_stream;
+    // The random sources the commands draw from, both seeded from the clock when the document
+    // is made, and which of them is in use. A command that stops part way leaves them as they
+    // were.
+    RandomSourceKind m_source = RandomSourceKind::kClassic;
+    RandomStream m_stream;  // the classic source
+    PhiloxStream m_philox;  // the long-period source
+    // Where the experiment of the page began, on the source it drew from.
+    StudyStream m_pageStart;
     // How the experiments run: the engine, the number of workers (the window and sivrak-cli
     // leave it at one per core), the tuning, and the document's own pool of threads and the
     // storage its workers keep between experiments.
@@ -107,21 +124,24 @@ class CSivrakDoc : public CDocument {
         std::unique_ptr<double[]> pLevels;
         std::unique_ptr<int[]> counts;
         std::unique_ptr<int[]> uniform;
-        StudyEnd end;  // the stream after it, its last sample and test
+        StudyStream start;  // where it began
+        StudyEnd end;       // the stream after it, its last sample and test
     };
 
     void WriteReport(CArchive& ar) const;
     void ReadReport(CArchive& ar);
     // The p-level experiment, changing nothing in the document: `repeats` samples of `n` from
-    // `model`, each tested against `hypothesis`, from the document's stream. Throws
+    // `model`, each tested against `hypothesis`, from the stream `from`. Throws
     // CExperimentCancelled when the user stops it.
-    PLevelResults SimulatePLevels(const GeomDistribution& model, int n,
+    PLevelResults SimulatePLevels(const StudyStream& from, const GeomDistribution& model, int n,
                                   const GeomDistribution& hypothesis, int repeats);
     // Stores results made by SimulatePLevels; cannot fail.
     void StorePLevels(PLevelResults results) noexcept;
-    // Runs `study` from the document's stream with its engine, progress going to the front
-    // end's sink; throws CExperimentCancelled when the user stops it.
+    // Runs `study` with the document's engine, progress going to the front end's sink; throws
+    // CExperimentCancelled when the user stops it.
     StudyEnd Run(RepeatedTest& study);
+    // Stores where an experiment left a source, and where it began as the page's start.
+    void Advance(const StudyStream& start, const StudyStream& end);
 
     WorkerPool m_workers;
     EngineStorage m_kept;
@@ -138,11 +158,13 @@ class CSivrakDoc : public CDocument {
 // transform, 1/p each (the failures and the success) trial by trial.
 double ExpectedUniforms(const GeomDistribution& model, double variates);
 
-// The warning shown before an experiment that is expected to draw more than a period of the
-// random stream, or an empty text when it draws less. The results are computed all the same.
-std::string StreamPeriodWarning(const GeomDistribution& model, double variates);
+// The warning shown before an experiment on the classic source that is expected to draw more
+// than its period, or an empty text when it draws less or runs on the long-period source,
+// which no study can exhaust. The results are computed all the same.
+std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
+                                double variates);
 // Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
-void WarnOfStreamPeriod(const GeomDistribution& model, double variates);
+void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates);
 
 // The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
 const char* PageName(PageKind page);

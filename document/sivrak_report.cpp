@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
@@ -18,6 +20,10 @@ namespace {
 
 // Every line is formatted into a buffer of this size.
 constexpr int kLineBuffer = 1000;
+
+// The beginning of the line that names the long-period source, its seed and the substream the
+// page's experiment began at: "Random source = philox, seed = 42, substream = 17".
+constexpr const char* kSourceLine = "Random source = ";
 
 void WriteLine(CArchive& ar, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void WriteLine(CArchive& ar, const char* format, ...) {
@@ -64,6 +70,16 @@ void CSivrakDoc::WriteReport(CArchive& ar) const {
     if (m_power) {
         WriteLine(ar, "Size of array of powers = %d\r\n", GRID_POINTS);
         if (m_page == PAGE_POWER) WriteLine(ar, "probability level = %lf\r\n", m_pLevel);
+    }
+    // The long-period source's study can be run again exactly from where it began. The line
+    // stands where readers that do not know it look for nothing, before the results; a report
+    // of the classic source has none and stays as it always was.
+    const StudyStream page = PageStream();
+    if (const auto* philox = std::get_if<PhiloxStream>(&page)) {
+        WriteLine(ar, "%s%s, seed = %lld, substream = %llu\r\n", kSourceLine,
+                  RandomSourceName(RandomSourceKind::kPhilox),
+                  static_cast<long long>(philox->Seed()),
+                  static_cast<unsigned long long>(philox->Substream()));
     }
     WriteLine(ar, "\r\nResults:\r\n\r\n");
 
@@ -207,6 +223,34 @@ void ReadSingleTest(ReportLines& in, std::optional<SingleTestResult>& test, doub
     pLevel = level;
 }
 
+// The line of the long-period source, wherever it stands after the parameter blocks and before
+// the empty line that precedes the results; none for a report of the classic source. Leaves
+// that empty line current.
+std::optional<PhiloxStream> ReadSourceLine(ReportLines& in) {
+    std::optional<PhiloxStream> source;
+    while (!in.Line().empty() && !in.Is("Results:")) {
+        if (in.StartsWith(kSourceLine)) {
+            const std::string& line = in.Line();
+            const std::string seedAt = std::string(kSourceLine) +
+                                       RandomSourceName(RandomSourceKind::kPhilox) + ", seed = ";
+            const std::size_t substreamAt = line.find(", substream = ");
+            std::int64_t seed = 0;
+            std::uint64_t substream = 0;
+            bool tooLarge = false;
+            if (!line.starts_with(seedAt) || substreamAt == std::string::npos ||
+                !ParseWholeInt64(line.substr(seedAt.size(), substreamAt - seedAt.size()).c_str(),
+                                 seed, tooLarge) ||
+                !ParseDigitsUint64(line.substr(substreamAt + 14), substream)) {
+                in.Fail(std::string("the random source must read \"") + kSourceLine +
+                        "philox, seed = S, substream = N\" with S and N whole numbers");
+            }
+            source = PhiloxStream(seed, substream);
+        }
+        if (!in.Next()) break;
+    }
+    return source;
+}
+
 // The power page's table: a heading of the words p and power, then one row "p power" for each
 // point of the grid, each power a fraction between 0 and 1. Rows past the grid are ignored.
 void ReadPowerTable(ReportLines& in, double (&powers)[GRID_POINTS]) {
@@ -306,6 +350,11 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
         }
     }
 
+    // The source the report's experiments drew from: the long-period one where it names it,
+    // from where the page's experiment began, else the classic one from where it stands.
+    const std::optional<PhiloxStream> philox = ReadSourceLine(in);
+    const StudyStream from = philox ? StudyStream(*philox) : StudyStream(m_stream);
+
     // The results that a page cannot be shown without: the single test of the bar-chart page
     // and the power table. The p-level table is not read: those p-levels are simulated anew.
     std::optional<SingleTestResult> singleTest;
@@ -332,10 +381,11 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     if (p0) {
         hypothesis = std::make_unique<ExpGeom>(*p0);
         const GeomDistribution& experimentModel = model ? *model : *m_model;
-        WarnOfStreamPeriod(experimentModel, static_cast<double>(repeats) * sampleSize);
+        WarnOfStreamPeriod(KindOf(from), experimentModel,
+                           static_cast<double>(repeats) * sampleSize);
         {
             CWaitCursorScope wait;
-            results = SimulatePLevels(experimentModel, sampleSize, *hypothesis, repeats);
+            results = SimulatePLevels(from, experimentModel, sampleSize, *hypothesis, repeats);
         }
     }
     // The table gives each power as a fraction to two decimals: the nearest count of the
@@ -353,6 +403,8 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     if (page == PAGE_BAR_CHART && hasModel) undrawn = std::make_unique<Sample>(sampleSize);
 
     m_page = page;
+    m_source = KindOf(from);
+    Advance(from, from);
     if (model) {
         m_model = std::move(model);
         m_sampleSize = sampleSize;

@@ -2,18 +2,21 @@
 // a hypothesis, and what the p-level and power pages need of them.
 //
 // A study (RepeatedTest) is a value: the model, the hypotheses, the sample size, the
-// repetitions, the outcomes wanted and the stream the samples start from. It runs on one of two
-// engines, which give the same results to the bit, the stream's end included:
+// repetitions, the outcomes wanted and the stream the samples start from, on either random
+// source (random_source.h). It runs on one of two engines, which give the same results to the
+// bit, the stream's end included:
 // - the reference engine (reference_engine.cpp): the plain sequential loop of drawing,
 //   tabulating and testing with Sample and ChiSquareTest, kept to check the fast one against
 //   and to measure it by;
-// - the fast engine (engine.cpp): vector kernels, a shared grouping per hypothesis and a team of
-//   workers. By the transform every sample takes exactly n uniforms, so repetition i starts
-//   i * n draws on and each worker jumps there. Trial by trial a sample's length in draws is
-//   random: the workers draw stretches of the stream whatever samples they hold, the runs of
-//   failures joined at the stretches' edges are the variates in order (trials_rounds.h), and
-//   the samples are cut from them. A worker keeps a sample's frequency table, not its values;
-//   only the last repetition's sample is kept whole.
+// - the fast engine (engine.cpp and its parts, study_run.h): vector kernels, a shared grouping
+//   per hypothesis and a team of workers. Where every sample's start is known the workers take
+//   repetitions anywhere: by the transform on the classic stream repetition i starts i * n
+//   draws on, and on the long-period source every repetition has a substream of its own.
+//   Trial by trial on the classic stream a sample's length in draws is random: the workers
+//   draw stretches of the stream whatever samples they hold, the runs of failures joined at
+//   the stretches' edges are the variates in order (trials_rounds.h), and the samples are cut
+//   from them. A worker keeps a sample's frequency table, not its values; only the last
+//   repetition's sample is kept whole.
 #pragma once
 
 #include <functional>
@@ -22,8 +25,8 @@
 #include <vector>
 
 #include "numerics/chisquare.h"
+#include "numerics/random_source.h"
 #include "numerics/sample.h"
-#include "numerics/stream.h"
 
 class GeomDistribution;
 class WorkerPool;
@@ -84,8 +87,15 @@ struct RepeatedTest {
     int sampleSize = 0;                       // at least 1
     int repeats = 0;                          // at least 0
     std::vector<const GeomDistribution*> hypotheses;
-    // Where the first sample starts.
-    RandomStream stream;
+    // Where the samples start.
+    StudyStream stream;
+    // On the long-period source a study may be a slice of a larger one (a part of a sweep run
+    // on several machines): its repetitions are firstRepeat .. firstRepeat + repeats - 1 of
+    // allRepeats (0: as many as repeats) for each hypothesis, each drawn from the substream the
+    // whole study gives it, and it leaves the stream where the whole study would. A study on
+    // the classic source is always whole: its trial-by-trial samples cannot be placed.
+    int firstRepeat = 0;
+    int allRepeats = 0;
     // When set: the p-level of each repetition of the first hypothesis (repeats entries).
     double* pLevels = nullptr;
     // When set: for each of `levelCount` levels, in increasing order, how many of those
@@ -105,23 +115,33 @@ struct RepeatedTest {
 
 // What a finished study leaves besides its outcome arrays.
 struct StudyEnd {
-    RandomStream stream;                      // where drawing the samples left the stream
+    StudyStream stream;                       // where drawing the samples left the stream
     std::unique_ptr<Sample> lastSample;       // the last repetition's, tabulated; none if none
     std::unique_ptr<ChiSquareTest> lastTest;  // its grouped test; none if none
 };
 
+// The substream of the long-period source that repetition r (from 0) of hypothesis h of the
+// study draws from: stream.Substream() + h * allRepeats + firstRepeat + r. So the repetitions
+// of the hypotheses follow one another, and a slice draws what the whole study draws there.
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition);
+// Where a study on the long-period source leaves it: past the substreams of every repetition of
+// the whole study.
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study);
+
 // Runs the study. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran
 // out. In both cases the outcome arrays may hold part of the results, and nothing else changed.
+// std::invalid_argument for a slice of a study on the classic source.
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options);
 
 // The reference engine: the plain loop, one sample after another.
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study);
 
 // Draws `sample` from `model` (Sample::Generate with the fast kernels, or itself on the
-// reference engine), untabulated, and returns where the stream then stands. `progress`, when
-// set, is told the variates drawn of all, a million at a time; nothing is returned when it
-// says stop (the values are then partly drawn).
-std::optional<RandomStream> DrawSample(
-    const GeomDistribution& model, RandomStream stream, Sample& sample,
+// reference engine), untabulated, and returns where the stream then stands: on the long-period
+// source the sample takes the next substream whole. `progress`, when set, is told the variates
+// drawn of all, a million at a time; nothing is returned when it says stop (the values are
+// then partly drawn).
+std::optional<StudyStream> DrawSample(
+    const GeomDistribution& model, const StudyStream& stream, Sample& sample,
     const EngineOptions& options,
     const std::function<bool(long long done, long long total)>& progress = {});

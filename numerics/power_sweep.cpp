@@ -5,10 +5,18 @@
 #include "numerics/grid.h"
 #include "numerics/variates.h"
 
+RepeatSlice SliceOf(int repeats, int part, int parts) {
+    const auto at = [&](int k) {
+        return static_cast<int>(static_cast<long long>(repeats) * k / parts);
+    };
+    return {at(part - 1), at(part) - at(part - 1)};
+}
+
 double SweepVariates(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
-    return sizes * static_cast<double>(sweep.hypotheses.size()) * sweep.repeats;
+    return sizes * static_cast<double>(sweep.hypotheses.size()) *
+           SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
 }
 
 std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options) {
@@ -27,17 +35,22 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 
     SweepOutcome outcome;
     outcome.rows.reserve(perSize * sweep.sampleSizes.size());
-    RandomStream stream = sweep.stream;
+    const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
+    StudyStream stream = sweep.stream;
     for (int n : sweep.sampleSizes) {
         RepeatedTest study;
         study.model = sweep.model;
         study.sampleSize = n;
-        study.repeats = sweep.repeats;
+        study.repeats = slice.count;
+        if (sweep.parts > 1) {
+            study.firstRepeat = slice.first;
+            study.allRepeats = sweep.repeats;
+        }
         for (const ExpGeom& h : hypotheses) study.hypotheses.push_back(&h);
         study.stream = stream;
         study.rejections = rejections.data();
         study.alphas = sweep.alphas;
-        const double share = static_cast<double>(n) * hypotheses.size() * sweep.repeats;
+        const double share = static_cast<double>(n) * hypotheses.size() * slice.count;
         if (sweep.progress) {
             study.progress = [&](long long done, long long total) {
                 const double fraction = (before + share * done / total) / whole;
@@ -50,7 +63,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
         before += share;
         for (std::size_t h = 0; h < hypotheses.size(); ++h) {
             for (std::size_t a = 0; a < levels; ++a) {
-                outcome.rows.push_back({n, sweep.hypotheses[h], sweep.alphas[a], sweep.repeats,
+                outcome.rows.push_back({n, sweep.hypotheses[h], sweep.alphas[a], slice.count,
                                         rejections[h * levels + a]});
             }
         }

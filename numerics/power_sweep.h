@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "numerics/engine.h"
-#include "numerics/stream.h"
+#include "numerics/random_source.h"
 
 class GeomDistribution;
 
@@ -23,7 +23,13 @@ struct PowerSweep {
     std::vector<int> sampleSizes;             // each at least 1
     std::vector<double> alphas;               // each in [0, 1]
     int repeats = 0;                          // at least 1
-    RandomStream stream;                      // where the first sample starts
+    StudyStream stream;                       // where the first sample starts
+    // Part `part` of `parts` (1 <= part <= parts <= repeats): for every combination only the
+    // repetitions of the part-th of `parts` equal slices, drawn exactly as the whole sweep
+    // draws them; the parts' rejections add up to the whole sweep's. Only the long-period
+    // source places its samples so; on the classic source a sweep is whole (1 of 1).
+    int part = 1;
+    int parts = 1;
     // When set: told now and then, on the calling thread, how much of the whole work is done
     // (in millionths); false stops the sweep.
     std::function<bool(long long done, long long total)> progress;
@@ -42,11 +48,20 @@ struct SweepRow {
 struct SweepOutcome {
     // By sample size, then hypothesis, then level, each in the order given.
     std::vector<SweepRow> rows;
-    RandomStream stream;  // where drawing the samples left the stream
+    StudyStream stream;  // where drawing the samples left the stream (the whole sweep's end)
 };
+
+// The repetitions of part `part` of `parts` of `repeats`: [first, first + count), the slices
+// of all parts adding up to all repeats.
+struct RepeatSlice {
+    int first;
+    int count;
+};
+RepeatSlice SliceOf(int repeats, int part, int parts);
 
 // Runs the sweep. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran out.
 std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options);
 
-// The variates the sweep draws: the sum of its sample sizes, times its hypotheses and repeats.
+// The variates the sweep draws: the sum of its sample sizes, times its hypotheses and the
+// repetitions of its part.
 double SweepVariates(const PowerSweep& sweep);

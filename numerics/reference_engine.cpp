@@ -2,6 +2,7 @@
 // with Sample and ChiSquareTest. The fast engine must give what this gives, to the bit.
 #include <algorithm>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "numerics/chisquare.h"
@@ -12,8 +13,12 @@
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
-    RandomStream stream = study.stream;
-    if (total <= 0) return StudyEnd{stream, nullptr, nullptr};
+    // The classic stream runs on from sample to sample; on the long-period source each
+    // repetition reads a substream of its own from its start.
+    const auto* philox = std::get_if<PhiloxStream>(&study.stream);
+    RandomStream classic = philox ? RandomStream() : std::get<RandomStream>(study.stream);
+    const StudyStream end = philox ? StudyStream(PhiloxStreamAfter(study)) : StudyStream();
+    if (total <= 0) return StudyEnd{philox ? end : study.stream, nullptr, nullptr};
 
     // One sample and one test serve every repetition: Reset rebuilds the test in the storage
     // it has.
@@ -32,7 +37,12 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         int* rejected = study.rejections ? study.rejections + pass * levels : nullptr;
         std::fill(rejected, rejected + (rejected ? levels : 0), 0);
         for (int r = 0; r < study.repeats; ++r) {
-            sample->Generate(study.model, stream);
+            if (philox) {
+                PhiloxSubstream substream(philox->Key(), PhiloxSubstreamOf(study, pass, r));
+                sample->Generate(study.model, substream);
+            } else {
+                sample->Generate(study.model, classic);
+            }
             sample->Tabulate();
             if (test) {
                 test->Reset(hypothesis, sample.get());
@@ -61,5 +71,5 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         }
         study.below[i] = below;
     }
-    return StudyEnd{stream, std::move(sample), std::move(test)};
+    return StudyEnd{philox ? end : StudyStream(classic), std::move(sample), std::move(test)};
 }

@@ -52,6 +52,39 @@ CNumericLocaleScope::~CNumericLocaleScope() {
     uselocale(m_previous);
 }
 
+bool ParseWholeInt64(const char* text, std::int64_t& value, bool& outOfRange) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    outOfRange = false;
+    if (end == text || *end != '\0') return false;
+    if (errno == ERANGE) {
+        outOfRange = true;
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool ParseDigitsUint64(const std::string& text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char separator) {
+    std::vector<std::string> items(1);
+    for (char c : text) {
+        if (c == separator) {
+            items.emplace_back();
+        } else {
+            items.back() += c;
+        }
+    }
+    return items;
+}
+
 bool ParseWholeInt(const char* text, int& value) {
     char* end = nullptr;
     errno = 0;

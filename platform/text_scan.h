@@ -5,7 +5,9 @@
 
 #include <locale.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest
 // ignored. False when no number leads.
@@ -16,6 +18,13 @@ bool ScanLeadingInt(const char* text, int& value);
 // A whole command-line word as a decimal int: false when anything follows the number or it does
 // not fit in int.
 bool ParseWholeInt(const char* text, int& value);
+// A whole command-line word as a decimal 64-bit integer: false when anything follows the number
+// or there is none, and then `outOfRange` tells whether it was an integer too large for 64 bits.
+bool ParseWholeInt64(const char* text, std::int64_t& value, bool& outOfRange);
+// Decimal digits alone, as an unsigned 64-bit integer: false for anything else or one too large.
+bool ParseDigitsUint64(const std::string& text, std::uint64_t& value);
+// The texts between the separators: "a,,b" gives "a", "" and "b"; an empty text one empty item.
+std::vector<std::string> SplitAt(const std::string& text, char separator);
 // "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
 std::string FormatDouble15(double value);
 

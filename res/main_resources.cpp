@@ -41,6 +41,9 @@ const std::map<int, std::string>& StringTable() {
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
         {ID_VIEW_MONTE_CARLO_ERROR,
          "Show or hide the 95% Monte Carlo error of the power and p-level curves"},
+        {ID_MODEL_LONG_PERIOD_SOURCE,
+         "Draw from the long-period random source Philox4x32-10: every seed its own stream, "
+         "no period in reach"},
         {ID_INDICATOR_CAPS, "CAP"},
         {ID_INDICATOR_NUM, "NUM"},
         {ID_INDICATOR_SCRL, "SCRL"},
@@ -104,6 +107,8 @@ const std::vector<MenuTemplate>& MainMenu() {
              {ID_MODEL_GENERATESAMPLE, "Generate Sample"},
              {ID_MODEL_PLEVELS, "PLevels"},
              {ID_MODEL_POWERFROMP, "Power from p"},
+             {0, ""},
+             {ID_MODEL_LONG_PERIOD_SOURCE, "&Long-Period Random Source"},
          }},
         {"&Help",
          {

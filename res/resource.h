@@ -32,6 +32,9 @@ inline constexpr int ID_MODEL_GENERATESAMPLE = 32778;
 inline constexpr int ID_MODEL_POWERFROMP = 32781;
 // View > Monte Carlo Error: the curve pages show how sure their simulated figures are.
 inline constexpr int ID_VIEW_MONTE_CARLO_ERROR = 32790;
+// Model > Long-Period Random Source: the experiments draw from Philox4x32-10, not the classic
+// source.
+inline constexpr int ID_MODEL_LONG_PERIOD_SOURCE = 32791;
 
 inline constexpr int IDD_ABOUTBOX = 100;
 

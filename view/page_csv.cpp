@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <variant>
 
 #include "numerics/monte_carlo.h"
 #include "platform/text_scan.h"
@@ -23,6 +24,8 @@ std::string Printed(const char* format, double value) {
     return buffer;
 }
 
+bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error);
+
 // One row per grid point: the grid value as the page labels it (0.15, not the running sum
 // 0.15000000000000002 the experiments use inside), then the page's own columns.
 std::string GridRows(const char* header, const int* counts, const auto& otherColumns) {
@@ -34,9 +37,27 @@ std::string GridRows(const char* header, const int* counts, const auto& otherCol
     return csv;
 }
 
+// The comment line of a page of the long-period source; empty for the classic source.
+std::string SourceComment(const CSivrakDoc& doc) {
+    const StudyStream stream = doc.PageStream();
+    const auto* philox = std::get_if<PhiloxStream>(&stream);
+    if (!philox) return {};
+    return std::string("# random source: ") + RandomSourceName(RandomSourceKind::kPhilox) +
+           ", seed " + std::to_string(philox->Seed()) + ", substream " +
+           std::to_string(philox->Substream()) + "\n";
+}
+
 }  // namespace
 
 bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
+    if (!PageNumbers(doc, csv, error)) return false;
+    csv = SourceComment(doc) + csv;
+    return true;
+}
+
+namespace {
+
+bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error) {
     const char* const none = "the page shows no data to write as CSV";
     switch (doc.m_page) {
         case PAGE_BAR_CHART: {
@@ -100,6 +121,8 @@ bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
     return false;
 }
 
+}  // namespace
+
 bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
     if (!doc.m_pLevels || doc.m_repeats < 1) {
         error = "there are no p-levels: run plevels first";
@@ -111,7 +134,16 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
 }
 
 std::string SweepCsv(const SweepTable& table) {
-    std::string csv = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper\n";
+    std::string csv = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper";
+    std::string source;
+    if (table.source) {
+        csv += ",source,seed,substream,part";
+        source = std::string(",") + RandomSourceName(RandomSourceKind::kPhilox) + "," +
+                 std::to_string(table.source->seed) + "," +
+                 std::to_string(table.source->substream) + "," +
+                 std::to_string(table.source->part) + "/" + std::to_string(table.source->parts);
+    }
+    csv += "\n";
     const std::string model = Number(table.p) + "," + table.method + ",";
     for (const SweepRow& row : table.rows) {
         const Interval interval = WilsonInterval(row.rejections, row.repeats);
@@ -119,7 +151,7 @@ std::string SweepCsv(const SweepTable& table) {
                Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
                std::to_string(row.rejections) + "," +
                Number(static_cast<double>(row.rejections) / row.repeats) + "," +
-               Number(interval.lower) + "," + Number(interval.upper) + "\n";
+               Number(interval.lower) + "," + Number(interval.upper) + source + "\n";
     }
     return csv;
 }

@@ -2,7 +2,9 @@
 // their own tools: one header row, then one row per bar or grid point, every number in full
 // (the shortest text that reads back to the same double) but the grid's, which reads as the
 // page labels it (0.15). The curve pages begin with a comment line, starting with "#", that
-// says how many repetitions the numbers rest on and how sure they are.
+// says how many repetitions the numbers rest on and how sure they are. A page of the
+// long-period source begins with one more, which names it, its seed and the substream the
+// page's experiment began at.
 #pragma once
 
 #include <string>
@@ -28,5 +30,7 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
 
 // A sweep as a tidy table: a header row, then one row a combination with the model's p, the
 // method, n, p0, alpha, the repetitions, the rejections, the power and the 95% Wilson score
-// interval of the power (lower and upper limits).
+// interval of the power (lower and upper limits). On the long-period source four columns
+// follow: the source, its seed, the substream the sweep began at and the part ("2/3"; "1/1"
+// for the whole sweep).
 std::string SweepCsv(const SweepTable& table);

@@ -3,17 +3,31 @@
 // curve pages. sivrak-cli draws it; the window has no sweep.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "numerics/power_sweep.h"
 #include "platform/dc.h"
 
+// Where a sweep on the long-period source drew from: the seed, the substream the sweep began
+// at, and which part of how many its rows hold (1 of 1: the whole sweep).
+struct SweepSource {
+    std::int64_t seed = 0;
+    std::uint64_t substream = 0;
+    int part = 1;
+    int parts = 1;
+    bool operator==(const SweepSource&) const = default;
+};
+
 // A finished sweep with the model it was drawn from.
 struct SweepTable {
     std::string method;  // "bernully" or "exponential", as sivrak-cli names the generators
     double p = 0.0;
     std::vector<SweepRow> rows;
+    // On the long-period source, where it drew from; none on the classic source.
+    std::optional<SweepSource> source;
 };
 
 // Draws the page on `pDC` in the client rectangle `client`: three header lines (the model,

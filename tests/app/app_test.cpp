@@ -303,6 +303,40 @@ TEST_F(AppTest, MonteCarloErrorIsAViewCommandRememberedBetweenRuns) {
     EXPECT_FALSE(app->View().m_errorBands);
 }
 
+// Model > Long-Period Random Source: off at first (the classic source), a check mark, remembered
+// between runs and selecting the document's source; each source goes on from where it stood.
+// The window's --seed seeds both.
+TEST_F(AppTest, LongPeriodSourceIsAModelChoiceRememberedBetweenRuns) {
+    QAction* source = Frame().Action(ID_MODEL_LONG_PERIOD_SOURCE);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->text(), "&Long-Period Random Source");
+    EXPECT_TRUE(source->statusTip().contains("Philox4x32-10"));
+    EXPECT_FALSE(source->isChecked());
+    EXPECT_EQ(Doc().m_source, RandomSourceKind::kClassic);
+    EXPECT_EQ(Doc().m_philox, PhiloxStream(7));
+    SetModel("0.3", "50");
+    Run(ID_MODEL_LONG_PERIOD_SOURCE);
+    EXPECT_TRUE(source->isChecked());
+    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);
+    const RandomStream classic = Doc().m_stream;
+    RunPLevels("0.3", "40");
+    EXPECT_EQ(Doc().m_philox, PhiloxStream(7, 40));
+    EXPECT_EQ(Doc().m_stream, classic);
+    CArchive report;
+    Doc().Serialize(report);
+    EXPECT_NE(report.Bytes().find("Random source = philox, seed = 7, substream = 0"),
+              std::string::npos);
+
+    app.reset();
+    Start();
+    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);
+    EXPECT_TRUE(Frame().Action(ID_MODEL_LONG_PERIOD_SOURCE)->isChecked());
+    Run(ID_MODEL_LONG_PERIOD_SOURCE);
+    app.reset();
+    Start();
+    EXPECT_EQ(Doc().m_source, RandomSourceKind::kClassic);
+}
+
 TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
     QString shownP, shownN;
     bool bernully = false;
@@ -785,7 +819,7 @@ TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
     DialogRunner* previousDialogs = SetDialogRunner(&dialogs);
     ProgressSink* previousProgress = SetProgressSink(nullptr);
     CSivrakDoc plain;
-    plain.Seed(7);  // as the window's --seed 7
+    plain.SeedSources(7);  // as the window's --seed 7
     for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
         plain.OnCmdMsg(id, nullptr);
     }

@@ -6,49 +6,10 @@ set -u
 cli=$1 stale_module=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-pass() { passed=$((passed + 1)); }
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
-
-# expect_refusal NAME EXPECTED-STDERR-LINE ARGS...
-# ARGS may start with a program that runs sivrak-cli itself (timeout, bash -c ...).
-expect_refusal() {
-    local name=$1 expected=$2
-    shift 2
-    local run=("$cli" "$@")
-    case $1 in timeout | bash) run=("$@") ;; esac
-    "${run[@]}" >"$work/out" 2>"$work/err"
-    local status=$?
-    local lines
-    lines=$(wc -l <"$work/err")
-    if [ "$status" -ne 2 ]; then
-        fail "$name: status $status, expected 2"
-    elif [ "$lines" -ne 1 ]; then
-        fail "$name: $lines lines on standard error"; cat "$work/err"
-    elif [ "$(cat "$work/err")" != "$expected" ]; then
-        fail "$name: got '$(cat "$work/err")', expected '$expected'"
-    else
-        pass
-    fi
-}
-
-# expect_output NAME EXPECTED-FILE ARGS...
-expect_output() {
-    local name=$1 expected=$2
-    shift 2
-    if ! "$cli" "$@" >"$work/out" 2>"$work/err"; then
-        fail "$name: status $?"; cat "$work/err"
-    elif ! cmp -s "$work/out" "$expected"; then
-        fail "$name: output differs"; diff <(cat -A "$expected") <(cat -A "$work/out") | head -20
-    else
-        pass
-    fi
-}
+source "$(dirname "$0")/cli_lib.sh"
 
 # --help, --version
-if "$cli" --help | grep -q '^Usage: sivrak-cli \[--seed N\] \[--threads N\] \[--size WxH\] \[--error-bands\] STEP\.\.\.$' &&
+if "$cli" --help | grep -q '^Usage: sivrak-cli \[OPTION\.\.\.\] STEP\.\.\.$' &&
     "$cli" --help | grep -q "default: all $(nproc) of this machine"; then pass; else fail "--help"; fi
 if "$cli" --version | grep -Eq '^sivrak-cli [0-9]+\.[0-9]+(\.[0-9]+)?$'; then pass; else fail "--version"; fi
 
@@ -426,5 +387,4 @@ expect_refusal "an option after --" "sivrak-cli: step 1 (--seed): unknown step; 
 "$cli" parameters bernully 2 10 save "$work/after.txt" 2>/dev/null
 if [ ! -e "$work/after.txt" ]; then pass; else fail "a step ran after a refusal"; fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

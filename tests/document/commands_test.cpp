@@ -4,6 +4,7 @@
 
 #include "doc_fixture.h"
 #include "numerics/distributions.h"
+#include "platform/progress.h"
 
 namespace {
 
@@ -254,9 +255,10 @@ TEST_F(CommandsTest, PowerCurve) {
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
 }
 
-// A study is announced when it is expected to draw more uniforms than the stream's period:
-// one per variate for the transform, 1/p per variate trial by trial.
-TEST(StreamPeriodTest, WarnsBeyondThePeriod) {
+// A study on the classic source is announced when it is expected to draw more uniforms than
+// the stream's period: one per variate for the transform, 1/p per variate trial by trial. The
+// long-period source has no period a study can reach.
+TEST(StreamPeriodTest, WarnsBeyondThePeriodOfTheClassicSourceOnly) {
     const ExpGeom transform(0.5);
     const BernullyGeom trials(0.5);
     const struct {
@@ -271,8 +273,43 @@ TEST(StreamPeriodTest, WarnsBeyondThePeriod) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variates);
-        EXPECT_EQ(!StreamPeriodWarning(c.model, c.variates).empty(), c.warned);
+        EXPECT_EQ(!StreamPeriodWarning(RandomSourceKind::kClassic, c.model, c.variates).empty(),
+                  c.warned);
+        EXPECT_EQ(StreamPeriodWarning(RandomSourceKind::kPhilox, c.model, c.variates * 1e9), "");
     }
+}
+
+// Trial by trial at p = 1e-4 the classic source's period is passed after some 1000 samples;
+// on the long-period source a study of more than 2^32 draws runs through, its progress rising to
+// the end, with no warning, and takes a substream a sample. (Some 5e9 draws: a second or two in
+// an optimised build, too long for the sanitizers' unoptimised one.)
+TEST_F(CommandsTest, LongPeriodStudyBeyond2To32DrawsRunsWithoutWarning) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "some 5e9 draws";
+#endif
+    class Rising : public ProgressSink {
+      public:
+        bool OnProgress(long long done, long long total) override {
+            rising = rising && done >= last && done <= total;
+            last = done;
+            this->total = total;
+            return true;
+        }
+        bool rising = true;
+        long long last = 0, total = -1;
+    } progress;
+    ProgressSink* previous = SetProgressSink(&progress);
+    doc.SeedSources(7);
+    doc.SelectSource(RandomSourceKind::kPhilox);
+    Parameters(0, "0.0001", "100");
+    PLevels("0.0001", "4400");  // 440,000 variates, 10,000 draws each
+    SetProgressSink(previous);
+    EXPECT_GT(ExpectedUniforms(*doc.m_model, 440000.0), 4294967296.0);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(progress.rising);
+    EXPECT_EQ(progress.last, progress.total);
+    EXPECT_EQ(doc.m_philox, PhiloxStream(7, 4400));
+    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class DocTest : public ::testing::Test {
         m_previousCursor = SetCursorSink(&cursor);
         m_previousMessages = SetMessageSink(&messages);
         doc.AddView(&view);
-        doc.Seed(1);
+        doc.SeedSources(1);
     }
     ~DocTest() override {
         SetDialogRunner(m_previousRunner);

@@ -1,6 +1,7 @@
 // The fast engine against the reference: for the same seed and commands, every report, every
 // p-level to the bit, every power count, the last sample and test, and the random stream's
-// state after each command are identical, whatever the number of workers.
+// state after each command are identical, whatever the number of workers, on either random
+// source.
 #include "numerics/engine.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct Study {
     const char* p0;
     const char* repeats;
     const char* powerN;
+    RandomSourceKind source = RandomSourceKind::kClassic;
 };
 
 class EngineTest : public DocTest {
@@ -38,6 +40,9 @@ class EngineTest : public DocTest {
     std::string Snapshot() {
         std::ostringstream out;
         out << Save() << "|state " << doc.m_stream.State() << "|page " << doc.m_page;
+        if (doc.m_source == RandomSourceKind::kPhilox) {
+            out << "|philox " << doc.m_philox.Seed() << ' ' << doc.m_philox.Substream();
+        }
         out << "|plevel " << std::hexfloat << doc.m_pLevel;
         if (doc.m_pLevels) {
             for (int j = 0; j < doc.m_repeats; ++j) out << ' ' << doc.m_pLevels[j];
@@ -85,7 +90,8 @@ class EngineTest : public DocTest {
     std::vector<std::string> Run(const Study& s) {
         std::vector<std::string> shots;
         Fresh();
-        doc.Seed(s.seed);
+        doc.SeedSources(s.seed);
+        doc.SelectSource(s.source);
         Parameters(s.method, s.p, s.n);
         Command(ID_MODEL_GENERATESAMPLE);
         shots.push_back(Snapshot());
@@ -119,24 +125,27 @@ TEST_F(EngineTest, SameResultsAsTheReference) {
     small.roundVariates = 60;
     small.parallelVariates = 0;
     small.minStretchWords = 1;
-    for (const Study& s : studies) {
-        SCOPED_TRACE(testing::Message() << "seed " << s.seed << " method " << s.method << " p "
-                                        << s.p << " n " << s.n);
-        Use(ExperimentEngine::kReference);
-        const std::vector<std::string> reference = Run(s);
-        for (const EngineTuning& tuning : {EngineTuning{}, small}) {
-            for (int threads : {1, 2, 3, 8}) {
-                SCOPED_TRACE(testing::Message()
-                             << threads << " threads, round " << tuning.roundVariates);
-                Use(ExperimentEngine::kFast, threads, tuning);
-                const std::vector<std::string> fast = Run(s);
-                ASSERT_EQ(fast.size(), reference.size());
-                for (std::size_t i = 0; i < fast.size(); ++i) {
-                    EXPECT_EQ(fast[i], reference[i]) << "after command " << i;
+    for (Study s : studies)
+        for (RandomSourceKind source : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
+            s.source = source;
+            SCOPED_TRACE(testing::Message()
+                         << RandomSourceName(source) << " seed " << s.seed << " method " << s.method
+                         << " p " << s.p << " n " << s.n);
+            Use(ExperimentEngine::kReference);
+            const std::vector<std::string> reference = Run(s);
+            for (const EngineTuning& tuning : {EngineTuning{}, small}) {
+                for (int threads : {1, 2, 3, 8}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << threads << " threads, round " << tuning.roundVariates);
+                    Use(ExperimentEngine::kFast, threads, tuning);
+                    const std::vector<std::string> fast = Run(s);
+                    ASSERT_EQ(fast.size(), reference.size());
+                    for (std::size_t i = 0; i < fast.size(); ++i) {
+                        EXPECT_EQ(fast[i], reference[i]) << "after command " << i;
+                    }
                 }
             }
         }
-    }
 }
 
 // FNV-1a of a snapshot: the results pinned below fit in a line each.
@@ -183,11 +192,21 @@ TEST_F(EngineTest, ResultsArePinned) {
          {0x6eb77a5fc8949b2eu, 0x0051b6ade87b265bu, 0x6e34d303fdfe84ddu, 0xab61646ef461f25du}},
         {{23, 0, "0.7", "20", "0.5", "500", "20"},
          {0xd3f6b5ec7582ece5u, 0x15a500cd198bb0f0u, 0x7507d37c49c2da09u, 0xf8817821ea0473f0u}},
+        // The long-period source as it came: its seeds are keys, its samples substreams, its
+        // uniforms (2w + 1) 2^-33; a study published with a seed must give these again.
+        {{1, 1, "0.5", "100", "0.5", "30", "100", RandomSourceKind::kPhilox},
+         {0x0b582f47dab8c243u, 0x45cad93c07678c21u, 0x5e66e5d66e94d02au, 0x74a7294f11bd391au}},
+        {{2, 0, "0.05", "37", "0.06", "11", "20", RandomSourceKind::kPhilox},
+         {0xf9d1441ae0e0cecbu, 0xfe60f48fec9f8f78u, 0xc75d0bf7ad3efabcu, 0x04ab8fa24cbdd169u}},
+        {{-7, 0, "0.0001", "40", "0.0001", "3", "2", RandomSourceKind::kPhilox},
+         {0x3180ae62b16d3919u, 0x298535cc8a019c53u, 0x524ccb8d411a6e5du, 0x5c1544441d4747e6u}},
+        {{23, 1, "0.7", "20", "0.5", "500", "20", RandomSourceKind::kPhilox},
+         {0x1fc04f4b70e4c088u, 0xbc71edec15979818u, 0xc5d466c4aa6af1c8u, 0x3c9dc18ca4b49192u}},
     };
     for (const Pinned& pin : pinned) {
         const Study& s = pin.study;
-        SCOPED_TRACE(testing::Message() << "seed " << s.seed << " method " << s.method << " p "
-                                        << s.p << " n " << s.n);
+        SCOPED_TRACE(testing::Message() << RandomSourceName(s.source) << " seed " << s.seed
+                                        << " method " << s.method << " p " << s.p << " n " << s.n);
         for (ExperimentEngine engine : {ExperimentEngine::kReference, ExperimentEngine::kFast}) {
             Use(engine);
             const std::vector<std::string> shots = Run(s);
@@ -226,49 +245,51 @@ TEST_F(EngineTest, CancelLeavesNothingBehind) {
         ExperimentEngine engine;
         int threads;
     };
-    for (const Engine e :
-         {Engine{ExperimentEngine::kReference, 1}, Engine{ExperimentEngine::kFast, 1},
-          Engine{ExperimentEngine::kFast, 2}}) {
-        for (int method : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "engine " << static_cast<int>(e.engine) << ", "
-                                            << e.threads << " threads, method " << method);
-            Use(e.engine, e.threads, small);
-            const auto start = [&] {
-                Fresh();
-                doc.Seed(3);
-                Parameters(method, "0.3", "50");
-                PLevels("0.3", "200");
-            };
-            // What the commands give after a run without cancels.
-            start();
-            PLevels("0.4", "300");
-            const std::string expected = Snapshot();
+    for (const Engine e : {Engine{ExperimentEngine::kReference, 1},
+                           Engine{ExperimentEngine::kFast, 1}, Engine{ExperimentEngine::kFast, 2}})
+        for (RandomSourceKind source : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
+            for (int method : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << "engine " << static_cast<int>(e.engine) << ", " << e.threads
+                             << " threads, method " << method << ", " << RandomSourceName(source));
+                Use(e.engine, e.threads, small);
+                const auto start = [&] {
+                    Fresh();
+                    doc.SeedSources(3);
+                    doc.SelectSource(source);
+                    Parameters(method, "0.3", "50");
+                    PLevels("0.3", "200");
+                };
+                // What the commands give after a run without cancels.
+                start();
+                PLevels("0.4", "300");
+                const std::string expected = Snapshot();
 
-            start();
-            const std::string before = Snapshot();
-            // At the first word of progress: the only one certain to come, whichever worker
-            // takes which part.
-            StopAt stop(1);
-            ProgressSink* previous = SetProgressSink(&stop);
-            dialogs.answers.push_back({{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
-            EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
-            EXPECT_EQ(Snapshot(), before);
-            stop = StopAt(1);
-            dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
-            EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
-            EXPECT_EQ(Snapshot(), before);
-            stop = StopAt(1);
-            EXPECT_THROW(Read(report), CExperimentCancelled);
-            EXPECT_EQ(Snapshot(), before);
-            SetProgressSink(previous);
-            PLevels("0.4", "300");
-            EXPECT_EQ(Snapshot(), expected);
+                start();
+                const std::string before = Snapshot();
+                // At the first word of progress: the only one certain to come, whichever worker
+                // takes which part.
+                StopAt stop(1);
+                ProgressSink* previous = SetProgressSink(&stop);
+                dialogs.answers.push_back({{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
+                EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
+                EXPECT_EQ(Snapshot(), before);
+                stop = StopAt(1);
+                dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
+                EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
+                EXPECT_EQ(Snapshot(), before);
+                stop = StopAt(1);
+                EXPECT_THROW(Read(report), CExperimentCancelled);
+                EXPECT_EQ(Snapshot(), before);
+                SetProgressSink(previous);
+                PLevels("0.4", "300");
+                EXPECT_EQ(Snapshot(), expected);
+            }
         }
-    }
     // A very large sample is followed and stopped while it is drawn.
     Use(ExperimentEngine::kFast);
     Fresh();
-    doc.Seed(4);
+    doc.SeedSources(4);
     Parameters(1, "0.5", "3000000");
     const std::string before = Snapshot();
     StopAt stop(2);

@@ -482,4 +482,72 @@ TEST_F(ReportTest, OpeningAFileThatIsNoReportIsRefused) {
     std::remove(path.c_str());
 }
 
+// A report of the long-period source names it, its seed and the substream its page's
+// experiment began at, after the parameter blocks and before the results, where readers that do
+// not know the line pass it by. Read back, it selects that source there: the p-levels simulated
+// anew are the study's own, and the next experiment draws on from where the study ended.
+TEST_F(ReportTest, LongPeriodSourceIsNamedAndSelectedByItsReport) {
+    doc.SeedSources(42);
+    doc.SelectSource(RandomSourceKind::kPhilox);
+    Parameters(1, "0.3", "40");
+    Command(ID_MODEL_GENERATESAMPLE);
+    PLevels("0.3", "20");
+    const std::string report = Save();
+    const std::string expected =
+        "Page: Plevels\r\np = 0.300000\r\nMethod of modelling: exponential\r\n"
+        "Sample size = 40\r\nHypothesis with p0 = 0.300000\r\nSize of array of plevels = 20\r\n"
+        "Random source = philox, seed = 42, substream = 1\r\n\r\nResults:\r\n";
+    EXPECT_EQ(report.substr(0, expected.size()), expected);
+
+    CSivrakDoc other;  // classic, seeded from the clock
+    other.AddView(&view);
+    CArchive in(report);
+    other.Serialize(in);
+    EXPECT_EQ(other.m_source, RandomSourceKind::kPhilox);
+    EXPECT_EQ(other.m_philox, PhiloxStream(42, 21));
+    CArchive out;
+    other.Serialize(out);
+    EXPECT_EQ(out.Bytes(), report);
+
+    // The power page keeps its table and its line; the report of the classic source selects
+    // the classic source, from where it stands.
+    Power("0.05", "40");
+    const std::string power = Save();
+    EXPECT_NE(power.find("probability level = 0.050000\r\n"
+                         "Random source = philox, seed = 42, substream = 21\r\n\r\nResults:"),
+              std::string::npos);
+    ASSERT_TRUE(Read(power));
+    EXPECT_EQ(Save(), power);
+    const RandomStream classic = doc.m_stream;
+    ASSERT_TRUE(
+        Read("Page: None\r\np = 0.5\r\nMethod of modelling: exponential\r\n"
+             "Sample size = 10\r\n\r\nResults:\r\n"));
+    EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
+    EXPECT_EQ(doc.m_stream, classic);
+    EXPECT_EQ(Save().find("Random source"), std::string::npos);
+}
+
+// A source line that cannot be run again refuses the report whole.
+TEST_F(ReportTest, DamagedSourceLineIsRefused) {
+    Parameters(0, "0.3", "40");
+    const std::string before = Save();
+    const std::string head =
+        "Page: None\r\np = 0.300000\r\nMethod of modelling: bernully\r\n"
+        "Sample size = 40\r\n";
+    for (const char* line :
+         {"Random source = mt19937, seed = 1, substream = 0", "Random source = philox, seed = 1",
+          "Random source = philox, seed = 1.5, substream = 0",
+          "Random source = philox, seed = 9223372036854775808, substream = 0",
+          "Random source = philox, seed = 1, substream = -1",
+          "Random source = philox, seed = 1, substream = 0 and more"}) {
+        SCOPED_TRACE(line);
+        messages.messages.clear();
+        EXPECT_FALSE(Read(head + line + "\r\n\r\nResults:\r\n\r\n"));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_NE(messages.messages[0].find("line 5"), std::string::npos) << messages.messages[0];
+        EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
+        EXPECT_EQ(Save(), before);
+    }
+}
+
 }  // namespace

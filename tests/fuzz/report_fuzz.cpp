@@ -61,7 +61,7 @@ std::string SixDecimals(double value) {
 // reader is what is fuzzed here, and starting threads for every input's p-level experiment
 // would take most of the time (the engine's workers have tests of their own).
 void Prepare(CSivrakDoc& doc) {
-    doc.Seed(1);
+    doc.SeedSources(1);
     doc.m_engine.workers = 1;
 }
 

@@ -1,14 +1,17 @@
 // The fast engine against the reference engine, on the numeric core alone: for a table of
-// studies, every p-level to the bit, every count, the last sample and test and the stream's
-// end are the same on any number of workers, with the default cuts of the work and with cuts
-// so small that a few samples reach every edge (chunks, rounds, stretches inside a sample,
-// samples across rounds, samples tabulated in pieces), and with the kernels of every level.
+// studies on both random sources, every p-level to the bit, every count, the last sample and
+// test and the stream's end are the same on any number of workers, with the default cuts of the
+// work and with cuts so small that a few samples reach every edge (chunks, rounds, stretches
+// inside a sample, samples across rounds, samples tabulated in pieces), and with the kernels of
+// every level.
 #include "numerics/engine.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/chisquare.h"
@@ -43,7 +46,7 @@ struct Outcome {
     std::vector<double> pLevels;
     std::vector<int> below;
     std::vector<int> rejections;
-    std::uint32_t end = 0;
+    StudyStream end;
     std::vector<int> values, frequencies;
     int classes = 0;
     std::vector<int> observed;
@@ -51,7 +54,15 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome RunStudy(const Case& c, bool power, const EngineOptions& options) {
+// Where a case's study starts on each source: the long-period one a little way into a seed's
+// substreams, as a study that follows others does.
+StudyStream StartOf(const Case& c, RandomSourceKind source) {
+    if (source == RandomSourceKind::kPhilox) return PhiloxStream(c.seed, 1000 + c.seed);
+    return RandomStream::Seeded(c.seed);
+}
+
+Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const EngineOptions& options,
+                 int firstRepeat = 0, int repeats = 0) {
     std::unique_ptr<GeomDistribution> model;
     if (c.transform) {
         model = std::make_unique<ExpGeom>(c.p);
@@ -68,16 +79,20 @@ Outcome RunStudy(const Case& c, bool power, const EngineOptions& options) {
     RepeatedTest study;
     study.model = model.get();
     study.sampleSize = c.n;
-    study.repeats = c.repeats;
+    study.repeats = repeats > 0 ? repeats : c.repeats;
+    if (repeats > 0) {
+        study.firstRepeat = firstRepeat;
+        study.allRepeats = c.repeats;
+    }
     for (const ExpGeom& h : hypotheses) study.hypotheses.push_back(&h);
-    study.stream = RandomStream::Seeded(c.seed);
+    study.stream = StartOf(c, source);
     // Several levels of rejection, 0 among them (only a single group rejects there), both
     // where the p-levels are wanted too and where they are not.
     study.alphas = power ? std::vector<double>{0.05, 0.0, 0.2} : std::vector<double>{0.5, 0.05};
     out.rejections.assign(hypotheses.size() * study.alphas.size(), -1);
     study.rejections = out.rejections.data();
     if (!power) {
-        out.pLevels.assign(c.repeats, -1.0);
+        out.pLevels.assign(study.repeats, -1.0);
         out.below.assign(GRID_POINTS - 1, -1);
         study.pLevels = out.pLevels.data();
         study.levels = kGrid.data() + 1;
@@ -87,7 +102,7 @@ Outcome RunStudy(const Case& c, bool power, const EngineOptions& options) {
     const std::optional<StudyEnd> end = RunRepeatedTest(study, options);
     EXPECT_TRUE(end.has_value());
     if (!end) return out;
-    out.end = end->stream.State();
+    out.end = end->stream;
     out.values = end->lastSample->m_values;
     out.frequencies = end->lastSample->m_frequencies;
     out.classes = end->lastTest->m_classes;
@@ -109,29 +124,67 @@ TEST(Engine, FastGivesWhatTheReferenceGives) {
     WorkerPool pool;
     EngineStorage kept;
     for (const Case& c : kCases) {
-        for (bool power : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (c.transform ? "transform" : "trials") << " p "
-                                            << c.p << " n " << c.n << (power ? " power" : ""));
-            const Outcome expected = RunStudy(c, power, reference);
-            const auto check = [&](const char* level, const EngineTuning& tuning, int workers) {
-                SCOPED_TRACE(testing::Message() << level << ", " << workers << " workers, round "
-                                                << tuning.roundVariates);
-                EngineOptions fast;
-                fast.workers = workers;
-                fast.tuning = tuning;
-                fast.kernels = sivrak::kernels::KernelSet::ForLevel(level);
-                fast.pool = &pool;
-                fast.storage = &kept;
-                EXPECT_TRUE(RunStudy(c, power, fast) == expected);
-            };
-            const auto levels = sivrak::kernels::KernelSet::SupportedLevels();
-            for (const EngineTuning& tuning : {EngineTuning{}, small}) {
-                for (int workers : {1, 2, 3, 8}) check(levels.back().c_str(), tuning, workers);
+        for (const RandomSourceKind source :
+             {RandomSourceKind::kClassic, RandomSourceKind::kPhilox})
+            for (bool power : {false, true}) {
+                SCOPED_TRACE(testing::Message() << RandomSourceName(source) << " "
+                                                << (c.transform ? "transform" : "trials") << " p "
+                                                << c.p << " n " << c.n << (power ? " power" : ""));
+                const Outcome expected = RunStudy(c, source, power, reference);
+                const auto check = [&](const char* level, const EngineTuning& tuning, int workers) {
+                    SCOPED_TRACE(testing::Message() << level << ", " << workers
+                                                    << " workers, round " << tuning.roundVariates);
+                    EngineOptions fast;
+                    fast.workers = workers;
+                    fast.tuning = tuning;
+                    fast.kernels = sivrak::kernels::KernelSet::ForLevel(level);
+                    fast.pool = &pool;
+                    fast.storage = &kept;
+                    EXPECT_TRUE(RunStudy(c, source, power, fast) == expected);
+                };
+                const auto levels = sivrak::kernels::KernelSet::SupportedLevels();
+                for (const EngineTuning& tuning : {EngineTuning{}, small}) {
+                    for (int workers : {1, 2, 3, 8}) check(levels.back().c_str(), tuning, workers);
+                }
+                // The kernels of each level have tests of their own; here they meet the engine.
+                for (std::size_t l = 0; l + 1 < levels.size(); ++l)
+                    check(levels[l].c_str(), small, 2);
             }
-            // The kernels of each level have tests of their own; here they meet the engine.
-            for (std::size_t l = 0; l + 1 < levels.size(); ++l) check(levels[l].c_str(), small, 2);
-        }
     }
+}
+
+// On the long-period source a study in slices draws what the whole study draws there: the
+// slices' p-levels are the whole's, their rejections add up to the whole's, and each slice
+// leaves the stream where the whole does. The classic source refuses to be sliced.
+TEST(Engine, SlicesOfAStudyAreTheWholeStudy) {
+    const Case c{false, 0.2, 30, 11, 0.25, 4};
+    EngineOptions fast;
+    fast.tuning.parallelVariates = 0;
+    WorkerPool pool;
+    fast.pool = &pool;
+    for (bool power : {false, true}) {
+        const Outcome whole = RunStudy(c, RandomSourceKind::kPhilox, power, fast);
+        std::vector<double> pLevels;
+        std::vector<int> rejections(whole.rejections.size(), 0);
+        for (const auto& [first, count] : {std::pair{0, 4}, {4, 1}, {5, 6}}) {
+            const Outcome slice = RunStudy(c, RandomSourceKind::kPhilox, power, fast, first, count);
+            pLevels.insert(pLevels.end(), slice.pLevels.begin(), slice.pLevels.end());
+            for (std::size_t i = 0; i < rejections.size(); ++i) {
+                rejections[i] += slice.rejections[i];
+            }
+            EXPECT_TRUE(slice.end == whole.end);
+        }
+        EXPECT_EQ(pLevels, whole.pLevels);
+        EXPECT_EQ(rejections, whole.rejections);
+    }
+    const ExpGeom model(0.3);
+    RepeatedTest classic;
+    classic.model = &model;
+    classic.sampleSize = 10;
+    classic.repeats = 2;
+    classic.allRepeats = 4;
+    classic.hypotheses = {&model};
+    EXPECT_THROW(RunRepeatedTest(classic, fast), std::invalid_argument);
 }
 
 // Stopped at its first report, a study gives nothing; the stream it was given is a copy, so

@@ -51,7 +51,7 @@ TEST(PowerSweep, GivesThePowerCurvesCountsSizeAfterSize) {
     ASSERT_EQ(outcome->rows.size(), 2u * GRID_POINTS);
 
     std::vector<ExpGeom> grid(kGrid.begin(), kGrid.end());
-    RandomStream stream = sweep.stream;
+    StudyStream stream = sweep.stream;
     for (int s = 0; s < 2; ++s) {
         std::vector<int> power(GRID_POINTS);
         RepeatedTest curve;
@@ -73,7 +73,7 @@ TEST(PowerSweep, GivesThePowerCurvesCountsSizeAfterSize) {
             EXPECT_EQ(row.rejections, power[i]) << "n " << row.sampleSize << " p0 " << row.p0;
         }
     }
-    EXPECT_EQ(outcome->stream.State(), stream.State());
+    EXPECT_EQ(outcome->stream, stream);
 }
 
 std::vector<int> Rejections(const SweepOutcome& outcome) {
@@ -82,47 +82,100 @@ std::vector<int> Rejections(const SweepOutcome& outcome) {
     return counts;
 }
 
-// The table does not depend on the engine or the number of workers; each level's counts are
-// those of a sweep at that level alone, on the same samples.
+// The table does not depend on the engine or the number of workers, on either source; each
+// level's counts are those of a sweep at that level alone, on the same samples.
 TEST(PowerSweep, SameTableOnEveryEngineAndLevelsShareTheirSamples) {
-    for (bool transform : {true, false}) {
-        SCOPED_TRACE(transform ? "transform" : "trials");
-        const ExpGeom exp(0.05);
-        const BernullyGeom trials(0.05);
-        PowerSweep sweep;
-        sweep.model = transform ? static_cast<const GeomDistribution*>(&exp) : &trials;
-        sweep.hypotheses = {0.05, 0.07, 0.033};
-        sweep.sampleSizes = {20, 200};
-        sweep.alphas = {0.01, 0.05, 0.1};
-        sweep.repeats = 150;
-        sweep.stream = RandomStream::Seeded(9);
+    for (const StudyStream start :
+         {StudyStream(RandomStream::Seeded(9)), StudyStream(PhiloxStream(9, 77))})
+        for (bool transform : {true, false}) {
+            SCOPED_TRACE(testing::Message() << RandomSourceName(KindOf(start)) << " "
+                                            << (transform ? "transform" : "trials"));
+            const ExpGeom exp(0.05);
+            const BernullyGeom trials(0.05);
+            PowerSweep sweep;
+            sweep.model = transform ? static_cast<const GeomDistribution*>(&exp) : &trials;
+            sweep.hypotheses = {0.05, 0.07, 0.033};
+            sweep.sampleSizes = {20, 200};
+            sweep.alphas = {0.01, 0.05, 0.1};
+            sweep.repeats = 150;
+            sweep.stream = start;
 
-        EngineOptions reference;
-        reference.engine = ExperimentEngine::kReference;
-        const std::optional<SweepOutcome> expected = RunPowerSweep(sweep, reference);
-        ASSERT_TRUE(expected);
-        WorkerPool pool;
-        EngineStorage kept;
-        for (int workers : {1, 2, 3}) {
-            EngineOptions fast;
-            fast.workers = workers;
-            fast.tuning.parallelVariates = 0;
-            fast.tuning.chunkVariates = 500;
-            fast.pool = &pool;
-            fast.storage = &kept;
-            const std::optional<SweepOutcome> got = RunPowerSweep(sweep, fast);
-            ASSERT_TRUE(got);
-            EXPECT_EQ(Rejections(*got), Rejections(*expected)) << workers << " workers";
-            EXPECT_EQ(got->stream.State(), expected->stream.State());
-        }
-        for (std::size_t a = 0; a < sweep.alphas.size(); ++a) {
-            PowerSweep alone = sweep;
-            alone.alphas = {sweep.alphas[a]};
-            const std::optional<SweepOutcome> single = RunPowerSweep(alone, EngineOptions{});
-            ASSERT_TRUE(single);
-            for (std::size_t r = 0; r < single->rows.size(); ++r) {
-                EXPECT_EQ(single->rows[r].rejections, expected->rows[r * 3 + a].rejections);
+            EngineOptions reference;
+            reference.engine = ExperimentEngine::kReference;
+            const std::optional<SweepOutcome> expected = RunPowerSweep(sweep, reference);
+            ASSERT_TRUE(expected);
+            WorkerPool pool;
+            EngineStorage kept;
+            for (int workers : {1, 2, 3}) {
+                EngineOptions fast;
+                fast.workers = workers;
+                fast.tuning.parallelVariates = 0;
+                fast.tuning.chunkVariates = 500;
+                fast.pool = &pool;
+                fast.storage = &kept;
+                const std::optional<SweepOutcome> got = RunPowerSweep(sweep, fast);
+                ASSERT_TRUE(got);
+                EXPECT_EQ(Rejections(*got), Rejections(*expected)) << workers << " workers";
+                EXPECT_EQ(got->stream, expected->stream);
             }
+            for (std::size_t a = 0; a < sweep.alphas.size(); ++a) {
+                PowerSweep alone = sweep;
+                alone.alphas = {sweep.alphas[a]};
+                const std::optional<SweepOutcome> single = RunPowerSweep(alone, EngineOptions{});
+                ASSERT_TRUE(single);
+                for (std::size_t r = 0; r < single->rows.size(); ++r) {
+                    EXPECT_EQ(single->rows[r].rejections, expected->rows[r * 3 + a].rejections);
+                }
+            }
+        }
+}
+
+// On the long-period source a sweep cut into K parts draws in each part the slice of every
+// combination's repetitions that the whole sweep draws there: the parts' rows add up to the
+// whole's, every part leaves the stream where the whole does, and the slices cover the
+// repetitions once.
+TEST(PowerSweep, PartsAddUpToTheWholeSweep) {
+    const BernullyGeom model(0.2);
+    PowerSweep sweep;
+    sweep.model = &model;
+    sweep.hypotheses = {0.2, 0.3};
+    sweep.sampleSizes = {15, 40};
+    sweep.alphas = {0.01, 0.1};
+    sweep.repeats = 23;
+    sweep.stream = PhiloxStream(-3, 5);
+    WorkerPool pool;
+    EngineOptions fast;
+    fast.pool = &pool;
+    fast.tuning.parallelVariates = 0;
+    const std::optional<SweepOutcome> whole = RunPowerSweep(sweep, fast);
+    ASSERT_TRUE(whole);
+    for (int parts : {1, 2, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << parts << " parts");
+        std::vector<SweepRow> sum = whole->rows;
+        for (SweepRow& row : sum) row.repeats = row.rejections = 0;
+        int first = 0;
+        for (int part = 1; part <= parts; ++part) {
+            const RepeatSlice slice = SliceOf(sweep.repeats, part, parts);
+            EXPECT_EQ(slice.first, first);
+            first += slice.count;
+            PowerSweep piece = sweep;
+            piece.part = part;
+            piece.parts = parts;
+            fast.workers = part % 3 + 1;
+            const std::optional<SweepOutcome> got = RunPowerSweep(piece, fast);
+            ASSERT_TRUE(got);
+            EXPECT_EQ(got->stream, whole->stream);
+            ASSERT_EQ(got->rows.size(), sum.size());
+            for (std::size_t r = 0; r < sum.size(); ++r) {
+                EXPECT_EQ(got->rows[r].repeats, slice.count);
+                sum[r].repeats += got->rows[r].repeats;
+                sum[r].rejections += got->rows[r].rejections;
+            }
+        }
+        EXPECT_EQ(first, sweep.repeats);
+        for (std::size_t r = 0; r < sum.size(); ++r) {
+            EXPECT_EQ(sum[r].repeats, whole->rows[r].repeats);
+            EXPECT_EQ(sum[r].rejections, whole->rows[r].rejections) << "row " << r;
         }
     }
 }

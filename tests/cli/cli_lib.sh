@@ -1,0 +1,48 @@
+# What the command-line tests share: counting, and the two checks of a run. Sourced by a test
+# that has set $cli (the program) and $work (a folder of its own).
+passed=0
+failed=0
+
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
+
+# expect_refusal NAME EXPECTED-STDERR-LINE ARGS...
+# ARGS may start with a program that runs sivrak-cli itself (timeout, bash -c ...).
+expect_refusal() {
+    local name=$1 expected=$2
+    shift 2
+    local run=("$cli" "$@")
+    case $1 in timeout | bash) run=("$@") ;; esac
+    "${run[@]}" >"$work/out" 2>"$work/err"
+    local status=$?
+    local lines
+    lines=$(wc -l <"$work/err")
+    if [ "$status" -ne 2 ]; then
+        fail "$name: status $status, expected 2"
+    elif [ "$lines" -ne 1 ]; then
+        fail "$name: $lines lines on standard error"; cat "$work/err"
+    elif [ "$(cat "$work/err")" != "$expected" ]; then
+        fail "$name: got '$(cat "$work/err")', expected '$expected'"
+    else
+        pass
+    fi
+}
+
+# expect_output NAME EXPECTED-FILE ARGS...
+expect_output() {
+    local name=$1 expected=$2
+    shift 2
+    if ! "$cli" "$@" >"$work/out" 2>"$work/err"; then
+        fail "$name: status $?"; cat "$work/err"
+    elif ! cmp -s "$work/out" "$expected"; then
+        fail "$name: output differs"; diff <(cat -A "$expected") <(cat -A "$work/out") | head -20
+    else
+        pass
+    fi
+}
+
+# The end of a test: the counts, and its status.
+finish() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
