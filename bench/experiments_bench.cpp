@@ -1,8 +1,9 @@
 // The repeated experiments and their generators, in variates per second, each beside the
 // yardstick it is judged by, measured in the same run: the kernels against the plain loops,
-// the whole experiment against drawing its variates alone, two workers against one, the
-// whole command on every core against the reference engine, and a power sweep against the
-// same work as separate runs.
+// the long-period source's kernels against the classic ones at every instruction-set level,
+// the whole experiment against drawing its variates alone, two workers against one on either
+// source, the whole command on every core against the reference engine, and a power sweep
+// against the same work as separate runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +20,9 @@
 #include "numerics/engine.h"
 #include "numerics/grid.h"
 #include "numerics/kernels.h"
+#include "numerics/philox.h"
 #include "numerics/power_sweep.h"
+#include "numerics/random_source.h"
 #include "numerics/stream.h"
 #include "numerics/worker_pool.h"
 #include "platform/dialog.h"
@@ -29,6 +32,12 @@ namespace {
 
 enum Method { kTrials = 0, kTransform = 1 };
 enum Engine { kReference = 0, kFast = 1 };
+enum Source { kClassic = 0, kPhilox = 1 };
+
+StudyStream StreamOf(int source) {
+    if (source == kPhilox) return PhiloxStream(1);
+    return RandomStream::Seeded(1);
+}
 
 std::unique_ptr<GeomDistribution> Model(int method, double p) {
     if (method == kTransform) return std::make_unique<ExpGeom>(p);
@@ -91,6 +100,52 @@ BENCHMARK(BM_Generation)
     ->Args({kTrials, 100})
     ->Args({kTrials, 10});
 
+// The kernels of both sources at each instruction-set level this processor has, drawing samples
+// of 100 as the experiments do: one after another from the classic stream, each from a
+// substream of its own on the long-period source. Arguments: source, method, p in
+// ten-thousandths, level (0 plain code, 1 AVX2, 2 AVX-512).
+const char* const kLevels[] = {"scalar", "avx2", "avx512"};
+void BM_Kernel(benchmark::State& state) {
+    const int source = static_cast<int>(state.range(0));
+    const bool transform = state.range(1) == kTransform;
+    const double p = state.range(2) / 10000.0;
+    const sivrak::kernels::KernelSet* kernels =
+        sivrak::kernels::KernelSet::ForLevel(kLevels[state.range(3)]);
+    if (!kernels) {
+        state.SkipWithError("level not supported here");
+        return;
+    }
+    const double logQ = std::log(1.0 - p);
+    const std::uint32_t threshold =
+        source == kPhilox ? PhiloxFailureThreshold(p) : FailureThreshold(p);
+    std::vector<int> values(100);
+    std::uint32_t s = 1;
+    PhiloxPlace at{1, 0, 0};
+    for (auto _ : state) {
+        if (source == kPhilox) {
+            at.draw = 0;
+            ++at.substream;
+            transform ? kernels->DrawPhiloxTransform(at, logQ, values.data(), 100)
+                      : kernels->DrawPhiloxTrials(at, threshold, values.data(), 100);
+        } else {
+            s = transform ? kernels->DrawTransform(s, logQ, values.data(), 100)
+                          : kernels->DrawTrials(s, threshold, values.data(), 100);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+void KernelArgs(benchmark::internal::Benchmark* b) {
+    for (int level = 0; level < 3; ++level) {
+        for (int source : {kClassic, kPhilox}) {
+            b->Args({source, kTransform, 5000, level});
+            for (int p : {5000, 100, 1}) b->Args({source, kTrials, p, level});
+        }
+    }
+}
+BENCHMARK(BM_Kernel)->Apply(KernelArgs);
+
 // ---- The experiments: p = p0 = 0.5, n = 100 ----
 
 // A document with a model, a hypothesis and repetitions, as "PLevels" leaves it.
@@ -142,7 +197,7 @@ BENCHMARK(BM_Power)->Apply(ExperimentArgs);
 // over the grid at level 0.05. Each iteration draws some 4e8 uniforms (trial by trial, at most
 // 4e6 variates) or 1e7 variates (by the transform), so that every study takes tens of
 // milliseconds on one worker and its fixed costs (storage, waking the workers) weigh little.
-// Arguments: method, p in ten-thousandths, n, power (0 or 1), workers.
+// Arguments: method, p in ten-thousandths, n, power (0 or 1), workers, source.
 void BM_Study(benchmark::State& state) {
     const int method = static_cast<int>(state.range(0));
     const double p = state.range(1) / 10000.0;
@@ -167,7 +222,7 @@ void BM_Study(benchmark::State& state) {
     study.sampleSize = n;
     study.repeats = repeats;
     for (const ExpGeom& h : hypotheses) study.hypotheses.push_back(&h);
-    study.stream = RandomStream::Seeded(1);
+    study.stream = StreamOf(static_cast<int>(state.range(5)));
     if (power) {
         study.rejections = rejections.data();
         study.alphas = {0.05};
@@ -192,7 +247,9 @@ void StudyArgs(benchmark::internal::Benchmark* b) {
         for (int p : {5000, 500, 10}) {
             for (int n : {100, 10000}) {
                 for (int power : {0, 1}) {
-                    for (int workers : {1, 2}) b->Args({method, p, n, power, workers});
+                    for (int source : {kClassic, kPhilox}) {
+                        for (int workers : {1, 2}) b->Args({method, p, n, power, workers, source});
+                    }
                 }
             }
         }
@@ -260,8 +317,7 @@ void BM_Sweep(benchmark::State& state) {
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() *
-                            static_cast<long long>(SweepVariates(sweep)));
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(SweepVariates(sweep)));
 }
 BENCHMARK(BM_Sweep)
     ->Args({kTransform, 0})
@@ -347,8 +403,8 @@ void PrintTable(const RatioReporter& r) {
          "BM_Command/1/0/real_time", "reference engine", 4.0, ""},
         {"sweep 4 p0 x 4 n, transform, all cores", "BM_Sweep/1/0/real_time",
          "BM_Sweep/1/1/real_time", "16 separate runs", 0.0, ""},
-        {"sweep 4 p0 x 4 n, trials, all cores", "BM_Sweep/0/0/real_time",
-         "BM_Sweep/0/1/real_time", "16 separate runs", 0.0, ""},
+        {"sweep 4 p0 x 4 n, trials, all cores", "BM_Sweep/0/0/real_time", "BM_Sweep/0/1/real_time",
+         "16 separate runs", 0.0, ""},
     };
     std::printf("\n%-40s %13s  %-20s %7s %7s %9s\n", "workload (one thread unless said)",
                 "variates/s", "yardstick", "ratio", "target", "2 threads");
@@ -368,25 +424,57 @@ void PrintTable(const RatioReporter& r) {
     std::printf("(kernels: %s; %d cores; speed-up target with 2 threads: >= 1.8x)\n",
                 sivrak::kernels::KernelSet::Best().Name(), MachineCores());
 
+    // The long-period source's kernels against the classic ones, level by level.
+    std::printf("\n%-28s %-7s %14s %14s %7s %7s\n", "long-period against classic", "level",
+                "philox var/s", "classic var/s", "ratio", "target");
+    const auto kernel = [](int source, int method, int p, int level) {
+        return "BM_Kernel/" + std::to_string(source) + "/" + std::to_string(method) + "/" +
+               std::to_string(p) + "/" + std::to_string(level);
+    };
+    const struct {
+        const char* name;
+        int method;
+        int p;
+        double target;
+    } generators[] = {{"transform, p = 0.5", kTransform, 5000, 0.7},
+                      {"trials, p = 0.5", kTrials, 5000, 0.3},
+                      {"trials, p = 0.01", kTrials, 100, 0.3},
+                      {"trials, p = 0.0001", kTrials, 1, 0.0}};
+    for (int level = 0; level < 3; ++level) {
+        for (const auto& g : generators) {
+            const double philox = r.Rate(kernel(kPhilox, g.method, g.p, level));
+            const double classic = r.Rate(kernel(kClassic, g.method, g.p, level));
+            if (philox <= 0 || classic <= 0) continue;
+            char target[16] = "";
+            if (g.target > 0) std::snprintf(target, sizeof target, ">= %.1f", g.target);
+            std::printf("%-28s %-7s %14.3g %14.3g %7.2f %7s\n", g.name, kLevels[level], philox,
+                        classic, philox / classic, target);
+        }
+    }
+
     // Two workers against one, study by study.
-    std::printf("\n%-10s %-9s %6s %-8s %11s %11s %9s\n", "method", "p", "n", "study",
+    std::printf("\n%-8s %-10s %-9s %6s %-8s %11s %11s %9s\n", "source", "method", "p", "n", "study",
                 "1 worker/s", "2 workers/s", "speed-up");
     double worst = 0.0;
-    for (int method : {kTransform, kTrials}) {
-        for (int p : {5000, 500, 10}) {
-            for (int n : {100, 10000}) {
-                for (int power : {0, 1}) {
-                    const auto name = [&](int workers) {
-                        return "BM_Study/" + std::to_string(method) + "/" + std::to_string(p) +
-                               "/" + std::to_string(n) + "/" + std::to_string(power) + "/" +
-                               std::to_string(workers) + "/real_time";
-                    };
-                    const double one = r.Rate(name(1)), two = r.Rate(name(2));
-                    if (one <= 0 || two <= 0) continue;
-                    worst = worst == 0.0 ? two / one : std::min(worst, two / one);
-                    std::printf("%-10s %-9g %6d %-8s %11.3g %11.3g %8.2fx\n",
-                                method == kTransform ? "transform" : "trials", p / 10000.0, n,
-                                power ? "power" : "p-levels", one, two, two / one);
+    for (int source : {kClassic, kPhilox}) {
+        for (int method : {kTransform, kTrials}) {
+            for (int p : {5000, 500, 10}) {
+                for (int n : {100, 10000}) {
+                    for (int power : {0, 1}) {
+                        const auto name = [&](int workers) {
+                            return "BM_Study/" + std::to_string(method) + "/" + std::to_string(p) +
+                                   "/" + std::to_string(n) + "/" + std::to_string(power) + "/" +
+                                   std::to_string(workers) + "/" + std::to_string(source) +
+                                   "/real_time";
+                        };
+                        const double one = r.Rate(name(1)), two = r.Rate(name(2));
+                        if (one <= 0 || two <= 0) continue;
+                        worst = worst == 0.0 ? two / one : std::min(worst, two / one);
+                        std::printf("%-8s %-10s %-9g %6d %-8s %11.3g %11.3g %8.2fx\n",
+                                    source == kPhilox ? "philox" : "classic",
+                                    method == kTransform ? "transform" : "trials", p / 10000.0, n,
+                                    power ? "power" : "p-levels", one, two, two / one);
+                    }
                 }
             }
         }

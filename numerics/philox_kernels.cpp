@@ -1,12 +1,15 @@
-// The long-period source's kernels: Philox4x32-10 blocks in vector lanes (16 counters at a
-// time on AVX-512, 8 on AVX2, one by one in plain code) and both generators drawn from them,
-// with results identical to BernullyGeom and ExpGeom drawing from a PhiloxSubstream (philox.h).
+// The long-period source's kernels: Philox4x32-10 blocks in vector lanes (8 counters to a vector
+// on AVX-512, 4 on AVX2, 2 in the SSE2 that every x86-64 processor has, which serves as the
+// plain level's) and both generators drawn from them, with results identical to BernullyGeom
+// and ExpGeom drawing from a PhiloxSubstream (philox.h).
 //
-// A group is 16 blocks of one substream, 64 draws: blocks 16g .. 16g + 15. The lanes hold the
-// same word of 16 counters side by side, and a transposition puts the 64 words in draw order
-// (word j of the group is word j mod 4 of block 16g + j div 4). Since 16 divides 2^32, the
-// blocks of a group share the high word of their block number, so each lane's counter is the
-// group's first one plus the lane in the low word alone.
+// A group is 16 blocks of one substream, 64 draws: blocks 16g .. 16g + 15. Each 64-bit lane
+// holds one counter's word in its low half, so that a 32 x 32 -> 64-bit multiplication gives a
+// whole product in place; the vectors hold the same word of several counters side by side, and
+// shuffles put the 64 words in draw order (word j of the group is word j mod 4 of block
+// 16g + j div 4). Since 16 divides 2^32, the blocks of a group share the high word of their
+// block number, so each lane's counter is the group's first one plus the lane in the low word
+// alone.
 #include <Random123/philox.h>
 
 #include <algorithm>
@@ -23,6 +26,13 @@ constexpr std::uint32_t kM1 = PHILOX_M4x32_1;  // 0xCD9E8D57
 constexpr std::uint32_t kW0 = PHILOX_W32_0;    // 0x9E3779B9
 constexpr std::uint32_t kW1 = PHILOX_W32_1;    // 0xBB67AE85
 constexpr int kRounds = 10;
+// Sets of four counters computed side by side on AVX2: a group in one pass. Four sets spill
+// some of their state from the sixteen registers, and still draw 1.3 times the trials a second
+// of two sets or one (measured here at p = 0.01).
+constexpr int kAvx2Sets = 4;
+// Sets of two counters computed side by side in SSE2: a group in one pass. Measured here, eight
+// sets draw 1.3 times the trials a second of two (p = 0.01), for all they spill.
+constexpr int kSse2Sets = 8;
 
 // The scalar transform, as ExpGeom draws from a PhiloxSubstream.
 inline int TransformOfWord(std::uint32_t word, double logQ) {
@@ -31,78 +41,114 @@ inline int TransformOfWord(std::uint32_t word, double logQ) {
 
 // ---- Groups of 64 words ----
 
-// One block as Random123 computes it.
-inline PhiloxBlock BlockOf(std::uint64_t key, std::uint64_t substream, std::uint64_t block) {
-    const r123::Philox4x32::ctr_type counter = {
-        {static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(block >> 32),
-         static_cast<std::uint32_t>(substream), static_cast<std::uint32_t>(substream >> 32)}};
-    const r123::Philox4x32::key_type k = {
-        {static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32)}};
-    const r123::Philox4x32::ctr_type out = r123::Philox4x32()(counter, k);
-    return {out[0], out[1], out[2], out[3]};
+// Blocks first .. first + 2 kSets - 1 in SSE2, which every x86-64 processor has: kSets sets of two
+// counters, each counter's words in the low halves of 64-bit lanes as on AVX2 and AVX-512 below,
+// computed side by side. Words in draw order into words[0 .. 8 kSets).
+template <int kSets>
+inline void SetsSse2(std::uint64_t key, std::uint64_t substream, std::uint64_t first,
+                     std::uint32_t* words) {
+    const __m128i lanes = _mm_set_epi64x(1, 0);
+    __m128i x0[kSets], x1[kSets], x2[kSets], x3[kSets];
+#pragma GCC unroll 8
+    for (int h = 0; h < kSets; ++h) {
+        const std::uint64_t block = first + 2 * static_cast<std::uint64_t>(h);
+        x0[h] = _mm_add_epi64(
+            _mm_set1_epi64x(static_cast<long long>(static_cast<std::uint32_t>(block))), lanes);
+        x1[h] = _mm_set1_epi64x(static_cast<long long>(block >> 32));
+        x2[h] = _mm_set1_epi64x(static_cast<long long>(static_cast<std::uint32_t>(substream)));
+        x3[h] = _mm_set1_epi64x(static_cast<long long>(substream >> 32));
+    }
+    const __m128i m0 = _mm_set1_epi64x(kM0);
+    const __m128i m1 = _mm_set1_epi64x(kM1);
+    std::uint32_t k0 = static_cast<std::uint32_t>(key), k1 = static_cast<std::uint32_t>(key >> 32);
+#pragma GCC unroll 10
+    for (int r = 0; r < kRounds; ++r, k0 += kW0, k1 += kW1) {
+        const __m128i key0 = _mm_set1_epi64x(k0);
+        const __m128i key1 = _mm_set1_epi64x(k1);
+#pragma GCC unroll 8
+        for (int h = 0; h < kSets; ++h) {
+            const __m128i product0 = _mm_mul_epu32(x0[h], m0);
+            const __m128i product1 = _mm_mul_epu32(x2[h], m1);
+            x0[h] = _mm_xor_si128(_mm_xor_si128(_mm_srli_epi64(product1, 32), x1[h]), key0);
+            x1[h] = product1;
+            x2[h] = _mm_xor_si128(_mm_xor_si128(_mm_srli_epi64(product0, 32), x3[h]), key1);
+            x3[h] = product0;
+        }
+    }
+#pragma GCC unroll 8
+    for (int h = 0; h < kSets; ++h) {
+        // Words 0 and 1, and 2 and 3, of each block side by side in its 64-bit lane, then the
+        // two lanes of a block together.
+        const __m128i low = _mm_set_epi32(0, -1, 0, -1);
+        const __m128i w01 = _mm_or_si128(_mm_and_si128(x0[h], low), _mm_slli_epi64(x1[h], 32));
+        const __m128i w23 = _mm_or_si128(_mm_and_si128(x2[h], low), _mm_slli_epi64(x3[h], 32));
+        __m128i* out = reinterpret_cast<__m128i*>(words + 8 * h);
+        _mm_storeu_si128(out, _mm_unpacklo_epi64(w01, w23));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi64(w01, w23));
+    }
 }
 
-// x * m in 32-bit lanes as two halves: the low 32 bits of each 64-bit product in `lo`, the high
-// ones in `hi`. The processor multiplies the even lanes (the low halves of 64-bit lanes); the
-// odd ones are shifted down to be multiplied, and the halves are blended back into place.
-__attribute__((target("avx2"))) inline void MulHiLoAvx2(__m256i x, __m256i m, __m256i& hi,
-                                                        __m256i& lo) {
-    const __m256i even = _mm256_mul_epu32(x, m);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), m);
-    hi = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
-    lo = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+// Blocks first .. first + 4 kSets - 1 on AVX2 (first a multiple of 16): kSets sets of four
+// counters, each counter's words in the low halves of 64-bit lanes as on AVX-512 below, computed
+// side by side (the rounds of one set wait each for the one before; those of several overlap);
+// words in draw order into words[0 .. 16 kSets).
+template <int kSets>
+__attribute__((target("avx2"), always_inline)) inline void SetsAvx2(std::uint64_t key,
+                                                                    std::uint64_t substream,
+                                                                    std::uint64_t first,
+                                                                    std::uint32_t* words) {
+    const __m256i lanes = _mm256_setr_epi64x(0, 1, 2, 3);
+    __m256i x0[kSets], x1[kSets], x2[kSets], x3[kSets];
+#pragma GCC unroll 4
+    for (int h = 0; h < kSets; ++h) {
+        const std::uint64_t block = first + 4 * static_cast<std::uint64_t>(h);
+        x0[h] = _mm256_add_epi64(
+            _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint32_t>(block))), lanes);
+        x1[h] = _mm256_set1_epi64x(static_cast<long long>(block >> 32));
+        x2[h] = _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint32_t>(substream)));
+        x3[h] = _mm256_set1_epi64x(static_cast<long long>(substream >> 32));
+    }
+    const __m256i m0 = _mm256_set1_epi64x(kM0);
+    const __m256i m1 = _mm256_set1_epi64x(kM1);
+    std::uint32_t k0 = static_cast<std::uint32_t>(key), k1 = static_cast<std::uint32_t>(key >> 32);
+#pragma GCC unroll 10
+    for (int r = 0; r < kRounds; ++r, k0 += kW0, k1 += kW1) {
+        const __m256i key0 = _mm256_set1_epi64x(k0);
+        const __m256i key1 = _mm256_set1_epi64x(k1);
+#pragma GCC unroll 4
+        for (int h = 0; h < kSets; ++h) {
+            const __m256i product0 = _mm256_mul_epu32(x0[h], m0);
+            const __m256i product1 = _mm256_mul_epu32(x2[h], m1);
+            x0[h] =
+                _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(product1, 32), x1[h]), key0);
+            x1[h] = product1;
+            x2[h] =
+                _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(product0, 32), x3[h]), key1);
+            x3[h] = product0;
+        }
+    }
+#pragma GCC unroll 4
+    for (int h = 0; h < kSets; ++h) {
+        // Words 0 and 1, and 2 and 3, of each block side by side in its 64-bit lane; then the
+        // two lanes of a block together, and the blocks in order.
+        const __m256i w01 = _mm256_blend_epi32(x0[h], _mm256_slli_epi64(x1[h], 32), 0xAA);
+        const __m256i w23 = _mm256_blend_epi32(x2[h], _mm256_slli_epi64(x3[h], 32), 0xAA);
+        const __m256i b02 = _mm256_unpacklo_epi64(w01, w23);  // blocks 0 and 2 of the set
+        const __m256i b13 = _mm256_unpackhi_epi64(w01, w23);  // 1 and 3
+        __m256i* out = reinterpret_cast<__m256i*>(words + 16 * h);
+        _mm256_storeu_si256(out, _mm256_permute2x128_si256(b02, b13, 0x20));
+        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(b02, b13, 0x31));
+    }
 }
 
-// A group on AVX2: two sets of eight counters (blocks 16g .. 16g + 7 and 16g + 8 .. 16g + 15),
-// computed side by side so that the rounds of one overlap those of the other; words in draw
-// order into words[0 .. 64).
+// A group on AVX2, its words in draw order into words[0 .. 64).
 __attribute__((target("avx2"))) inline void GroupWordsAvx2(std::uint64_t key,
                                                            std::uint64_t substream,
                                                            std::uint64_t group,
                                                            std::uint32_t* words) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i x0[2], x1[2], x2[2], x3[2];
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-        const std::uint64_t first = group * 16 + 8 * h;
-        x0[h] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first)), lanes);
-        x1[h] = _mm256_set1_epi32(static_cast<int>(first >> 32));
-        x2[h] = _mm256_set1_epi32(static_cast<int>(substream));
-        x3[h] = _mm256_set1_epi32(static_cast<int>(substream >> 32));
-    }
-    const __m256i m0 = _mm256_set1_epi32(static_cast<int>(kM0));
-    const __m256i m1 = _mm256_set1_epi32(static_cast<int>(kM1));
-    std::uint32_t k0 = static_cast<std::uint32_t>(key), k1 = static_cast<std::uint32_t>(key >> 32);
-#pragma GCC unroll 10
-    for (int r = 0; r < kRounds; ++r, k0 += kW0, k1 += kW1) {
-        const __m256i key0 = _mm256_set1_epi32(static_cast<int>(k0));
-        const __m256i key1 = _mm256_set1_epi32(static_cast<int>(k1));
-#pragma GCC unroll 2
-        for (int h = 0; h < 2; ++h) {
-            __m256i hi0, lo0, hi1, lo1;
-            MulHiLoAvx2(x0[h], m0, hi0, lo0);
-            MulHiLoAvx2(x2[h], m1, hi1, lo1);
-            x0[h] = _mm256_xor_si256(_mm256_xor_si256(hi1, x1[h]), key0);
-            x1[h] = lo1;
-            x2[h] = _mm256_xor_si256(_mm256_xor_si256(hi0, x3[h]), key1);
-            x3[h] = lo0;
-        }
-    }
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-        // Word w of block b is lane b of x_w: transposed 4 x 4 within each 128-bit half, then
-        // the halves put in order.
-        const __m256i t0 = _mm256_unpacklo_epi32(x0[h], x1[h]);
-        const __m256i t1 = _mm256_unpackhi_epi32(x0[h], x1[h]);
-        const __m256i t2 = _mm256_unpacklo_epi32(x2[h], x3[h]);
-        const __m256i t3 = _mm256_unpackhi_epi32(x2[h], x3[h]);
-        const __m256i b04 = _mm256_unpacklo_epi64(t0, t2), b15 = _mm256_unpackhi_epi64(t0, t2);
-        const __m256i b26 = _mm256_unpacklo_epi64(t1, t3), b37 = _mm256_unpackhi_epi64(t1, t3);
-        __m256i* out = reinterpret_cast<__m256i*>(words + 32 * h);
-        _mm256_storeu_si256(out, _mm256_permute2x128_si256(b04, b15, 0x20));
-        _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(b26, b37, 0x20));
-        _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(b04, b15, 0x31));
-        _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(b26, b37, 0x31));
+    for (int pass = 0; pass < 4 / kAvx2Sets; ++pass) {
+        SetsAvx2<kAvx2Sets>(key, substream, group * 16 + 4 * kAvx2Sets * pass,
+                            words + 16 * kAvx2Sets * pass);
     }
 }
 
@@ -396,9 +442,9 @@ __attribute__((target("avx512f,avx2"))) inline void GroupsWordsAvx512(std::uint6
 
 void PhiloxGroupScalar(std::uint64_t key, std::uint64_t substream, std::uint64_t group,
                        std::uint32_t* words) {
-    for (int b = 0; b < 16; ++b) {
-        const PhiloxBlock block = BlockOf(key, substream, group * 16 + b);
-        std::copy(block.begin(), block.end(), words + 4 * b);
+    for (int pass = 0; pass < 8 / kSse2Sets; ++pass) {
+        SetsSse2<kSse2Sets>(key, substream, group * 16 + 2 * kSse2Sets * pass,
+                            words + 8 * kSse2Sets * pass);
     }
 }
 
