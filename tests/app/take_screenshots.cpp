@@ -1,11 +1,13 @@
 // Takes the README's pictures of the real window on an X server (run it under xvfb-run, see
-// scripts/screenshots.sh): the start, the three pages, the model dialog refusing a value and
-// the progress of a long study. Writes PNG files into the folder given, and with a second
+// scripts/screenshots.sh): the start, the three pages, the Model menu, the model dialog refusing
+// a value and the progress of a long study. Writes PNG files into the folder given, and with a second
 // argument prints the power page to that PDF file.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -101,6 +103,16 @@ int main(int argc, char** argv) {
     Shoot("window-plevels");
     Command(ID_MODEL_POWERFROMP, {{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "100"}});
     Shoot("window-power");
+    // The Model menu with the long-period source chosen.
+    app.Frame().OnCommand(ID_MODEL_LONG_PERIOD_SOURCE);
+    for (QAction* item : app.Frame().menuBar()->actions()) {
+        if (item->text() != "&Model") continue;
+        item->menu()->popup(app.Frame().menuBar()->mapToGlobal(
+            app.Frame().menuBar()->actionGeometry(item).bottomLeft()));
+        Shoot("model-menu");
+        item->menu()->close();
+    }
+    app.Frame().OnCommand(ID_MODEL_LONG_PERIOD_SOURCE);
     // The printed page, for a look at its size on the paper (not kept in docs/).
     if (argc > 2) {
         QPrinter printer(QPrinter::HighResolution);
