@@ -24,12 +24,9 @@ double ExpectedUniforms(const GeomDistribution& model, double variates) {
     return variates / model.m_p;
 }
 
-std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
-                                double variates) {
-    if (source != RandomSourceKind::kClassic) return {};
-    const double uniforms = ExpectedUniforms(model, variates);
+std::string StreamPeriodWarning(RandomSourceKind source, double uniforms) {
     const auto period = static_cast<double>(kRandomPeriod);
-    if (!(uniforms > period)) return {};
+    if (source != RandomSourceKind::kClassic || !(uniforms > period)) return {};
     const CNumericLocaleScope cLocale;
     char text[300];
     std::snprintf(text, sizeof text,
@@ -39,9 +36,18 @@ std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution&
     return text;
 }
 
-void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
-    const std::string warning = StreamPeriodWarning(source, model, variates);
+std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
+                                double variates) {
+    return StreamPeriodWarning(source, ExpectedUniforms(model, variates));
+}
+
+void WarnOfStreamPeriod(RandomSourceKind source, double uniforms) {
+    const std::string warning = StreamPeriodWarning(source, uniforms);
     if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
+}
+
+void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
+    WarnOfStreamPeriod(source, ExpectedUniforms(model, variates));
 }
 
 const char* PageName(PageKind page) {

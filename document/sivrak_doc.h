@@ -163,8 +163,11 @@ double ExpectedUniforms(const GeomDistribution& model, double variates);
 // which no study can exhaust. The results are computed all the same.
 std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
                                 double variates);
+// The same for a study expected to draw `uniforms` uniform numbers.
+std::string StreamPeriodWarning(RandomSourceKind source, double uniforms);
 // Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
 void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates);
+void WarnOfStreamPeriod(RandomSourceKind source, double uniforms);
 
 // The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
 const char* PageName(PageKind page);

@@ -27,7 +27,7 @@ void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* samp
     m_probabilities[k - 1] = 1.0 - sum;
 }
 
-void ChiSquareTest::Group() {
+void ChiSquareTest::Group(double minExpected) {
     const int k = m_classes;
     if (k == 0) return;
     const double n = m_sampleSize;
@@ -35,7 +35,7 @@ void ChiSquareTest::Group() {
     int a = m_observed[0];
     int g = 0;
     for (int j = 1; j < k; ++j) {
-        if (n * x < kMinExpected) {
+        if (n * x < minExpected) {
             x += m_probabilities[j];
             a += m_observed[j];
         } else {
@@ -46,7 +46,7 @@ void ChiSquareTest::Group() {
             a = m_observed[j];
         }
     }
-    if (n * x < kMinExpected && g > 0) {
+    if (n * x < minExpected && g > 0) {
         m_probabilities[g - 1] += x;
         m_observed[g - 1] += a;
     } else {

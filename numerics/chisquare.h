@@ -11,7 +11,8 @@ class GeomDistribution;
 class Sample;
 
 // A group closes once it expects this many: the rule of thumb that keeps Pearson's statistic
-// near its chi-square law.
+// near its chi-square law (Cochran 1954). The pages and reports use it; a sweep may be told
+// another (some textbooks ask for 1, some for 10).
 inline constexpr double kMinExpected = 5.0;
 
 class ChiSquareTest {
@@ -23,8 +24,9 @@ class ChiSquareTest {
     // storage, so a repeated experiment needs no allocation per repetition.
     void Reset(const GeomDistribution* hypothesis, const Sample* sample);
 
-    // Merges the classes into groups; call once after construction.
-    void Group();
+    // Merges the classes into groups, each expecting at least `minExpected`; call once after
+    // construction.
+    void Group(double minExpected = kMinExpected);
     // The statistic over the groups. Changes nothing.
     double Statistic() const;
 

@@ -70,6 +70,9 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
         below += workers.Sum([i](const Worker& w) { return w.atLevel[i]; });
         study.below[i] = below;
     }
+    for (int h = 0; study.untestable && h < passes; ++h) {
+        study.untestable[h] = workers.Sum([h](const Worker& w) { return w.untestable[h]; });
+    }
     if (study.rejections) {
         const std::size_t counts = static_cast<std::size_t>(passes) * study.alphas.size();
         for (std::size_t i = 0; i < counts; ++i) {

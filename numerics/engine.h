@@ -108,6 +108,11 @@ struct RepeatedTest {
     // rejections[h * alphas.size() + a]. Every level is decided on the same samples.
     int* rejections = nullptr;
     std::vector<double> alphas;
+    // When set: for each hypothesis, the repetitions whose test is left with a single group
+    // (which CannotAccept, and which the rejections count at every level).
+    int* untestable = nullptr;
+    // Each group of a test expects at least this many.
+    double minExpected = kMinExpected;
     // When set: told now and then, on the calling thread, how many repetitions of all are
     // done; false stops the study.
     std::function<bool(long long done, long long total)> progress;

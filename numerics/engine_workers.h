@@ -49,6 +49,8 @@ struct alignas(64) Worker {
     SharedGrouping grouping;
     // rejections[pass * levels + a]: the repetitions of the pass rejected at alphas[a].
     std::vector<int> rejections;
+    // untestable[pass]: the repetitions of the pass left with a single group.
+    std::vector<int> untestable;
     // atLevel[k]: the p-levels with exactly k levels at or below them.
     std::vector<int> atLevel;
     std::vector<RejectionCache> decide;  // one per level of rejection

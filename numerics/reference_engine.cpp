@@ -36,6 +36,7 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         const std::size_t levels = study.alphas.size();
         int* rejected = study.rejections ? study.rejections + pass * levels : nullptr;
         std::fill(rejected, rejected + (rejected ? levels : 0), 0);
+        if (study.untestable) study.untestable[pass] = 0;
         for (int r = 0; r < study.repeats; ++r) {
             if (philox) {
                 PhiloxSubstream substream(philox->Key(), PhiloxSubstreamOf(study, pass, r));
@@ -49,8 +50,9 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             } else {
                 test = std::make_unique<ChiSquareTest>(hypothesis, sample.get());
             }
-            test->Group();
+            test->Group(study.minExpected);
             const int groups = test->m_classes;
+            if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
             const double statistic = test->Statistic();
             if (pass == 0 && pLevels) pLevels[r] = RepeatedTestPLevel(groups, statistic);
             for (std::size_t a = 0; rejected && a < levels; ++a) {

@@ -31,11 +31,12 @@ class Scorer {
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
-            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize);
+            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.minExpected);
         }
         const int pass = w.pass;
         double statistic = 0.0;
         const int groups = w.grouping.Score(freq, classes, statistic);
+        if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
         if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
             const double pLevel = RepeatedTestPLevel(groups, statistic);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
@@ -70,7 +71,7 @@ class Scorer {
         Sample& sample = *m_lastSample;
         sample.m_frequencies.resize(sample.m_classes);
         m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses.back(), &sample);
-        m_lastTest->Group();
+        m_lastTest->Group(m_study.minExpected);
     }
     // A small last sample, drawn into the worker's batch: a copy of it.
     void KeepLast(const Sample& sample) {

@@ -2,9 +2,10 @@
 
 #include "numerics/chisquare.h"
 
-void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n) {
+void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n, double minExpected) {
     m_terms = GeometricTerms(hypothesis.m_p);
     m_n = n;
+    m_minExpected = minExpected;
     m_sums.assign(1, 0.0);
     m_states.clear();
     m_closed.clear();
@@ -47,7 +48,7 @@ void SharedGrouping::Extend(int k) {
         m_sums.push_back(m_sums[j] + term);
         State st = j == 0 ? State{0, term} : m_states[j - 1];
         if (j > 0) {
-            if (m_n * st.x < kMinExpected) {
+            if (m_n * st.x < m_minExpected) {
                 st.x += term;
             } else {
                 m_closed.push_back({j, st.x, m_n * st.x});
@@ -74,13 +75,13 @@ SharedGrouping::Plan SharedGrouping::MakePlan(int k) const {
         double probability;
     } tail[2];
     int tails = 0;
-    if (n * x < kMinExpected) {
+    if (n * x < m_minExpected) {
         x += last;
     } else {
         tail[tails++] = {k - 1, x};
         x = last;
     }
-    if (n * x < kMinExpected && groups + tails > 0) {
+    if (n * x < m_minExpected && groups + tails > 0) {
         if (tails > 0) {
             tail[tails - 1].probability += x;
             tail[tails - 1].end = k;

@@ -2,12 +2,12 @@
 // costs little more than its counts.
 //
 // ChiSquareTest builds the class probabilities p q^i and merges them greedily from class 0
-// until each group expects kMinExpected; of all that, only the last class (the open tail, 1 -
-// the sum of the others) depends on the sample, through its number of classes k. So the terms,
-// their running sums and the greedy grouping over the terms are made once, as far as the
-// samples reach; a sample with k classes takes the grouping as it stood after class k - 2 and
-// finishes it with its own last class. Every number is computed by the same operations in the
-// same order as ChiSquareTest's, so the statistic and the number of groups are the same to the
+// until each group expects a least count (kMinExpected unless told); of all that, only the last
+// class (the open tail, 1 - the sum of the others) depends on the sample, through its number of
+// classes k. So the terms, their running sums and the greedy grouping over the terms are made once,
+// as far as the samples reach; a sample with k classes takes the grouping as it stood after class k
+// - 2 and finishes it with its own last class. Every number is computed by the same operations in
+// the same order as ChiSquareTest's, so the statistic and the number of groups are the same to the
 // bit.
 //
 // Its storage grows with the classes the samples reach, about 40 bytes a class: under 1 MB at
@@ -16,12 +16,14 @@
 
 #include <vector>
 
+#include "numerics/chisquare.h"
 #include "numerics/variates.h"
 
 class SharedGrouping {
   public:
-    // For samples of size n tested against `hypothesis`; forgets the grouping before.
-    void Reset(const GeomDistribution& hypothesis, int n);
+    // For samples of size n tested against `hypothesis`, groups expecting at least
+    // `minExpected`; forgets the grouping before.
+    void Reset(const GeomDistribution& hypothesis, int n, double minExpected);
 
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
     // statistic. k is at least 1.
@@ -61,6 +63,7 @@ class SharedGrouping {
 
     GeometricTerms m_terms{0.0};
     double m_n = 0.0;
+    double m_minExpected = 0.0;
     std::vector<double> m_sums;   // m_sums[j]: terms 0 .. j - 1 added in order
     std::vector<State> m_states;  // after class j of the greedy grouping over the terms
     std::vector<Closed> m_closed;

@@ -5,4 +5,4 @@ set(SIVRAK_NUMERICS_SOURCES
   rejection.cpp kernels.cpp classic_kernels.cpp philox_kernels.cpp tabulate_kernels.cpp
   worker_pool.cpp trials_rounds.cpp engine_workers.cpp placed_samples.cpp trials_alone.cpp
   trials_in_rounds.cpp engine.cpp reference_engine.cpp
-  monte_carlo.cpp power_sweep.cpp)
+  monte_carlo.cpp power_sweep.cpp sample_size.cpp)

@@ -254,6 +254,19 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+bool CheckSaveTarget(const std::string& path, std::string& error) {
+    SaveTarget target;
+    if (!ResolveSaveTarget(path, target, error) || !CheckWritable(path, target, error)) {
+        return false;
+    }
+    // The new file is made in the target's folder.
+    if (::faccessat(AT_FDCWD, DirectoryOf(target.name).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        error = Reason("Cannot save", path, errno);
+        return false;
+    }
+    return true;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
     SaveTarget target;
     if (!ResolveSaveTarget(path, target, error) || !CheckWritable(path, target, error)) {

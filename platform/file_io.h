@@ -23,3 +23,8 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
 // write. A replaced file keeps its mode, owner and group. On failure returns false with a
 // message in `error` and leaves no temporary file.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+// Whether WriteFileAtomically would take `path` as its target, told before anything is written:
+// the same refusals, and a folder that does not exist or the user may not write in. False with
+// the message WriteFileAtomically would give.
+bool CheckSaveTarget(const std::string& path, std::string& error);

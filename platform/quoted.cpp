@@ -38,3 +38,13 @@ std::string Escaped(const std::string& text) {
 std::string Quoted(const std::string& text) {
     return "\"" + Escaped(text) + "\"";
 }
+
+std::string QuotedShort(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return Quoted(text);
+    return Quoted(text.substr(0, most)) + "...";
+}
+
+std::string EscapedShort(const std::string& text, std::size_t most) {
+    if (text.size() <= most) return Escaped(text);
+    return Escaped(text.substr(0, most)) + "...";
+}

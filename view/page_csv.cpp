@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <variant>
 
 #include "numerics/monte_carlo.h"
@@ -134,7 +135,7 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
 }
 
 std::string SweepCsv(const SweepTable& table) {
-    std::string csv = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper";
+    std::string csv = kSweepColumns;
     std::string source;
     if (table.source) {
         csv += ",source,seed,substream,part";
@@ -144,14 +145,19 @@ std::string SweepCsv(const SweepTable& table) {
                  std::to_string(table.source->part) + "/" + std::to_string(table.source->parts);
     }
     csv += "\n";
-    const std::string model = Number(table.p) + "," + table.method + ",";
+    const std::string rules = std::string(",") + UntestableRuleName(table.rule) + "," +
+                              Number(table.minExpected) + source + "\n";
     for (const SweepRow& row : table.rows) {
-        const Interval interval = WilsonInterval(row.rejections, row.repeats);
-        csv += model + std::to_string(row.sampleSize) + "," + Number(row.p0) + "," +
-               Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
-               std::to_string(row.rejections) + "," +
-               Number(static_cast<double>(row.rejections) / row.repeats) + "," +
-               Number(interval.lower) + "," + Number(interval.upper) + source + "\n";
+        const RowShare share = ShareOf(row, table.rule);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const Interval interval =
+            share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
+        csv += Number(row.p) + "," + table.method + "," + std::to_string(row.sampleSize) + "," +
+               Number(row.p0) + "," + Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
+               std::to_string(share.counted) + "," +
+               Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
+               Number(interval.lower) + "," + Number(interval.upper) + "," +
+               std::to_string(row.untestable) + rules;
     }
     return csv;
 }

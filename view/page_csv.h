@@ -28,9 +28,17 @@ bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error);
 // each in full. False with a reason when the document has none.
 bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
 
-// A sweep as a tidy table: a header row, then one row a combination with the model's p, the
+// A sweep as a tidy table: a header row, then one row a combination with the true p, the
 // method, n, p0, alpha, the repetitions, the rejections, the power and the 95% Wilson score
-// interval of the power (lower and upper limits). On the long-period source four columns
-// follow: the source, its seed, the substream the sweep began at and the part ("2/3"; "1/1"
-// for the whole sweep).
+// interval of the power (lower and upper limits), the samples left with a single group
+// (untestable), the rule the rejections and power follow for them and the least expected
+// count of a group. Under the rule reject the rejections count the untestable samples and the
+// power divides by the repetitions; under accept neither counts them as rejections; under
+// exclude the power divides by the testable repetitions alone (and is "nan" without any). On
+// the long-period source four columns follow: the source, its seed, the substream the sweep
+// began at and the part ("2/3"; "1/1" for the whole sweep).
 std::string SweepCsv(const SweepTable& table);
+
+// The header of SweepCsv's table, without the long-period source's columns.
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";

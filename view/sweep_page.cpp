@@ -168,7 +168,7 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
         levelText += (i ? ", " : "") + Format("%g", levels[i]);
     }
     const std::string header[] = {
-        Format("Geometric distribution with p = %g (%s)", table.p, table.method.c_str()),
+        Format("Geometric distribution with p = %g (%s)", table.rows[0].p, table.method.c_str()),
         Format("Power against sample size, %d repeats at each point", table.rows[0].repeats),
         levelText,
     };
@@ -204,13 +204,17 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
         for (std::size_t i = 0; i < curves.size(); ++i) {
             const COLORREF color = kPalette[i % std::size(kPalette)];
             const auto at = [&](const SweepRow* row) {
-                return CPoint{scale.X(row->sampleSize),
-                              scale.Y(static_cast<double>(row->rejections) / row->repeats)};
+                const RowShare share = ShareOf(*row, table.rule);
+                return CPoint{
+                    scale.X(row->sampleSize),
+                    scale.Y(share.of > 0 ? static_cast<double>(share.counted) / share.of : 0.0)};
             };
             if (errorBars) {
                 const SolidPen pen(pDC, 1, color);
                 for (const SweepRow* row : curves[i].points) {
-                    const Interval interval = WilsonInterval(row->rejections, row->repeats);
+                    const RowShare share = ShareOf(*row, table.rule);
+                    if (share.of < 1) continue;
+                    const Interval interval = WilsonInterval(share.counted, share.of);
                     const int x = at(row).x, top = scale.Y(interval.upper);
                     const int bottom = scale.Y(interval.lower);
                     pDC->MoveTo(x, top);

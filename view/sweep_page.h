@@ -21,13 +21,18 @@ struct SweepSource {
     bool operator==(const SweepSource&) const = default;
 };
 
-// A finished sweep with the model it was drawn from.
+// A finished sweep (or the evaluations of a search for n) with the method its samples were drawn
+// by; each row holds its own true p.
 struct SweepTable {
     std::string method;  // "bernully" or "exponential", as sivrak-cli names the generators
-    double p = 0.0;
     std::vector<SweepRow> rows;
+    // What its power makes of the untestable samples, and the least count a group expects.
+    UntestableRule rule = UntestableRule::kReject;
+    double minExpected = kMinExpected;
     // On the long-period source, where it drew from; none on the classic source.
     std::optional<SweepSource> source;
+    // The power a search for n aimed at; none for a sweep.
+    std::optional<double> target;
 };
 
 // Draws the page on `pDC` in the client rectangle `client`: three header lines (the model,

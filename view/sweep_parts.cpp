@@ -8,19 +8,22 @@
 #include "numerics/random_source.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
+#include "view/page_csv.h"
 
 namespace {
 
 // The header SweepCsv writes for a sweep on the long-period source.
-constexpr const char* kPartsHeader =
-    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,source,seed,substream,part";
-constexpr int kColumns = 14;
+const std::string kPartsHeader = std::string(kSweepColumns) + ",source,seed,substream,part";
+constexpr int kColumns = 17;
 
-// One row of a part, with the line it stood on.
+// One row of a part, with the line it stood on and what its table says of all its rows. Its
+// rejections are those the pages count (the untestable samples among them), whatever the rule
+// its table was written under.
 struct PartRow {
     int line = 0;
-    double p = 0.0;
     std::string method;
+    UntestableRule rule = UntestableRule::kReject;
+    double minExpected = 0.0;
     SweepRow row;
     SweepSource source;
 };
@@ -68,24 +71,30 @@ bool ParseRow(const std::string& line, int number, PartRow& out, Refusal& refuse
     }
     out.line = number;
     out.method = f[1];
-    const std::size_t slash = f[13].find('/');
-    if (!Whole(f[0], out.p) || (out.method != "bernully" && out.method != "exponential") ||
+    const std::optional<UntestableRule> rule = UntestableRuleNamed(f[11]);
+    const std::size_t slash = f[16].find('/');
+    if (!Whole(f[0], out.row.p) || (out.method != "bernully" && out.method != "exponential") ||
         !Whole(f[2], out.row.sampleSize) || !Whole(f[3], out.row.p0) ||
         !Whole(f[4], out.row.alpha) || !Whole(f[5], out.row.repeats) ||
-        !Whole(f[6], out.row.rejections) || f[10] != RandomSourceName(RandomSourceKind::kPhilox) ||
-        !Whole(f[11], out.source.seed) || !Whole(f[12], out.source.substream) ||
-        slash == std::string::npos || !Whole(f[13].substr(0, slash), out.source.part) ||
-        !Whole(f[13].substr(slash + 1), out.source.parts)) {
-        return refuse.At(number, "not a row of a sweep's part as sivrak-cli writes it: " +
-                                     Quoted(line.substr(0, 80)));
+        !Whole(f[6], out.row.rejections) || !Whole(f[10], out.row.untestable) || !rule ||
+        !Whole(f[12], out.minExpected) || f[13] != RandomSourceName(RandomSourceKind::kPhilox) ||
+        !Whole(f[14], out.source.seed) || !Whole(f[15], out.source.substream) ||
+        slash == std::string::npos || !Whole(f[16].substr(0, slash), out.source.part) ||
+        !Whole(f[16].substr(slash + 1), out.source.parts)) {
+        return refuse.At(
+            number, "not a row of a sweep's part as sivrak-cli writes it: " + QuotedShort(line));
     }
+    out.rule = *rule;
     if (out.source.part < 1 || out.source.part > out.source.parts) {
-        return refuse.At(number, "the part " + Quoted(f[13]) + " is none of its parts");
+        return refuse.At(number, "the part " + QuotedShort(f[16]) + " is none of its parts");
     }
-    if (out.row.repeats < 1 || out.row.rejections < 0 || out.row.rejections > out.row.repeats) {
+    // The rejections as the pages count them: the untestable samples among them.
+    if (out.rule != UntestableRule::kReject) out.row.rejections += out.row.untestable;
+    if (out.row.repeats < 1 || out.row.untestable < 0 || out.row.rejections < out.row.untestable ||
+        out.row.rejections > out.row.repeats) {
         return refuse.At(number,
-                         "the rejections must lie between 0 and the repetitions, which "
-                         "must be at least 1");
+                         "its counts cannot be a sweep's: at least one repetition, and "
+                         "no more rejections and untestable samples than repetitions");
     }
     return true;
 }
@@ -119,6 +128,13 @@ bool ReadTables(const std::string& text, std::vector<PartTable>& tables, Refusal
     return true;
 }
 
+// Whether two rows come from the tables of one sweep.
+bool OneSweep(const PartRow& a, const PartRow& b) {
+    return a.method == b.method && a.rule == b.rule && a.minExpected == b.minExpected &&
+           a.source.seed == b.source.seed && a.source.substream == b.source.substream &&
+           a.source.parts == b.source.parts;
+}
+
 }  // namespace
 
 bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& error) {
@@ -138,13 +154,11 @@ bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& 
     for (const PartTable& t : tables) {
         const int part = t.rows.front().source.part;
         for (const PartRow& r : t.rows) {
-            if (r.p != first->p || r.method != first->method ||
-                r.source.seed != first->source.seed ||
-                r.source.substream != first->source.substream || r.source.parts != parts) {
+            if (!OneSweep(r, *first)) {
                 return refuse.At(r.line, "this row belongs to another sweep than line " +
                                              std::to_string(first->line) +
-                                             "'s (its p, method, seed, first substream or "
-                                             "number of parts differ)");
+                                             "'s (its method, rule, least expected count, seed, "
+                                             "first substream or number of parts differ)");
             }
             if (r.source.part != part) {
                 return refuse.At(r.line, "a row of " + PartName(r.source.part, parts) +
@@ -166,13 +180,14 @@ bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& 
     // each part holds its slice of.
     const std::vector<PartRow>& model = byPart[1]->rows;
     whole = SweepTable{first->method,
-                       first->p,
                        {},
-                       SweepSource{first->source.seed, first->source.substream, 1, 1}};
+                       first->rule,
+                       first->minExpected,
+                       SweepSource{first->source.seed, first->source.substream, 1, 1},
+                       std::nullopt};
     for (std::size_t j = 0; j < model.size(); ++j) {
         SweepRow sum = model[j].row;
-        sum.repeats = 0;
-        sum.rejections = 0;
+        sum.repeats = sum.rejections = sum.untestable = 0;
         for (int part = 1; part <= parts; ++part) {
             const std::vector<PartRow>& rows = byPart[part]->rows;
             if (rows.size() != model.size()) {
@@ -182,8 +197,9 @@ bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& 
                                                          " has " + std::to_string(model.size()));
             }
             const SweepRow& r = rows[j].row;
-            if (r.sampleSize != sum.sampleSize || r.p0 != sum.p0 || r.alpha != sum.alpha) {
-                return refuse.At(rows[j].line, "its n, p0 and alpha differ from those of line " +
+            if (r.p != sum.p || r.sampleSize != sum.sampleSize || r.p0 != sum.p0 ||
+                r.alpha != sum.alpha) {
+                return refuse.At(rows[j].line, "its p, n, p0 and alpha differ from those of line " +
                                                    std::to_string(model[j].line) + ", row " +
                                                    std::to_string(j + 1) + " of " +
                                                    PartName(1, parts));
@@ -193,6 +209,7 @@ bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& 
             }
             sum.repeats += r.repeats;
             sum.rejections += r.rejections;
+            sum.untestable += r.untestable;
         }
         for (int part = 1; part <= parts; ++part) {
             const PartRow& r = byPart[part]->rows[j];

@@ -28,7 +28,7 @@ if cmp -s "$work/a" "$work/b"; then pass; else fail "seeds 2 and 3"; fi
 study=(parameters exponential 0.3 60 plevels 0.3 400 power 0.05 60 save -)
 "$cli" --seed 5 --threads 1 "${study[@]}" >"$work/a" && "$cli" --seed 5 --threads 3 "${study[@]}" >"$work/b"
 if cmp -s "$work/a" "$work/b" && [ -s "$work/a" ]; then pass; else fail "threads 1 and 3"; fi
-expect_refusal "threads 0" "sivrak-cli: --threads needs an integer between 1 and 1024" --threads 0 generate
+expect_refusal "threads 0" 'sivrak-cli: --threads needs an integer from 1 to 1024, not "0"' --threads 0 generate
 
 # A saved report opens again; the p-levels are simulated anew from its parameters.
 "$cli" --seed 1 parameters exponential 0.25 40 plevels 0.3 20 save "$work/report.txt" >/dev/null
@@ -46,19 +46,19 @@ expect_refusal "power without p-levels" \
     "sivrak-cli: step 2 (power 0.05 100): not available now: it needs p-levels: run plevels first" \
     parameters bernully 0.5 100 power 0.05 100
 expect_refusal "p = 0" \
-    'sivrak-cli: step 1 (parameters bernully 0 100): P "0": Please enter a number between 0.0001 and 1.' \
+    'sivrak-cli: step 1 (parameters bernully 0 100): P "0": must lie between 0.0001 and 1' \
     parameters bernully 0 100
 expect_refusal "p not a number, bad size too: p is reported" \
     'sivrak-cli: step 1 (parameters exponential x y): P "x": use a number such as 0.25' \
     parameters exponential x y
 expect_refusal "sample size 0" \
-    'sivrak-cli: step 1 (parameters exponential 0.5 0): N "0": Please enter an integer between 1 and 10000000.' \
+    'sivrak-cli: step 1 (parameters exponential 0.5 0): N "0": must lie between 1 and 10000000' \
     parameters exponential 0.5 0
 expect_refusal "count not an integer" \
     'sivrak-cli: step 2 (plevels 0.5 many): COUNT "many": use an integer such as 10000' \
     parameters exponential 0.5 10 plevels 0.5 many
 expect_refusal "alpha out of range" \
-    'sivrak-cli: step 3 (power 1.5 10): ALPHA "1.5": Please enter a number between 0 and 1.' \
+    'sivrak-cli: step 3 (power 1.5 10): ALPHA "1.5": must lie between 0 and 1' \
     parameters exponential 0.5 10 plevels 0.5 3 power 1.5 10
 expect_refusal "unknown method" \
     'sivrak-cli: step 1 (parameters poisson 0.5 10): METHOD "poisson": use bernully (or bernoulli) or exponential' \
@@ -67,7 +67,7 @@ expect_refusal "unknown step" \
     "sivrak-cli: step 1 (simulate): unknown step; see sivrak-cli --help" simulate
 expect_refusal "missing values" \
     "sivrak-cli: step 1 (plevels): needs 2 values; see sivrak-cli --help" plevels 0.5
-expect_refusal "bad seed" "sivrak-cli: --seed needs an integer" --seed x generate
+expect_refusal "bad seed" 'sivrak-cli: --seed needs an integer, not "x"' --seed x generate
 printf 'Page: None\r\np = 0\r\n' >"$work/bad.txt"
 expect_refusal "unusable report" \
     "sivrak-cli: step 1 (open $work/bad.txt): Cannot open \"$work/bad.txt\": line 2 (\"p = 0\"): the model parameter p must lie between 0.0001 and 1." \
@@ -288,8 +288,8 @@ parameters bernully 0.3 50.5|step 3 (parameters bernully 0.3 50.5): N "50.5": us
 parameters bernully 0.3xyz 50|step 3 (parameters bernully 0.3xyz 50): P "0.3xyz": use a number such as 0.25
 parameters bernully nan 50|step 3 (parameters bernully nan 50): P "nan": use a number such as 0.25
 plevels 0.3 1e4|step 3 (plevels 0.3 1e4): COUNT "1e4": use an integer such as 10000
-power 0.05 100 power .5e-1 1E2|step 4 (power .5e-1 1E2): N "1E2": use an integer such as 10000
-plevels 0.3 0|step 3 (plevels 0.3 0): COUNT "0": Please enter an integer between 1 and 10000000.
+plevels 0.3 10 power .5e-1 1E2|step 4 (power .5e-1 1E2): N "1E2": use an integer such as 10000
+plevels 0.3 0|step 3 (plevels 0.3 0): COUNT "0": must lie between 1 and 10000000
 export x.gif|step 3 (export x.gif): unknown file type ".gif": use .svg, .png, .pdf or .csv
 simulate|step 3 (simulate): unknown step; see sivrak-cli --help
 CASES
@@ -334,7 +334,7 @@ for threads in 1 3; do
     "$cli" --threads "$threads" "${study[@]}" sweep "$grid" 60 0.05 300 export "$work/sweep.csv" \
         export - >"$work/sweep.out" 2>"$work/err"
     if [ "$(tail -n +3 "$work/curve.csv" | cut -d, -f2)" = "$(tail -n +2 "$work/sweep.csv" | cut -d, -f7)" ] &&
-       [ "$(head -n 1 "$work/sweep.csv")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper" ] &&
+       [ "$(head -n 1 "$work/sweep.csv")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected" ] &&
        [ "$(sed -n 5p "$work/sweep.csv" | cut -d, -f1-7)" = "0.3,bernully,60,0.15,0.05,300,$(sed -n 6p "$work/curve.csv" | cut -d, -f2)" ] &&
        cat "$work/sweep.csv" "$work/sweep.csv" | cmp -s - "$work/sweep.out" && [ ! -s "$work/err" ]; then
         pass; else fail "sweep against the power curve, $threads threads"; diff "$work/curve.csv" "$work/sweep.csv" | head; fi
@@ -354,11 +354,11 @@ sweep 0.3 20 0.05 10|step 1 (sweep 0.3 20 0.05 10): not available now: it needs 
 parameters exponential 0.3 50 sweep 0.3,,0.4 20 0.05 10|step 2 (sweep 0.3,,0.4 20 0.05 10): P0S "0.3,,0.4": an empty item; separate the values by single commas
 parameters exponential 0.3 50 sweep 0.3, 20 0.05 10|step 2 (sweep 0.3, 20 0.05 10): P0S "0.3,": an empty item; separate the values by single commas
 parameters exponential 0.3 50 sweep 0.3 20,1e2 0.05 10|step 2 (sweep 0.3 20,1e2 0.05 10): NS "1e2": use an integer such as 10000
-parameters exponential 0.3 50 sweep 0.3 20 0.05,-0.1 10|step 2 (sweep 0.3 20 0.05,-0.1 10): ALPHAS "-0.1": Please enter a number between 0 and 1.
-parameters exponential 0.3 50 sweep 0.3,1.5 20 0.05 10|step 2 (sweep 0.3,1.5 20 0.05 10): P0S "1.5": Please enter a number between 0 and 1.
-parameters exponential 0.3 50 sweep 0.3 0 0.05 10|step 2 (sweep 0.3 0 0.05 10): NS "0": Please enter an integer between 1 and 10000000.
+parameters exponential 0.3 50 sweep 0.3 20 0.05,-0.1 10|step 2 (sweep 0.3 20 0.05,-0.1 10): ALPHAS "-0.1": must lie between 0 and 1
+parameters exponential 0.3 50 sweep 0.3,1.5 20 0.05 10|step 2 (sweep 0.3,1.5 20 0.05 10): P0S "1.5": must lie between 0 and 1
+parameters exponential 0.3 50 sweep 0.3 0 0.05 10|step 2 (sweep 0.3 0 0.05 10): NS "0": must lie between 1 and 10000000
 parameters exponential 0.3 50 sweep 0.3 20 0.05 10,20|step 2 (sweep 0.3 20 0.05 10,20): REPS "10,20": use an integer such as 10000
-parameters exponential 0.3 50 export-plevels -|step 2 (export-plevels -): there are no p-levels: run plevels first
+parameters exponential 0.3 50 export-plevels -|step 2 (export-plevels -): not available now: it needs p-levels: run plevels first
 CASES
 
 # export - writes the page's CSV; export-plevels every p-level, which the page counts.

@@ -84,8 +84,8 @@ done <<'CASES'
 --seed 2147483648 generate|--seed 2147483648: the classic source takes seeds from -2147483648 to 2147483647 (--source philox takes any 64-bit seed)
 --seed -2147483649 --source classic generate|--seed -2147483649: the classic source takes seeds from -2147483648 to 2147483647 (--source philox takes any 64-bit seed)
 --source philox --seed 9223372036854775808 generate|--seed 9223372036854775808: the philox source takes seeds from -9223372036854775808 to 9223372036854775807
---seed 1.5 generate|--seed needs an integer
---source mt19937 generate|--source needs classic or philox
+--seed 1.5 generate|--seed needs an integer, not "1.5"
+--source mt19937 generate|--source needs classic or philox, not "mt19937"
 --part 1/2 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--part needs --source philox: the classic source's trial-by-trial samples cannot be placed, so its sweeps run whole
 --source philox --part 3/2 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
 --source philox --part 1 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
@@ -107,7 +107,7 @@ for parts in 1 2 3 7; do
     done
     ls -r "$work"/part-*.csv | xargs cat | "$cli" combine - >"$work/combined.csv"
     if cmp -s "$work/combined.csv" "$work/whole.csv" &&
-       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,11-)" = "$((101 / parts)),philox,11,20,1/$parts" ]; then
+       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts" ]; then
         pass; else fail "$parts parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 done
 # combine reads a file too, and its table becomes the page that export draws.

@@ -27,11 +27,13 @@ int YOf(double power) {
 }
 
 SweepTable Table(std::vector<int> sizes, std::vector<double> p0s, std::vector<double> alphas) {
-    SweepTable table{"exponential", 0.3, {}};
+    SweepTable table;
+    table.method = "exponential";
     int k = 0;
     for (int n : sizes) {
         for (double p0 : p0s) {
-            for (double alpha : alphas) table.rows.push_back({n, p0, alpha, 100, k++ % 101});
+            for (double alpha : alphas)
+                table.rows.push_back({0.3, n, p0, alpha, 100, k++ % 101, 0});
         }
     }
     return table;

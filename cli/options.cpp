@@ -1,0 +1,219 @@
+#include "cli/options.h"
+
+#include <algorithm>
+
+#include "cli/refusal.h"
+#include "cli/words.h"
+#include "numerics/engine.h"
+#include "platform/quoted.h"
+#include "platform/text_scan.h"
+
+namespace {
+
+// More workers than this would only share the same cores.
+constexpr int kMaxThreads = 1024;
+
+// More parts than this are more processes than any cluster runs one sweep on.
+constexpr int kMaxParts = 1000000;
+
+struct OptionForm {
+    const char* name;
+    const char* value;  // its value's name in --help; null for a flag
+    const char* help;   // its lines in --help; "%d" stands for this machine's cores
+    void (*take)(Options& options, const std::string& value);
+};
+
+void TakeSource(Options& o, const std::string& value) {
+    const std::optional<RandomSourceKind> source = RandomSourceNamed(value);
+    if (!source) Refuse("--source needs classic or philox, not " + QuotedShort(value));
+    o.source = *source;
+}
+
+void TakeSeed(Options& o, const std::string& value) {
+    if (!IsWrittenAs(value, Word::kInteger))
+        Refuse("--seed needs an integer, not " + QuotedShort(value));
+    o.seeded = true;
+    try {
+        o.seed = ReadOptionInteger("--seed", value, INT64_MIN, INT64_MAX);
+    } catch (const Refusal&) {
+        o.seedTooLarge = value;  // told against the source's range once all options are read
+    }
+}
+
+// "I/K" with 1 <= I <= K <= kMaxParts.
+void TakePart(Options& o, const std::string& value) {
+    const std::string form =
+        "--part needs I/K, two integers with 1 <= I <= K <= " + std::to_string(kMaxParts) +
+        ", such as 2/8";
+    const std::size_t slash = value.find('/');
+    if (slash == std::string::npos) Refuse(form);
+    const std::string i = value.substr(0, slash), k = value.substr(slash + 1);
+    if (!IsWrittenAs(i, Word::kInteger) || !IsWrittenAs(k, Word::kInteger)) Refuse(form);
+    try {
+        o.parts = static_cast<int>(ReadOptionInteger("--part", k, 1, kMaxParts));
+        o.part = static_cast<int>(ReadOptionInteger("--part", i, 1, o.parts));
+    } catch (const Refusal&) {
+        Refuse(form);
+    }
+    o.split = true;
+}
+
+void TakeThreads(Options& o, const std::string& value) {
+    o.threads = static_cast<int>(ReadOptionInteger("--threads", value, 1, kMaxThreads));
+}
+
+void TakeSize(Options& o, const std::string& value) {
+    if (!ParsePageSize(value, o.size)) {
+        Refuse("--size needs WIDTHxHEIGHT, two integers from 1 to " + std::to_string(kMaxPageSide));
+    }
+}
+
+void TakeErrorBands(Options& o, const std::string&) {
+    o.errorBands = true;
+}
+
+void TakeUntestable(Options& o, const std::string& value) {
+    o.untestable = UntestableRuleNamed(value);
+    if (!o.untestable)
+        Refuse("--untestable needs reject, accept or exclude, not " + QuotedShort(value));
+}
+
+void TakeMinExpected(Options& o, const std::string& value) {
+    o.minExpected = ReadNumber({"--min-expected", Word::kNumber, 0.01, 1000.0}, value);
+}
+
+void TakeReach(Options& o, const std::string& value) {
+    const std::optional<ReachRule> reach = ReachRuleNamed(value);
+    if (!reach) Refuse("--reach needs estimate or lower, not " + QuotedShort(value));
+    o.reach = *reach;
+}
+
+const std::vector<OptionForm>& OptionForms() {
+    static const std::vector<OptionForm> forms = {
+        {"--source", "NAME",
+         "the random source: classic (the default; a period of 2^30 uniforms,\n"
+         "32-bit seeds, seeds 2k and 2k + 1 give the same stream) or philox\n"
+         "(Philox4x32-10: every 64-bit seed its own stream, a substream for\n"
+         "every sample, no period a study can reach); reports and tables of\n"
+         "philox name it",
+         TakeSource},
+        {"--seed", "N",
+         "seed the random source with N instead of the clock: -2147483648 to\n"
+         "2147483647 for classic, any 64-bit integer for philox",
+         TakeSeed},
+        {"--part", "I/K",
+         "sweep steps draw only the I-th of K equal slices of the repetitions\n"
+         "of every combination (philox only), exactly as the whole sweep draws\n"
+         "them; combine adds the K parts' tables up to the whole sweep's",
+         TakePart},
+        {"--threads", "N",
+         "run the experiments on N cores (default: all %d of this machine);\n"
+         "the results do not depend on it",
+         TakeThreads},
+        {"--untestable", "RULE",
+         "what sweeps and n-for-power make of samples whose classes merge into\n"
+         "one group, which the test cannot accept: reject (count them as\n"
+         "rejections at every level, as the pages do; the sweeps' default),\n"
+         "accept (as acceptances; n-for-power's default) or exclude (leave them\n"
+         "out: the power among the testable samples, its interval on their\n"
+         "count); every table counts them in its column untestable",
+         TakeUntestable},
+        {"--min-expected", "X",
+         "sweeps and n-for-power merge classes until each group expects at\n"
+         "least X (0.01 to 1000; default 5, as the pages and reports always do)",
+         TakeMinExpected},
+        {"--reach", "RULE",
+         "when n-for-power takes a power to reach the target: estimate (the\n"
+         "default: the estimated power at or above it) or lower (the lower limit\n"
+         "of its 95% Wilson interval at or above it)",
+         TakeReach},
+        {"--size", "WxH", "the window's client area for export, in pixels (default 800x600)",
+         TakeSize},
+        {"--error-bands", nullptr,
+         "exported curve pages show their Monte Carlo error: the 95% interval of\n"
+         "each power, the 95% band of the p-levels' distribution function and\n"
+         "their Kolmogorov-Smirnov distance from the uniform law",
+         TakeErrorBands},
+    };
+    return forms;
+}
+
+// The checks of options that go together: the seed against the source's range, the parts
+// against the source.
+void CheckTogether(const Options& o) {
+    if (o.seeded && (o.seedTooLarge || !SourceTakesSeed(o.source, o.seed))) {
+        const std::string seed =
+            o.seedTooLarge ? EscapedShort(*o.seedTooLarge) : std::to_string(o.seed);
+        Refuse("--seed " + seed + ": the " + RandomSourceName(o.source) +
+               " source takes seeds from " + SeedRange(o.source) +
+               (o.source == RandomSourceKind::kClassic ? " (--source philox takes any 64-bit seed)"
+                                                       : ""));
+    }
+    if (o.split && o.source != RandomSourceKind::kPhilox) {
+        Refuse(
+            "--part needs --source philox: the classic source's trial-by-trial samples cannot "
+            "be placed, so its sweeps run whole");
+    }
+}
+
+}  // namespace
+
+OptionsEnd ReadOptions(const std::vector<std::string>& words, Options& options, std::size_t& next) {
+    std::size_t i = 0;
+    // Options come before the steps, a value as the next word or after "=": --seed 1, --seed=1.
+    while (i < words.size() && words[i].size() > 1 && words[i][0] == '-') {
+        std::string name = words[i];
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != name.npos) {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+        }
+        ++i;
+        if (name == "--" && !value) break;
+        const auto form = std::find_if(OptionForms().begin(), OptionForms().end(),
+                                       [&](const OptionForm& f) { return name == f.name; });
+        const bool information = name == "-h" || name == "--help" || name == "--version";
+        if (form == OptionForms().end() && !information) {
+            Refuse("unknown option " + QuotedShort(name) + "; see sivrak-cli --help");
+        }
+        if ((information || !form->value) && value) {
+            Refuse(name + " takes no value; see sivrak-cli --help");
+        }
+        if (information) return name == "--version" ? OptionsEnd::kVersion : OptionsEnd::kHelp;
+        if (form->value && !value) {
+            if (i == words.size()) {
+                Refuse(name + " needs its value " + form->value + "; see sivrak-cli --help");
+            }
+            value = words[i++];
+        }
+        form->take(options, value.value_or(""));
+    }
+    CheckTogether(options);
+    next = i;
+    return OptionsEnd::kSteps;
+}
+
+std::string OptionsUsage() {
+    std::string usage = "Options (also written --seed=N, --threads=N, and so on):\n";
+    const std::string indent(15, ' ');
+    for (const OptionForm& f : OptionForms()) {
+        std::string head = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+        std::string help = f.help;
+        if (const std::size_t cores = help.find("%d"); cores != std::string::npos) {
+            help.replace(cores, 2, std::to_string(MachineCores()));
+        }
+        usage += head;
+        usage += head.size() < indent.size() ? std::string(indent.size() - head.size(), ' ')
+                                             : "\n" + indent;
+        const std::vector<std::string> lines = SplitAt(help, '\n');
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            usage += (l > 0 ? indent : "") + lines[l] + "\n";
+        }
+    }
+    usage +=
+        "  -h, --help   show this text\n"
+        "  --version    show the version\n"
+        "  --           end of the options: the steps follow\n";
+    return usage;
+}

@@ -1,0 +1,42 @@
+// sivrak-cli's options: what each one asks for, written once as a row (its name, its value, its
+// lines in --help and how it is taken), and the checks that take several of them together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/page_export_step.h"
+#include "numerics/chisquare.h"
+#include "numerics/power_sweep.h"
+#include "numerics/random_source.h"
+#include "numerics/sample_size.h"
+
+struct Options {
+    RandomSourceKind source = RandomSourceKind::kClassic;
+    bool seeded = false;
+    std::int64_t seed = 0;
+    std::optional<std::string> seedTooLarge;  // an integer beyond 64 bits, as written
+    bool split = false;                       // --part given
+    int part = 1;
+    int parts = 1;
+    int threads = 0;  // 0: one worker per core
+    bool errorBands = false;
+    PageSize size;
+    // What the sweeps and the n step make of untestable samples; none: each step's own rule
+    // (the sweeps count them as rejections, as the pages do; the n step as acceptances).
+    std::optional<UntestableRule> untestable;
+    double minExpected = kMinExpected;
+    ReachRule reach = ReachRule::kEstimate;
+};
+
+enum class OptionsEnd { kSteps, kHelp, kVersion };
+
+// Reads the options from words[0] on, up to the first step (or "--"), whose index goes to
+// `next`; refuses (Refusal) an unknown or malformed option, and options that do not go together.
+OptionsEnd ReadOptions(const std::vector<std::string>& words, Options& options, std::size_t& next);
+
+// The options' part of --help.
+std::string OptionsUsage();

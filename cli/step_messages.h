@@ -1,0 +1,33 @@
+// The document's messages while a step runs: a warning is printed at once, naming the step, and
+// the step goes on; any other message (an unreadable report, a lack of memory) is kept as the
+// reason the step is refused.
+#pragma once
+
+#include <iostream>
+#include <string>
+
+#include "cli/steps.h"
+#include "platform/message_box.h"
+
+class StepMessages : public MessageSink {
+  public:
+    explicit StepMessages(const Step& step) : m_step(step), m_previous(SetMessageSink(this)) {}
+    ~StepMessages() override { SetMessageSink(m_previous); }
+    StepMessages(const StepMessages&) = delete;
+    StepMessages& operator=(const StepMessages&) = delete;
+
+    void ShowMessage(const std::string& text, MessageKind kind) override {
+        if (kind == MB_ICONWARNING) {
+            std::cerr << "sivrak-cli: " << m_step.description << ": warning: " << text << '\n';
+            return;
+        }
+        m_last = text;
+    }
+    // The last message that was no warning; empty for none.
+    const std::string& Last() const { return m_last; }
+
+  private:
+    const Step& m_step;
+    MessageSink* m_previous;
+    std::string m_last;
+};

@@ -1,0 +1,29 @@
+// The checks and runs of the steps, for their rows in steps.cpp: the document's commands and
+// files (document_steps.cpp) and the sweeps (sweep_steps.cpp).
+#pragma once
+
+#include "cli/options.h"
+#include "cli/steps.h"
+
+// The window's commands: parameters, generate, plevels, power.
+void CheckParameters(const Step& step, const Options& options);
+void RunParameters(Session& s, const Step& step);
+void RunGenerate(Session& s, const Step& step);
+void RunPLevels(Session& s, const Step& step);
+void RunPower(Session& s, const Step& step);
+
+// Reports and exports.
+void RunOpen(Session& s, const Step& step);
+void CheckSave(const Step& step, const Options& options);
+void RunSave(Session& s, const Step& step);
+void CheckExportStep(const Step& step, const Options& options);
+void RunExport(Session& s, const Step& step);
+void RunExportPLevels(Session& s, const Step& step);
+
+// The sweeps, the search for n and the adding up of a sweep's parts.
+void CheckSweep(const Step& step, const Options& options);
+void RunSweep(Session& s, const Step& step);
+void CheckSweepP(const Step& step, const Options& options);
+void RunSweepP(Session& s, const Step& step);
+void RunSampleSize(Session& s, const Step& step);
+void RunCombine(Session& s, const Step& step);

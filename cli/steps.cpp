@@ -1,0 +1,241 @@
+#include "cli/steps.h"
+
+#include <algorithm>
+
+#include "cli/refusal.h"
+#include "cli/step_runs.h"
+#include "document/parameter_dialogs.h"
+#include "numerics/variates.h"
+#include "platform/quoted.h"
+#include "platform/text_scan.h"
+#include "res/resource.h"
+
+namespace {
+
+// The values the steps share.
+const ValueForm kP0{"P0", Word::kNumber, 0.0, 1.0, IDC_PARAMETER};
+const ValueForm kCount{"COUNT", Word::kInteger, 1.0, kMaxRepeats, IDC_COUNT};
+const ValueForm kP0s{"P0S", Word::kNumbers, 0.0, 1.0};
+const ValueForm kNs{"NS", Word::kIntegers, 1.0, kMaxSampleSize};
+const ValueForm kAlphas{"ALPHAS", Word::kNumbers, 0.0, 1.0};
+const ValueForm kReps{"REPS", Word::kInteger, 1.0, kMaxRepeats};
+const ValueForm kFile{"FILE", Word::kAny};
+
+const char* const kNeedsModel = "it needs a model: run parameters first";
+const char* const kNeedsPLevels = "it needs p-levels: run plevels first";
+
+// The steps, made on first use rather than before main, where a lack of memory could not be
+// reported.
+const std::vector<StepForm>& StepForms() {
+    static const std::vector<StepForm> forms = {
+        {"parameters",
+         {{"METHOD", Word::kAny, 0.0, 0.0, IDC_BERNULLY},
+          {"P", Word::kNumber, kMinModelP, 1.0, IDC_PARAMETER},
+          {"N", Word::kInteger, 1.0, kMaxSampleSize, IDC_SAMPLE_SIZE}},
+         "set the model: METHOD bernully (or bernoulli: trial by trial)\n"
+         "or exponential, the geometric parameter P (0.0001 to 1) and the\n"
+         "sample size N",
+         Needs::kNothing,
+         Gives::kModel,
+         true,
+         CheckParameters,
+         RunParameters},
+        {"generate",
+         {},
+         "draw one sample and test it against the model",
+         Needs::kModel,
+         Gives::kNothing,
+         true,
+         nullptr,
+         RunGenerate},
+        {"plevels",
+         {kP0, kCount},
+         "COUNT samples tested against the hypothesis p0 = P0",
+         Needs::kModel,
+         Gives::kPLevels,
+         true,
+         nullptr,
+         RunPLevels},
+        {"power",
+         {{"ALPHA", Word::kNumber, 0.0, 1.0, IDC_PARAMETER},
+          {"N", Word::kInteger, 1.0, kMaxSampleSize, IDC_COUNT}},
+         "the power curve at level ALPHA with samples of size N, over\n"
+         "p0 = 0, 0.05, ..., 1, each from COUNT samples of the last plevels",
+         Needs::kPLevels,
+         Gives::kNothing,
+         true,
+         nullptr,
+         RunPower},
+        {"sweep",
+         {kP0s, kNs, kAlphas, kReps},
+         "the power at every p0 of P0S, sample size of NS and level of\n"
+         "ALPHAS, each from REPS samples of the model; lists are values\n"
+         "separated by commas, such as 0.3,0.35,0.4 (p0 and levels from\n"
+         "0 to 1). Prints a CSV table on standard output, a row a\n"
+         "combination: p,method,n,p0,alpha,repetitions,rejections,power,\n"
+         "lower,upper,untestable,rule,min_expected (lower and upper: the\n"
+         "95% Wilson interval of the power; untestable: the samples left\n"
+         "with one group, counted as --untestable says); on the philox\n"
+         "source four more: source,seed,substream,part",
+         Needs::kModel,
+         Gives::kNothing,
+         false,
+         CheckSweep,
+         RunSweep},
+        {"sweep-p",
+         {{"PS", Word::kNumbers, kMinModelP, 1.0}, kP0s, kNs, kAlphas, kReps},
+         "the sweep over a list of true p as well: the model's method with\n"
+         "each p of PS (0.0001 to 1) in turn; rows by p, n, p0 and alpha",
+         Needs::kModel,
+         Gives::kNothing,
+         false,
+         CheckSweepP,
+         RunSweepP},
+        {"n-for-power",
+         {{"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP},
+          {"POWER", Word::kNumber, 0.01, 0.9999},
+          {"ALPHA", Word::kNumber, 0.0001, 0.9999},
+          kReps},
+         "the smallest sample size from which the test of p0 = P0 (0.0001\n"
+         "to 0.9999) reaches POWER at level ALPHA against the model's p,\n"
+         "each n from REPS samples: brackets by doubling n, narrows, and\n"
+         "checks n just past every change of the grouping above the answer\n"
+         "(the power drops there), as --reach and --untestable say. Prints\n"
+         "a comment line with the answer, then every n evaluated as the\n"
+         "sweep's rows",
+         Needs::kModel,
+         Gives::kNothing,
+         false,
+         nullptr,
+         RunSampleSize},
+        {"combine",
+         {kFile},
+         "add up the parts of a sweep run with --part into the table of\n"
+         "the whole sweep, on standard output as the sweep prints it;\n"
+         "FILE holds the parts' tables one after another (cat\n"
+         "part-*.csv), - reads them from standard input",
+         Needs::kNothing,
+         Gives::kNothing,
+         false,
+         nullptr,
+         RunCombine},
+        {"open",
+         {kFile},
+         "read a report: its parameters and results (the p-levels are\n"
+         "simulated anew)",
+         Needs::kNothing,
+         Gives::kAnything,
+         true,
+         nullptr,
+         RunOpen},
+        {"save",
+         {kFile},
+         "write the report; - writes it to standard output",
+         Needs::kNothing,
+         Gives::kNothing,
+         false,
+         CheckSave,
+         RunSave},
+        {"export",
+         {kFile},
+         "write the page as the window shows it: FILE.svg, FILE.png or\n"
+         "FILE.pdf; or its data as numbers: FILE.csv, or - for the CSV on\n"
+         "standard output. After a sweep, combine or n-for-power: its table,\n"
+         "or its power against the sample size",
+         Needs::kNothing,
+         Gives::kNothing,
+         false,
+         CheckExportStep,
+         RunExport},
+        {"export-plevels",
+         {kFile},
+         "every p-level of the last plevels, one a line, in full; - writes\n"
+         "them to standard output",
+         Needs::kPLevels,
+         Gives::kNothing,
+         false,
+         CheckSave,
+         RunExportPLevels},
+    };
+    return forms;
+}
+
+const char* NeedsText(Needs needs) {
+    return needs == Needs::kPLevels ? kNeedsPLevels : kNeedsModel;
+}
+
+}  // namespace
+
+std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string& current) {
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < words.size();) {
+        Step step;
+        step.description =
+            "step " + std::to_string(steps.size() + 1) + " (" + EscapedShort(words[i]);
+        current = step.description + ")";
+        const auto form = std::find_if(StepForms().begin(), StepForms().end(),
+                                       [&](const StepForm& f) { return words[i] == f.name; });
+        if (form == StepForms().end()) Refuse("unknown step; see sivrak-cli --help");
+        step.form = &*form;
+        const std::size_t count = form->values.size();
+        if (i + 1 + count > words.size()) {
+            Refuse("needs " + std::to_string(count) + " value" + (count == 1 ? "" : "s") +
+                   "; see sivrak-cli --help");
+        }
+        step.args.assign(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                         words.begin() + static_cast<std::ptrdiff_t>(i + 1 + count));
+        for (const std::string& a : step.args) step.description += " " + EscapedShort(a);
+        step.description += ")";
+        i += 1 + count;
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+void CheckSteps(const std::vector<Step>& steps, const Options& options, std::string& current) {
+    // What the document holds when each step comes, as far as can be told: after a report is
+    // opened, anything.
+    bool model = false, pLevels = false, anything = false;
+    for (const Step& step : steps) {
+        current = step.description;
+        const StepForm& form = *step.form;
+        for (std::size_t i = 0; i < form.values.size(); ++i)
+            CheckWord(form.values[i], step.args[i]);
+        if (form.check) form.check(step, options);
+        const bool missing =
+            (form.needs == Needs::kModel && !model) || (form.needs == Needs::kPLevels && !pLevels);
+        if (missing && !anything)
+            Refuse(std::string("not available now: ") + NeedsText(form.needs));
+        model = model || form.gives == Gives::kModel || form.gives == Gives::kPLevels;
+        pLevels = pLevels || form.gives == Gives::kPLevels;
+        anything = anything || form.gives == Gives::kAnything;
+    }
+}
+
+void RunStep(Session& session, const Step& step) {
+    const StepForm& form = *step.form;
+    const CSivrakDoc& doc = session.doc;
+    if ((form.needs == Needs::kModel && !doc.m_model) ||
+        (form.needs == Needs::kPLevels && !doc.m_pLevels)) {
+        Refuse(std::string("not available now: ") + NeedsText(form.needs));
+    }
+    if (form.changesPage) session.sweep.reset();
+    form.run(session, step);
+}
+
+std::string StepsUsage() {
+    std::string usage = "Steps:\n";
+    const std::string indent(25, ' ');
+    for (const StepForm& f : StepForms()) {
+        std::string head = std::string("  ") + f.name;
+        for (const ValueForm& v : f.values) head += std::string(" ") + v.name;
+        usage += head;
+        usage += head.size() + 2 <= indent.size() ? std::string(indent.size() - head.size(), ' ')
+                                                  : "\n" + indent;
+        const std::vector<std::string> lines = SplitAt(f.usage, '\n');
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            usage += (l > 0 ? indent : "") + lines[l] + "\n";
+        }
+    }
+    return usage;
+}

@@ -1,0 +1,66 @@
+// sivrak-cli's steps: each written once as a row (its name, its values, its lines in --help,
+// what it needs of the document and gives it, how it is checked and how it runs), and what
+// runs them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/words.h"
+#include "document/sivrak_doc.h"
+#include "view/sivrak_view.h"
+#include "view/sweep_page.h"
+
+// One run of sivrak-cli: the document and its view, and the table whose page is the current
+// one from a sweep, combine or n-for-power step until a step changes the document's page.
+struct Session {
+    const Options& options;
+    CSivrakDoc& doc;
+    CSivrakView& view;
+    std::optional<SweepTable> sweep;
+};
+
+struct StepForm;
+
+// A step as given: its form, its words, and how messages name it: "step 3 (plevels 0.5 100)",
+// each word escaped and a long one cut.
+struct Step {
+    const StepForm* form = nullptr;
+    std::vector<std::string> args;
+    std::string description;
+};
+
+// What a step needs of the document before it can run, and what it gives it: told for every
+// step before the first runs (a report that is opened may give anything).
+enum class Needs { kNothing, kModel, kPLevels };
+enum class Gives { kNothing, kModel, kPLevels, kAnything };
+
+struct StepForm {
+    const char* name;
+    std::vector<ValueForm> values;
+    const char* usage;  // its lines in --help
+    Needs needs;
+    Gives gives;
+    // Whether it changes the document's page (and so ends a sweep's page).
+    bool changesPage;
+    // What can be told of it before any step runs, beyond its words; null for nothing.
+    void (*check)(const Step& step, const Options& options);
+    void (*run)(Session& session, const Step& step);
+};
+
+// Splits the words into steps; refuses an unknown step or one short of values, naming it in
+// `current`.
+std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string& current);
+
+// Everything about the steps that can be told before the first one runs, so that a mistake
+// anywhere leaves no half-made files behind: each step's words and checks, and their order
+// against what each needs. Refuses naming the step in `current`.
+void CheckSteps(const std::vector<Step>& steps, const Options& options, std::string& current);
+
+// Runs a step on the session; refuses when what it needs is not there after all.
+void RunStep(Session& session, const Step& step);
+
+// The steps' part of --help.
+std::string StepsUsage();

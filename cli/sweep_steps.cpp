@@ -1,0 +1,178 @@
+// The steps of the power sweeps: over hypotheses, sample sizes and levels (sweep), over true p
+// as well (sweep-p), the search for the sample size that reaches a power (n-for-power), and the
+// adding up of a sweep's parts (combine).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <variant>
+
+#include "cli/output.h"
+#include "cli/refusal.h"
+#include "cli/step_messages.h"
+#include "cli/step_runs.h"
+#include "document/parameter_dialogs.h"
+#include "numerics/monte_carlo.h"
+#include "numerics/power_sweep.h"
+#include "numerics/sample_size.h"
+#include "platform/file_io.h"
+#include "platform/progress.h"
+#include "platform/quoted.h"
+#include "platform/text_scan.h"
+#include "view/page_csv.h"
+#include "view/sweep_parts.h"
+
+namespace {
+
+// The parts of a sweep to add up: a row is about 150 bytes, so some 400,000 rows.
+constexpr std::size_t kMaxSweepPartsBytes = std::size_t{64} << 20;
+
+const char* MethodOf(const GeomDistribution& model) {
+    return dynamic_cast<const ExpGeom*>(&model) ? "exponential" : "bernully";
+}
+
+// Where a table of the long-period source drew from; none on the classic source.
+std::optional<SweepSource> SourceOf(const StudyStream& start, int part, int parts) {
+    const auto* philox = std::get_if<PhiloxStream>(&start);
+    if (!philox) return std::nullopt;
+    return SweepSource{philox->Seed(), philox->Substream(), part, parts};
+}
+
+// The sweep's parts must each have repetitions to draw.
+void CheckRepetitionsForParts(const Step& step, const std::string& reps, const Options& options) {
+    const int repeats = ReadInteger(step.form->values.back(), reps);
+    if (repeats < options.parts) {
+        Refuse("REPS " + QuotedShort(reps) + ": too few repetitions to cut into " +
+               std::to_string(options.parts) + " parts");
+    }
+}
+
+// A sweep of the step's lists from the document's model and stream (the words after `at`:
+// P0S NS ALPHAS REPS), which leaves the stream where its samples end; its table goes to
+// standard output and its page becomes the current one.
+void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double> truePs) {
+    CSivrakDoc& doc = s.doc;
+    const std::vector<ValueForm>& values = step.form->values;
+    PowerSweep sweep;
+    sweep.model = doc.m_model.get();
+    sweep.truePs = std::move(truePs);
+    sweep.hypotheses = ReadNumbers(values[at], step.args[at]);
+    sweep.sampleSizes = ReadIntegers(values[at + 1], step.args[at + 1]);
+    sweep.alphas = ReadNumbers(values[at + 2], step.args[at + 2]);
+    sweep.repeats = ReadInteger(values[at + 3], step.args[at + 3]);
+    sweep.stream = doc.Stream();
+    sweep.part = s.options.part;
+    sweep.parts = s.options.parts;
+    sweep.minExpected = s.options.minExpected;
+    sweep.progress = ReportProgress;
+    {
+        StepMessages messages(step);
+        WarnOfStreamPeriod(doc.m_source, SweepUniforms(sweep));
+    }
+    std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, doc.m_engine);
+    if (!outcome) Refuse("the sweep was stopped");
+    s.sweep = SweepTable{MethodOf(*doc.m_model),
+                         std::move(outcome->rows),
+                         s.options.untestable.value_or(UntestableRule::kReject),
+                         s.options.minExpected,
+                         SourceOf(sweep.stream, s.options.part, s.options.parts),
+                         std::nullopt};
+    doc.SetStream(outcome->stream);
+    Write("-", SweepCsv(*s.sweep));
+}
+
+std::string Printed(const char* format, double value) {
+    const CNumericLocaleScope cLocale;
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+void CheckSweep(const Step& step, const Options& options) {
+    CheckRepetitionsForParts(step, step.args[3], options);
+}
+
+void RunSweep(Session& s, const Step& step) {
+    RunSweepOf(s, step, 0, {});
+}
+
+void CheckSweepP(const Step& step, const Options& options) {
+    CheckRepetitionsForParts(step, step.args[4], options);
+}
+
+void RunSweepP(Session& s, const Step& step) {
+    RunSweepOf(s, step, 1, ReadNumbers(step.form->values[0], step.args[0]));
+}
+
+void RunSampleSize(Session& s, const Step& step) {
+    CSivrakDoc& doc = s.doc;
+    const std::vector<ValueForm>& values = step.form->values;
+    SampleSizeSearch search;
+    search.model = doc.m_model.get();
+    search.p0 = ReadNumber(values[0], step.args[0]);
+    search.target = ReadNumber(values[1], step.args[1]);
+    search.alpha = ReadNumber(values[2], step.args[2]);
+    search.repeats = ReadInteger(values[3], step.args[3]);
+    search.untestable = s.options.untestable.value_or(UntestableRule::kAccept);
+    search.reach = s.options.reach;
+    search.minExpected = s.options.minExpected;
+    search.most = kMaxSampleSize;
+    search.stream = doc.Stream();
+    search.progress = ReportProgress;
+    if (search.p0 == search.model->m_p) {
+        Refuse("P0 " + QuotedShort(step.args[0]) +
+               ": the model's own p; the power there is the test's level, not a power to reach");
+    }
+    std::optional<SampleSizeAnswer> answer = FindSampleSize(search, doc.m_engine);
+    if (!answer) Refuse("the search was stopped");
+    doc.SetStream(answer->stream);
+
+    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
+                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
+                             FormatDouble15(search.alpha);
+    const std::string how =
+        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
+                                                           : "its estimate") +
+        "; untestable samples: " + UntestableRuleName(search.untestable);
+    std::string comment;
+    if (answer->n) {
+        const auto row =
+            std::find_if(answer->evaluated.begin(), answer->evaluated.end(),
+                         [&](const SweepRow& r) { return r.sampleSize == *answer->n; });
+        const RowShare share = ShareOf(*row, search.untestable);
+        const Interval interval = WilsonInterval(share.counted, share.of);
+        comment = "# n = " + std::to_string(*answer->n) + ": from it " + test + " reaches " +
+                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
+                  std::to_string(answer->top) + "; at n = " + std::to_string(*answer->n) + ": " +
+                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
+                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
+                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
+                  " samples\n";
+    } else {
+        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
+                  ") up to n = " + std::to_string(answer->top) + "\n";
+    }
+    s.sweep = SweepTable{MethodOf(*doc.m_model), std::move(answer->evaluated),  search.untestable,
+                         search.minExpected,     SourceOf(search.stream, 1, 1), search.target};
+    Write("-", comment + SweepCsv(*s.sweep));
+}
+
+void RunCombine(Session& s, const Step& step) {
+    const std::string& path = step.args[0];
+    std::string text, error;
+    if (path == "-") {
+        if (!ReadStandardInput(text, kMaxSweepPartsBytes)) {
+            Refuse("standard input holds more than " + std::to_string(kMaxSweepPartsBytes >> 20) +
+                   " MiB or cannot be read");
+        }
+    } else if (!ReadFileBytes(path, text, error, kMaxSweepPartsBytes)) {
+        Refuse(error);
+    }
+    SweepTable whole;
+    if (!CombineSweepParts(text, whole, error)) {
+        Refuse((path == "-" ? std::string("standard input") : QuotedShort(path)) + ", " + error);
+    }
+    s.sweep = std::move(whole);
+    Write("-", SweepCsv(*s.sweep));
+}

@@ -1,0 +1,163 @@
+#include "numerics/sample_size.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "numerics/grid.h"
+#include "numerics/monte_carlo.h"
+#include "numerics/variates.h"
+
+namespace {
+
+// The n above `from`, up to `to`, at which the grouping of p0's classes can close one group
+// more: the first n with n p0 (1 - p0)^k >= minExpected, for each class k.
+std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to) {
+    std::vector<int> changes;
+    GeometricTerms terms(p0);
+    for (;;) {
+        const double term = terms.Next();
+        if (!(term > 0.0)) break;
+        const double n = std::ceil(minExpected / term);
+        if (n > to) break;
+        if (n > from) changes.push_back(static_cast<int>(n));
+    }
+    return changes;
+}
+
+// The evaluations of one search, each n once, drawing on along the stream.
+class Evaluations {
+  public:
+    Evaluations(const SampleSizeSearch& search, const EngineOptions& options)
+        : m_search(search), m_options(options), m_stream(search.stream), m_hypothesis(search.p0) {}
+
+    // Whether the power at n reaches the target; nothing when the search was stopped.
+    std::optional<bool> Reached(int n) {
+        auto it = m_rows.find(n);
+        if (it == m_rows.end()) {
+            const std::optional<SweepRow> row = Evaluate(n);
+            if (!row) return std::nullopt;
+            it = m_rows.emplace(n, *row).first;
+        }
+        return Reaches(it->second, m_search.target, m_search.untestable, m_search.reach);
+    }
+    // The largest n evaluated in (from, to] that falls short, if any.
+    std::optional<int> ShortAbove(int from, int to) const {
+        std::optional<int> shortest;
+        for (const auto& [n, row] : m_rows) {
+            if (n > from && n <= to &&
+                !Reaches(row, m_search.target, m_search.untestable, m_search.reach)) {
+                shortest = n;
+            }
+        }
+        return shortest;
+    }
+    std::vector<SweepRow> Rows() const {
+        std::vector<SweepRow> rows;
+        for (const auto& [n, row] : m_rows) rows.push_back(row);
+        return rows;
+    }
+    const StudyStream& Stream() const { return m_stream; }
+
+  private:
+    std::optional<SweepRow> Evaluate(int n) {
+        int rejections = 0, untestable = 0;
+        RepeatedTest study;
+        study.model = m_search.model;
+        study.sampleSize = n;
+        study.repeats = m_search.repeats;
+        study.hypotheses = {&m_hypothesis};
+        study.stream = m_stream;
+        study.rejections = &rejections;
+        study.untestable = &untestable;
+        study.alphas = {m_search.alpha};
+        study.minExpected = m_search.minExpected;
+        study.progress = m_search.progress;
+        const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
+        if (!end) return std::nullopt;
+        m_stream = end->stream;
+        return SweepRow{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
+                        m_search.repeats,    rejections, untestable};
+    }
+
+    const SampleSizeSearch& m_search;
+    const EngineOptions& m_options;
+    StudyStream m_stream;
+    ExpGeom m_hypothesis;
+    std::map<int, SweepRow> m_rows;
+};
+
+}  // namespace
+
+const char* ReachRuleName(ReachRule rule) {
+    return rule == ReachRule::kLowerLimit ? "lower" : "estimate";
+}
+
+std::optional<ReachRule> ReachRuleNamed(const std::string& name) {
+    for (ReachRule rule : {ReachRule::kEstimate, ReachRule::kLowerLimit}) {
+        if (name == ReachRuleName(rule)) return rule;
+    }
+    return std::nullopt;
+}
+
+int FirstSearchedSize(double p0, double minExpected) {
+    const double least = std::min(p0, 1.0 - p0);
+    return std::max(2, static_cast<int>(std::ceil(minExpected / least)));
+}
+
+bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach) {
+    const RowShare share = ShareOf(row, untestable);
+    if (share.of < 1) return false;
+    if (reach == ReachRule::kLowerLimit) {
+        return WilsonInterval(share.counted, share.of).lower >= target;
+    }
+    return static_cast<double>(share.counted) / share.of >= target;
+}
+
+std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
+                                               const EngineOptions& options) {
+    Evaluations at(search, options);
+    SampleSizeAnswer answer;
+    const auto done = [&] {
+        answer.evaluated = at.Rows();
+        answer.stream = at.Stream();
+        return answer;
+    };
+
+    // 1. The bracket: the first n that reaches the target, doubling.
+    const int first = std::min(FirstSearchedSize(search.p0, search.minExpected), search.most);
+    int below = first - 1;  // short of the target, or below the search
+    int top = first;
+    for (;;) {
+        const std::optional<bool> reached = at.Reached(top);
+        if (!reached) return std::nullopt;
+        if (*reached) break;
+        if (top >= search.most) {
+            answer.top = top;
+            return done();
+        }
+        below = top;
+        top = static_cast<int>(std::min<long long>(2LL * top, search.most));
+    }
+    answer.top = top;
+
+    // 2. and 3. Narrowing, and the saw's teeth above the answer.
+    int lo = below, hi = top;
+    for (;;) {
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            const std::optional<bool> reached = at.Reached(mid);
+            if (!reached) return std::nullopt;
+            (*reached ? hi : lo) = mid;
+        }
+        for (int n : GroupingChanges(search.p0, search.minExpected, hi, top)) {
+            if (!at.Reached(n)) return std::nullopt;
+        }
+        const std::optional<int> shortAbove = at.ShortAbove(hi, top);
+        if (!shortAbove) break;
+        lo = *shortAbove;
+        hi = top;
+    }
+    answer.n = hi;
+    return done();
+}

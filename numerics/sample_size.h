@@ -1,0 +1,70 @@
+// The smallest sample size at which the test of a hypothesis p0 reaches a power against a true
+// p: the planner's "how large must n be?".
+//
+// The power of this test is not monotone in n. The grouping of the classes changes with n: a
+// class k can close a group of its own once n p0 (1 - p0)^k reaches the least expected count,
+// and just past each such n the test has one degree of freedom more and its power drops (for
+// p0 = 0.3 against a true 0.4 from 0.759 at n = 140 to 0.731 at n = 144, across 142). A search
+// that assumed a monotone power could stop on a tooth of that saw. So the search
+//   1. brackets: from the first n at which a sample can form two groups (n min(p0, 1 - p0) at
+//      least the least expected count), doubling n until the power reaches the target there:
+//      the top of the search;
+//   2. narrows by bisection to neighbours n - 1, short of the target, and n, reaching it;
+//   3. evaluates the power just past every change of the grouping above n up to the top, and
+//      every other n evaluated there; where one falls short, it narrows again between that n
+//      and the top.
+// Its answer is the smallest n from which the power reaches the target at every n it evaluated
+// up to the top, n - 1 having fallen short; every n it evaluated comes with it, the saw's teeth
+// among them. The power at each n is estimated from `repeats` samples, each evaluation drawing
+// on from where the one before left the stream, so the answer is the same on any number of
+// workers. "Reaches" is the rule's: the estimate at or above the target, or the lower limit of
+// its 95% Wilson interval (the n at which the power is shown to reach it).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numerics/chisquare.h"
+#include "numerics/engine.h"
+#include "numerics/power_sweep.h"
+#include "numerics/random_source.h"
+
+enum class ReachRule { kEstimate, kLowerLimit };
+// "estimate", "lower"; and the rule of a name, none for any other word.
+const char* ReachRuleName(ReachRule rule);
+std::optional<ReachRule> ReachRuleNamed(const std::string& name);
+
+struct SampleSizeSearch {
+    const GeomDistribution* model = nullptr;  // the true p and the method
+    double p0 = 0.0;                          // strictly between 0 and 1, not the model's p
+    double alpha = 0.05;
+    double target = 0.8;  // the power to reach, in (0, 1]
+    int repeats = 0;      // samples a power, at least 1
+    UntestableRule untestable = UntestableRule::kAccept;
+    ReachRule reach = ReachRule::kEstimate;
+    double minExpected = kMinExpected;
+    int most = 0;  // the largest n the search may try
+    StudyStream stream;
+    // When set: told now and then, on the calling thread, how far the evaluation of the
+    // current n is; false stops the search.
+    std::function<bool(long long done, long long total)> progress;
+};
+
+struct SampleSizeAnswer {
+    std::optional<int> n;             // none: the target is not reached up to `most`
+    int top = 0;                      // the search's end: the answer holds up to it
+    std::vector<SweepRow> evaluated;  // every n evaluated, by n
+    StudyStream stream;               // where the evaluations left the stream
+};
+
+// The first n the search tries: where a sample can form two groups.
+int FirstSearchedSize(double p0, double minExpected);
+
+// Whether a row's power reaches `target` under the rules.
+bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach);
+
+// Runs the search. Nothing when `progress` stopped it; std::bad_alloc when memory ran out.
+std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
+                                               const EngineOptions& options);
