@@ -140,7 +140,7 @@ std::int64_t ReadOptionInteger(const std::string& name, const std::string& word,
                                std::int64_t most) {
     const std::string range =
         name + " needs an integer from " + std::to_string(least) + " to " + std::to_string(most);
-    if (!IsWrittenAs(word, Word::kInteger)) Refuse(range);
+    if (!IsWrittenAs(word, Word::kInteger)) Refuse(range + ", not " + QuotedShort(word));
     std::int64_t value = 0;
     const char* end = word.c_str() + word.size();
     const auto r = std::from_chars(Digits(word), end, value);

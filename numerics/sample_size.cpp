@@ -114,50 +114,59 @@ bool Reaches(const SweepRow& row, double target, UntestableRule untestable, Reac
     return static_cast<double>(share.counted) / share.of >= target;
 }
 
-std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
-                                               const EngineOptions& options) {
-    Evaluations at(search, options);
-    SampleSizeAnswer answer;
-    const auto done = [&] {
-        answer.evaluated = at.Rows();
-        answer.stream = at.Stream();
-        return answer;
-    };
-
-    // 1. The bracket: the first n that reaches the target, doubling.
-    const int first = std::min(FirstSearchedSize(search.p0, search.minExpected), search.most);
+std::optional<SearchEnd> SearchSampleSize(
+    int first, int most, const std::function<std::optional<bool>(int n)>& reached,
+    const std::function<std::vector<int>(int from, int to)>& changes,
+    const std::function<std::optional<int>(int from, int to)>& shortAbove) {
+    // 1. The bracket: doubling n until it reaches the target, at twice the first n at least, so
+    // that the search looks some way above its answer even where the first n reaches it.
+    SearchEnd end;
     int below = first - 1;  // short of the target, or below the search
     int top = first;
+    const int least = static_cast<int>(std::min<long long>(2LL * first, most));
     for (;;) {
-        const std::optional<bool> reached = at.Reached(top);
-        if (!reached) return std::nullopt;
-        if (*reached) break;
-        if (top >= search.most) {
-            answer.top = top;
-            return done();
+        const std::optional<bool> at = reached(top);
+        if (!at) return std::nullopt;
+        if (*at && top >= least) break;
+        if (!*at) below = top;
+        if (top >= most) {
+            end.top = top;
+            if (!*at) return end;
+            break;
         }
-        below = top;
-        top = static_cast<int>(std::min<long long>(2LL * top, search.most));
+        top = static_cast<int>(std::min<long long>(2LL * top, most));
     }
-    answer.top = top;
+    end.top = top;
 
     // 2. and 3. Narrowing, and the saw's teeth above the answer.
     int lo = below, hi = top;
     for (;;) {
         while (hi - lo > 1) {
             const int mid = lo + (hi - lo) / 2;
-            const std::optional<bool> reached = at.Reached(mid);
-            if (!reached) return std::nullopt;
-            (*reached ? hi : lo) = mid;
+            const std::optional<bool> at = reached(mid);
+            if (!at) return std::nullopt;
+            (*at ? hi : lo) = mid;
         }
-        for (int n : GroupingChanges(search.p0, search.minExpected, hi, top)) {
-            if (!at.Reached(n)) return std::nullopt;
+        for (int n : changes(hi, top)) {
+            if (!reached(n)) return std::nullopt;
         }
-        const std::optional<int> shortAbove = at.ShortAbove(hi, top);
-        if (!shortAbove) break;
-        lo = *shortAbove;
+        const std::optional<int> fallsShort = shortAbove(hi, top);
+        if (!fallsShort) break;
+        lo = *fallsShort;
         hi = top;
     }
-    answer.n = hi;
-    return done();
+    end.n = hi;
+    return end;
+}
+
+std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
+                                               const EngineOptions& options) {
+    Evaluations at(search, options);
+    const std::optional<SearchEnd> end = SearchSampleSize(
+        std::min(FirstSearchedSize(search.p0, search.minExpected), search.most), search.most,
+        [&](int n) { return at.Reached(n); },
+        [&](int from, int to) { return GroupingChanges(search.p0, search.minExpected, from, to); },
+        [&](int from, int to) { return at.ShortAbove(from, to); });
+    if (!end) return std::nullopt;
+    return SampleSizeAnswer{end->n, end->top, at.Rows(), at.Stream()};
 }

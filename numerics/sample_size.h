@@ -7,8 +7,8 @@
 // p0 = 0.3 against a true 0.4 from 0.759 at n = 140 to 0.731 at n = 144, across 142). A search
 // that assumed a monotone power could stop on a tooth of that saw. So the search
 //   1. brackets: from the first n at which a sample can form two groups (n min(p0, 1 - p0) at
-//      least the least expected count), doubling n until the power reaches the target there:
-//      the top of the search;
+//      least the least expected count), doubling n until the power reaches the target there,
+//      at twice the first n at least: the top of the search;
 //   2. narrows by bisection to neighbours n - 1, short of the target, and n, reaching it;
 //   3. evaluates the power just past every change of the grouping above n up to the top, and
 //      every other n evaluated there; where one falls short, it narrows again between that n
@@ -68,3 +68,15 @@ bool Reaches(const SweepRow& row, double target, UntestableRule untestable, Reac
 // Runs the search. Nothing when `progress` stopped it; std::bad_alloc when memory ran out.
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options);
+
+// The search itself, over any power: from `first` up to `most`, asking `reached(n)` whether n
+// reaches the target (nothing: stop), and `changes(from, to)` for the n in (from, to] just past
+// which the power may drop. Gives the answer (none: not reached up to `most`) and the top.
+struct SearchEnd {
+    std::optional<int> n;
+    int top = 0;
+};
+std::optional<SearchEnd> SearchSampleSize(
+    int first, int most, const std::function<std::optional<bool>(int n)>& reached,
+    const std::function<std::vector<int>(int from, int to)>& changes,
+    const std::function<std::optional<int>(int from, int to)>& shortAbove);

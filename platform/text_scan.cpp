@@ -30,7 +30,9 @@ bool ScanLeadingDouble(const char* text, double& value) {
     char* end = nullptr;
     const double v = strtod_l(begin, &end, CLocale());
     if (end == begin) return false;
-    value = v;  // out of range: +-HUGE_VAL or a value near 0, which the range checks judge
+    // Out of range: +-HUGE_VAL or a value near 0, which the range checks judge. -0 reads as 0,
+    // which the report would otherwise print "-0.000000".
+    value = v + 0.0;
     return true;
 }
 

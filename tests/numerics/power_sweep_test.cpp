@@ -180,6 +180,119 @@ TEST(PowerSweep, PartsAddUpToTheWholeSweep) {
     }
 }
 
+// A sweep over several true p gives, row for row, the sweeps of each p set by itself, run one
+// after another from where the one before left the stream.
+TEST(PowerSweep, OverTruePIsTheSweepsOfEachPInTurn) {
+    for (const StudyStream start :
+         {StudyStream(RandomStream::Seeded(5)), StudyStream(PhiloxStream(5, 3))}) {
+        SCOPED_TRACE(RandomSourceName(KindOf(start)));
+        const BernullyGeom method(0.5);
+        PowerSweep sweep;
+        sweep.model = &method;
+        sweep.truePs = {0.35, 0.25, 0.3};
+        sweep.hypotheses = {0.3, 0.4};
+        sweep.sampleSizes = {30, 60};
+        sweep.alphas = {0.05, 0.1};
+        sweep.repeats = 120;
+        sweep.stream = start;
+        const std::optional<SweepOutcome> all = RunPowerSweep(sweep, EngineOptions{});
+        ASSERT_TRUE(all);
+        std::vector<SweepRow> each;
+        StudyStream stream = start;
+        for (double p : sweep.truePs) {
+            const BernullyGeom model(p);
+            PowerSweep one = sweep;
+            one.model = &model;
+            one.truePs.clear();
+            one.stream = stream;
+            const std::optional<SweepOutcome> part = RunPowerSweep(one, EngineOptions{});
+            ASSERT_TRUE(part);
+            each.insert(each.end(), part->rows.begin(), part->rows.end());
+            stream = part->stream;
+        }
+        ASSERT_EQ(all->rows.size(), each.size());
+        for (std::size_t r = 0; r < each.size(); ++r) {
+            EXPECT_EQ(all->rows[r].p, each[r].p);
+            EXPECT_EQ(all->rows[r].rejections, each[r].rejections) << "row " << r;
+            EXPECT_EQ(all->rows[r].untestable, each[r].untestable) << "row " << r;
+        }
+        EXPECT_EQ(all->stream, stream);
+    }
+}
+
+// The samples left with a single group: counted in every row, and the power under each rule.
+// At p = 0.7 and n = 15 against p0 = 0.3 a sample whose values are all 0 or 1 has two classes,
+// which expect 4.5 and 10.5 and merge into one group: 0.91^15 = 0.243 of the samples; at
+// p = p0 = 0.3 and n = 200 no sample is untestable.
+TEST(PowerSweep, CountsUntestableSamplesAndRulesOnThem) {
+    const ExpGeom model(0.7);
+    PowerSweep sweep;
+    sweep.model = &model;
+    sweep.truePs = {0.7, 0.3};
+    sweep.hypotheses = {0.3};
+    sweep.sampleSizes = {15, 200};
+    sweep.alphas = {0.0, 0.05};
+    sweep.repeats = 2000;
+    sweep.stream = RandomStream::Seeded(5);
+    const std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, EngineOptions{});
+    ASSERT_TRUE(outcome);
+    const SweepRow& mostly = outcome->rows[0];  // p 0.7, n 15, alpha 0
+    EXPECT_EQ(mostly.alpha, 0.0);
+    EXPECT_NEAR(mostly.untestable / 2000.0, 0.243, 0.03);
+    EXPECT_EQ(mostly.rejections, mostly.untestable);  // at level 0 only they reject
+    const SweepRow& none = outcome->rows[7];          // p 0.3, n 200, alpha 0.05
+    EXPECT_EQ(none.sampleSize, 200);
+    EXPECT_EQ(none.untestable, 0);
+
+    const SweepRow row{0.7, 15, 0.3, 0.05, 2000, 1900, 1800};
+    struct {
+        UntestableRule rule;
+        int counted, of;
+    } cases[] = {{UntestableRule::kReject, 1900, 2000},
+                 {UntestableRule::kAccept, 100, 2000},
+                 {UntestableRule::kExclude, 100, 200}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShareOf(row, c.rule).counted, c.counted) << UntestableRuleName(c.rule);
+        EXPECT_EQ(ShareOf(row, c.rule).of, c.of) << UntestableRuleName(c.rule);
+        EXPECT_EQ(UntestableRuleNamed(UntestableRuleName(c.rule)), c.rule);
+    }
+    EXPECT_EQ(ShareOf({0.7, 15, 0.3, 0.05, 10, 10, 10}, UntestableRule::kExclude).of, 0);
+}
+
+// The least expected count of a group, told to the engine: the fast engine's shared grouping
+// and the reference's ChiSquareTest give the same tables at 1 and 10 as at 5, and the counts
+// differ from 5's.
+TEST(PowerSweep, LeastExpectedCountOnBothEngines) {
+    const BernullyGeom model(0.2);
+    PowerSweep sweep;
+    sweep.model = &model;
+    sweep.hypotheses = {0.2, 0.25};
+    sweep.sampleSizes = {25, 90};
+    sweep.alphas = {0.05};
+    sweep.repeats = 300;
+    sweep.stream = PhiloxStream(8);
+    EngineOptions reference;
+    reference.engine = ExperimentEngine::kReference;
+    EngineOptions fast;
+    fast.tuning.parallelVariates = 0;
+    WorkerPool pool;
+    fast.pool = &pool;
+    std::vector<int> five;
+    for (double least : {5.0, 1.0, 10.0}) {
+        SCOPED_TRACE(least);
+        sweep.minExpected = least;
+        const std::optional<SweepOutcome> expected = RunPowerSweep(sweep, reference);
+        const std::optional<SweepOutcome> got = RunPowerSweep(sweep, fast);
+        ASSERT_TRUE(expected && got);
+        EXPECT_EQ(Rejections(*got), Rejections(*expected));
+        if (least == 5.0) {
+            five = Rejections(*got);
+        } else {
+            EXPECT_NE(Rejections(*got), five);
+        }
+    }
+}
+
 // Where the hypothesis is the model, the test rejects at its level: at every n the level lies
 // within the 95% interval of the rate. (Groups of at least 5 expected keep Pearson's statistic
 // near its chi-square law already at n = 20: from 10^5 repetitions the sizes are 0.052, 0.049,

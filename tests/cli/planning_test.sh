@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# sivrak-cli for the planner: the sweep over true p, the untestable samples and their rules, the
+# search for n; and the words of the command line, checked before any step runs.
+# Usage: planning_test.sh PATH/TO/sivrak-cli
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cli_lib.sh"
+
+# sweep-p gives, row for row, the sweeps of each p set by parameters, one after another.
+lists=(0.3,0.4 20,60 0.05 200)
+"$cli" --seed 4 parameters bernully 0.5 10 sweep-p 0.35,0.4 "${lists[@]}" >"$work/all"
+"$cli" --seed 4 parameters bernully 0.35 10 sweep "${lists[@]}" parameters bernully 0.4 10 \
+    sweep "${lists[@]}" >"$work/each"
+if [ "$(wc -l <"$work/all")" -eq 9 ] && cmp -s <(sed 1d "$work/all") <(grep -v '^p,' "$work/each") &&
+   [ "$(cut -d, -f1 "$work/all" | sed 1d | sort -u | tr '\n' ' ')" = "0.35 0.4 " ]; then
+    pass; else fail "sweep-p against parameters and sweep"; diff "$work/all" "$work/each"; fi
+
+# Untestable samples: counted in their column, and each rule's rejections and power. At p = 0.7
+# and n = 15 against p0 = 0.3 about a quarter of the samples are one group.
+run=(--seed 5 parameters exponential 0.7 100 sweep 0.3 15 0,0.05 4000)
+for rule in reject accept exclude; do
+    "$cli" --untestable "$rule" "${run[@]}" >"$work/$rule"
+done
+read -r reps rejected untestable < <(sed -n 3p "$work/reject" | awk -F, '{print $6, $7, $11}')
+read -r accepted < <(sed -n 3p "$work/accept" | cut -d, -f7)
+read -r power < <(sed -n 3p "$work/exclude" | cut -d, -f8)
+if [ "$untestable" -gt 800 ] && [ "$untestable" -lt 1200 ] &&
+   [ "$accepted" -eq $((rejected - untestable)) ] &&
+   awk -v p="$power" -v a="$accepted" -v n="$reps" -v u="$untestable" \
+       'BEGIN { exit !(p > a / (n - u) - 1e-12 && p < a / (n - u) + 1e-12) }' &&
+   [ "$(sed -n 2p "$work/reject" | cut -d, -f7,11)" = "$untestable,$untestable" ] &&
+   [ "$(sed -n 2p "$work/exclude" | cut -d, -f7,8,12)" = "0,0,exclude" ]; then
+    pass; else fail "untestable rules"; cat "$work/reject" "$work/accept" "$work/exclude"; fi
+# The least expected count goes into the table and changes the groups.
+"$cli" --min-expected 1 "${run[@]}" >"$work/one"
+if [ "$(sed -n 2p "$work/one" | cut -d, -f13)" = 1 ] && ! cmp -s "$work/one" "$work/reject"; then
+    pass; else fail "--min-expected"; fi
+
+# n-for-power: a comment with the answer, every n evaluated by n, the same for 1 and 3 threads,
+# and its page drawn by export.
+search=(--seed 3 parameters exponential 0.4 100 n-for-power 0.3 0.8 0.05 4000)
+"$cli" --threads 1 "${search[@]}" >"$work/n1"
+"$cli" --threads 3 "${search[@]}" export "$work/n.png" >"$work/n3"
+n=$(head -n 1 "$work/n1" | sed -nE 's/^# n = ([0-9]+): .*/\1/p')
+if cmp -s "$work/n1" "$work/n3" && [ -n "$n" ] && [ "$n" -ge 145 ] && [ "$n" -le 175 ] &&
+   [ "$(sed -n 2p "$work/n1")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected" ] &&
+   sed 1,2d "$work/n1" | cut -d, -f3 | sort -nc && grep -q "^0.4,exponential,$n,0.3,0.05,4000," "$work/n1" &&
+   [ -s "$work/n.png" ]; then
+    pass; else fail "n-for-power"; cat "$work/n1"; fi
+# Words: one rule for every value, and refusals worded for the command line; long words cut.
+long=$(seq -s, 0.001 0.001 0.5)
+while IFS='|' read -r words expected; do
+    read -ra run <<<"$words"
+    expect_refusal "words: $words" "sivrak-cli: $expected" "${run[@]}"
+done <<CASES
+parameters exponential 0.3 50 sweep 0.3,0.4,0.3 20 0.05 10|step 2 (sweep 0.3,0.4,0.3 20 0.05 10): P0S "0.3,0.4,0.3": "0.3" is given twice
+parameters exponential 0.3 50 sweep 0.3,0.30 20 0.05 10|step 2 (sweep 0.3,0.30 20 0.05 10): P0S "0.3,0.30": "0.30" is given twice
+parameters exponential 0.3 50 plevels 1e-400 10|step 2 (plevels 1e-400 10): P0 "1e-400": too small to tell from 0; write 0 or a larger number
+parameters exponential 0.3 50 sweep 0.3 20 0.05,1e400 10|step 2 (sweep 0.3 20 0.05,1e400 10): ALPHAS "1e400": must lie between 0 and 1
+parameters exponential 0.3 50 sweep $long 20 0.05,2 10|step 2 (sweep 0.001,0.002,0.003,0.004,0.005,0.006,0.007,0.008,0.009,0.010,... 20 0.05,2 10): ALPHAS "2": must lie between 0 and 1
+parameters exponential 0.3 50 n-for-power 0 0.8 0.05 10|step 2 (n-for-power 0 0.8 0.05 10): P0 "0": must lie between 0.0001 and 0.9999
+parameters exponential 0.3 50 n-for-power 0.3 0.8 0.05 10|step 2 (n-for-power 0.3 0.8 0.05 10): P0 "0.3": the model's own p; the power there is the test's level, not a power to reach
+--untestable maybe generate|--untestable needs reject, accept or exclude, not "maybe"
+--reach upper generate|--reach needs estimate or lower, not "upper"
+--min-expected 0 generate|--min-expected "0": must lie between 0.01 and 1000
+CASES
+expect_refusal "a blank in an option's value" \
+    'sivrak-cli: --threads needs an integer from 1 to 1024, not " 2"' --threads ' 2' generate
+expect_refusal "a blank in the seed" 'sivrak-cli: --seed needs an integer, not " -7"' \
+    --seed ' -7' generate
+# -0 reads as 0, and +4 as 4, in the report as in the dialogs.
+"$cli" --seed 1 --threads +1 parameters exponential 0.3 +50 plevels -0 10 save - >"$work/out"
+if grep -q '^Hypothesis with p0 = 0.000000' "$work/out" && grep -q '^Sample size = 50' "$work/out"; then
+    pass; else fail "-0 and +50"; fi
+
+# The order of the steps and the files they write are checked before the first step runs: no
+# step writes anything when a later one cannot run.
+expect_refusal "a step before what it needs" \
+    'sivrak-cli: step 2 (generate): not available now: it needs a model: run parameters first' \
+    save "$work/early.txt" generate
+expect_refusal "power before p-levels" \
+    'sivrak-cli: step 3 (power 0.05 10): not available now: it needs p-levels: run plevels first' \
+    save "$work/early.txt" parameters exponential 0.3 10 power 0.05 10
+expect_refusal "a folder as a target" \
+    'sivrak-cli: step 2 (save /): Cannot save "/": it is a folder, not a report file.' \
+    save "$work/early.txt" save /
+if [ ! -e "$work/early.txt" ]; then pass; else fail "a step wrote before a refused one"; fi
+# After an open, a report may have given anything: the order is told when the step comes.
+"$cli" --seed 1 parameters exponential 0.3 20 plevels 0.3 10 save "$work/r.txt" >/dev/null
+if "$cli" --seed 1 open "$work/r.txt" power 0.05 20 save - | grep -q '^Page: Power'; then
+    pass; else fail "power after open"; fi
+
+# A reader that goes early ends the run quietly with status 141.
+"$cli" --seed 1 parameters exponential 0.3 10 sweep "$(seq -s, 0.001 0.001 0.999)" 20,50,70 0.05,0.01 5 \
+    2>"$work/err" | head -n 1 >/dev/null
+status=${PIPESTATUS[0]}
+if [ "$status" -eq 141 ] && [ ! -s "$work/err" ]; then
+    pass; else fail "closed standard output: status $status: $(cat "$work/err")"; fi
+
+finish
