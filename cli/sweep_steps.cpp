@@ -75,6 +75,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
                          s.options.untestable.value_or(UntestableRule::kReject),
                          s.options.minExpected,
                          SourceOf(sweep.stream, s.options.part, s.options.parts),
+                         std::nullopt,
                          std::nullopt};
     doc.SetStream(outcome->stream);
     Write("-", SweepCsv(*s.sweep));
@@ -153,8 +154,13 @@ void RunSampleSize(Session& s, const Step& step) {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
                   ") up to n = " + std::to_string(answer->top) + "\n";
     }
-    s.sweep = SweepTable{MethodOf(*doc.m_model), std::move(answer->evaluated),  search.untestable,
-                         search.minExpected,     SourceOf(search.stream, 1, 1), search.target};
+    s.sweep = SweepTable{MethodOf(*doc.m_model),
+                         std::move(answer->evaluated),
+                         search.untestable,
+                         search.minExpected,
+                         SourceOf(search.stream, 1, 1),
+                         search.target,
+                         answer->n};
     Write("-", comment + SweepCsv(*s.sweep));
 }
 

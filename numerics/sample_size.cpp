@@ -8,10 +8,6 @@
 #include "numerics/monte_carlo.h"
 #include "numerics/variates.h"
 
-namespace {
-
-// The n above `from`, up to `to`, at which the grouping of p0's classes can close one group
-// more: the first n with n p0 (1 - p0)^k >= minExpected, for each class k.
 std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to) {
     std::vector<int> changes;
     GeometricTerms terms(p0);
@@ -24,6 +20,8 @@ std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to
     }
     return changes;
 }
+
+namespace {
 
 // The evaluations of one search, each n once, drawing on along the stream.
 class Evaluations {

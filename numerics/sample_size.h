@@ -59,6 +59,10 @@ struct SampleSizeAnswer {
     StudyStream stream;               // where the evaluations left the stream
 };
 
+// The n in (from, to] at which the grouping of p0's classes can close one group more, the first
+// n with n p0 (1 - p0)^k >= minExpected for each class k: just past them the power drops.
+std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to);
+
 // The first n the search tries: where a sample can form two groups.
 int FirstSearchedSize(double p0, double minExpected);
 

@@ -5,34 +5,86 @@
 #include <utility>
 
 #include "numerics/monte_carlo.h"
+#include "numerics/sample_size.h"
+#include "platform/text_scan.h"
 #include "view/plot_frame.h"
 #include "view/sivrak_view.h"
 
 namespace {
 
 // The curves' colours, in the order of the legend: the pages' red first, then colours told
-// apart also in print; after ten they come round again.
+// apart also in print.
 constexpr COLORREF kPalette[] = {
     RGB(255, 0, 0),   RGB(0, 90, 200),  RGB(0, 150, 0),   RGB(230, 130, 0),   RGB(140, 60, 180),
     RGB(140, 90, 40), RGB(220, 0, 160), RGB(0, 150, 150), RGB(100, 100, 100), RGB(130, 130, 0),
 };
+constexpr int kColors = static_cast<int>(std::size(kPalette));
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLevelGrey = RGB(170, 170, 170);
+constexpr COLORREF kTargetGrey = RGB(110, 110, 110);
 
-// One curve: a hypothesis at a level, its rows in increasing sample size.
+// A line's pattern: lengths of drawn and left-out stretches in turn; empty for a solid line.
+using Dashes = std::vector<int>;
+// The levels' line styles, one for each of up to eight levels.
+const Dashes kStyles[] = {{},     {9, 5},       {2, 4}, {9, 4, 2, 4}, {16, 5}, {9, 4, 2, 4, 2, 4},
+                          {4, 4}, {16, 4, 4, 4}};
+constexpr int kStyleCount = static_cast<int>(std::size(kStyles));
+
+enum class Marker { kSquare, kCircle, kTriangle, kDiamond, kDown };
+constexpr int kMarkerCount = 5;
+
+// What a curve looks like: a colour and a marker for its p0 (or its pair of true p and p0) and a
+// line style for its level. Past ten p0 the colours come round again with the next marker, so
+// that no two curves look alike (up to fifty p0 and eight levels).
+struct Look {
+    COLORREF color;
+    const Dashes* dashes;
+    Marker marker;
+};
+
+// One curve: a true p, a hypothesis and a level, its rows in increasing sample size.
 struct Curve {
+    double p;
     double p0;
     double alpha;
     std::vector<const SweepRow*> points;
+    Look look;
 };
 
+// The distinct values of a column of the rows, in the order they first come.
+template <class Get>
+std::vector<double> Distinct(const SweepTable& table, Get get) {
+    std::vector<double> values;
+    for (const SweepRow& row : table.rows) {
+        if (std::find(values.begin(), values.end(), get(row)) == values.end()) {
+            values.push_back(get(row));
+        }
+    }
+    return values;
+}
+
+int IndexOf(const std::vector<double>& values, double value) {
+    return static_cast<int>(std::find(values.begin(), values.end(), value) - values.begin());
+}
+
 std::vector<Curve> CurvesOf(const SweepTable& table) {
+    const std::vector<double> ps = Distinct(table, [](const SweepRow& r) { return r.p; });
+    const std::vector<double> p0s = Distinct(table, [](const SweepRow& r) { return r.p0; });
+    const std::vector<double> alphas = Distinct(table, [](const SweepRow& r) { return r.alpha; });
     std::vector<Curve> curves;
     for (const SweepRow& row : table.rows) {
         auto curve = std::find_if(curves.begin(), curves.end(), [&](const Curve& c) {
-            return c.p0 == row.p0 && c.alpha == row.alpha;
+            return c.p == row.p && c.p0 == row.p0 && c.alpha == row.alpha;
         });
-        if (curve == curves.end()) curve = curves.insert(curves.end(), {row.p0, row.alpha, {}});
+        if (curve == curves.end()) {
+            // A colour for each pair of p and p0, in the order they come.
+            const int color =
+                IndexOf(ps, row.p) * static_cast<int>(p0s.size()) + IndexOf(p0s, row.p0);
+            const int level = IndexOf(alphas, row.alpha);
+            const Look look{kPalette[color % kColors], &kStyles[level % kStyleCount],
+                            static_cast<Marker>(color / kColors % kMarkerCount)};
+            curve = curves.insert(curves.end(), {row.p, row.p0, row.alpha, {}, look});
+        }
         curve->points.push_back(&row);
     }
     for (Curve& c : curves) {
@@ -43,15 +95,15 @@ std::vector<Curve> CurvesOf(const SweepTable& table) {
     return curves;
 }
 
-// The distinct levels, in the order they first come.
-std::vector<double> LevelsOf(const SweepTable& table) {
-    std::vector<double> levels;
-    for (const SweepRow& row : table.rows) {
-        if (std::find(levels.begin(), levels.end(), row.alpha) == levels.end()) {
-            levels.push_back(row.alpha);
-        }
-    }
-    return levels;
+// A value as it was typed: the shortest text that gives it back (0.337 stays 0.337).
+std::string Value(double v) {
+    return FormatDouble15(v);
+}
+
+std::string List(const std::vector<double>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) text += (i ? ", " : "") + Value(values[i]);
+    return text;
 }
 
 // Where a sample size and a power lie in the plot. The outermost sizes stand 15 units inside
@@ -69,6 +121,7 @@ class Scale {
     int Y(double power) const {
         return m_f.y0 - static_cast<int>(std::lround(power * static_cast<double>(m_f.H)));
     }
+    bool Logarithmic() const { return m_log; }
 
   private:
     double Of(int n) const { return m_log ? std::log(static_cast<double>(n)) : n; }
@@ -77,10 +130,79 @@ class Scale {
     double m_from, m_to;
 };
 
+// The polyline through `points` with the pen selected, drawn and left out in turn as `dashes`
+// says, the pattern running on from one segment to the next.
+void DrawStyled(CDC* pDC, const std::vector<CPoint>& points, const Dashes& dashes) {
+    if (points.empty()) return;
+    if (dashes.empty()) {
+        pDC->MoveTo(points[0].x, points[0].y);
+        for (const CPoint& p : points) pDC->LineTo(p.x, p.y);
+        return;
+    }
+    std::size_t dash = 0;
+    double left = dashes[0];  // of the current stretch
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
+        const double length = std::hypot(dx, dy);
+        double at = 0.0;
+        while (at < length) {
+            const double step = std::min(left, length - at);
+            if (dash % 2 == 0) {
+                const auto point = [&](double t) {
+                    return CPoint{static_cast<int>(std::lround(points[i - 1].x + dx * t / length)),
+                                  static_cast<int>(std::lround(points[i - 1].y + dy * t / length))};
+                };
+                const CPoint from = point(at), to = point(at + step);
+                pDC->MoveTo(from.x, from.y);
+                pDC->LineTo(to.x, to.y);
+            }
+            at += step;
+            left -= step;
+            if (left <= 0.0) {
+                dash = (dash + 1) % dashes.size();
+                left = dashes[dash];
+            }
+        }
+    }
+}
+
+// A marker centred on `at`, filled with its colour (the brush selected).
+void DrawMarker(CDC* pDC, CPoint at, Marker marker) {
+    const int x = at.x, y = at.y;
+    switch (marker) {
+        case Marker::kSquare:
+            pDC->Rectangle(x - 2, y - 2, x + 3, y + 3);
+            return;
+        case Marker::kCircle: {
+            const CPoint p[] = {{x - 1, y - 3}, {x + 1, y - 3}, {x + 3, y - 1}, {x + 3, y + 1},
+                                {x + 1, y + 3}, {x - 1, y + 3}, {x - 3, y + 1}, {x - 3, y - 1}};
+            pDC->Polygon(p, 8);
+            return;
+        }
+        case Marker::kTriangle: {
+            const CPoint p[] = {{x, y - 4}, {x + 4, y + 3}, {x - 4, y + 3}};
+            pDC->Polygon(p, 3);
+            return;
+        }
+        case Marker::kDiamond: {
+            const CPoint p[] = {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}};
+            pDC->Polygon(p, 4);
+            return;
+        }
+        case Marker::kDown: {
+            const CPoint p[] = {{x - 4, y - 3}, {x + 4, y - 3}, {x, y + 4}};
+            pDC->Polygon(p, 3);
+            return;
+        }
+    }
+}
+
 // The axes, the power labels every 0.1 up the vertical axis and each distinct sample size
-// under the horizontal one, skipping a label that would run into the one before.
+// under the horizontal one, skipping a label that would run into the one before; the axes'
+// titles: "power" at the top of the vertical one, the sample size under the labels of the
+// horizontal one, with its scale when logarithmic.
 void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& area,
-              const SweepTable& table) {
+              const CRect& client, const SweepTable& table) {
     const SolidPen pen(pDC, 1, kBlack);
     for (int i = 0; i <= 10; ++i) {
         const int y = scale.Y(i / 10.0);
@@ -88,6 +210,7 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
                       DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
         f.DrawVerticalTick(pDC, y);
     }
+    pDC->TextOut(area.left + 2, f.ytop - 17, "power");
     std::vector<int> sizes;
     for (const SweepRow& row : table.rows) sizes.push_back(row.sampleSize);
     std::sort(sizes.begin(), sizes.end());
@@ -104,52 +227,154 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
                       DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
         clearFrom = x + width - width / 2 + 4;
     }
+    const std::string title =
+        scale.Logarithmic() ? "sample size n (logarithmic scale)" : "sample size n";
+    pDC->DrawText(title, {f.x0, area.bottom, f.right, client.bottom},
+                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
     f.DrawAxes(pDC);
 }
 
-std::string LegendText(const Curve& curve, bool severalLevels) {
-    std::string text = Format("p0 = %g", curve.p0);
-    if (severalLevels) text += Format(", alpha = %g", curve.alpha);
-    return text;
+// The words of `text` in lines no wider than `width` (a word wider than that has a line of its
+// own).
+std::vector<std::string> Wrapped(CDC* pDC, const std::string& text, int width) {
+    std::vector<std::string> lines(1);
+    for (const std::string& word : SplitAt(text, ' ')) {
+        const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+        if (!lines.back().empty() && pDC->GetTextExtent(longer).cx > width) {
+            lines.push_back(word);
+        } else {
+            lines.back() = longer;
+        }
+    }
+    return lines;
 }
 
-// The legend in the header band right of `from`: columns of up to four entries, each a short
-// line in the curve's colour and its text, set against the right edge. Entries that find no
-// room end in "..."; without room for one column there is none.
-void DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalLevels, int from,
-                int right) {
-    constexpr int kRows = 4, kRowStep = 14, kSwatch = 20, kGap = 12;
-    std::vector<int> widths;  // of each column
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        const int w = kSwatch + 4 + pDC->GetTextExtent(LegendText(curves[i], severalLevels)).cx;
-        if (i % kRows == 0) widths.push_back(0);
-        widths.back() = std::max(widths.back(), w);
+// The header lines (the model, what the points are, the levels and a search's target), each
+// wrapped to the width. Returns the bottom of the last.
+int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
+               const std::vector<double>& levels, const CRect& client) {
+    std::string what = "Power against sample size n, " + std::to_string(table.rows[0].repeats) +
+                       " repetitions at each point";
+    if (table.rule == UntestableRule::kAccept) what += "; untestable samples accepted";
+    if (table.rule == UntestableRule::kExclude) what += "; untestable samples left out";
+    if (table.minExpected != kMinExpected) {
+        what += "; groups expect " + Value(table.minExpected) + " at least";
     }
-    // As many columns as fit, with room for "..." when some are left out.
-    std::size_t columns = widths.size();
-    const auto total = [&](std::size_t count) {
-        int sum = 0;
-        for (std::size_t c = 0; c < count; ++c) sum += widths[c] + kGap;
-        return sum + (count < widths.size() ? pDC->GetTextExtent("...").cx : 0);
-    };
-    while (columns > 0 && right - total(columns) < from) --columns;
-    int x = right - total(columns);
-    for (std::size_t c = 0; c < columns; ++c) {
-        for (std::size_t r = 0; r < kRows; ++r) {
-            const std::size_t i = c * kRows + r;
-            if (i >= curves.size()) break;
-            const int y = 4 + static_cast<int>(r) * kRowStep;
-            {
-                const SolidPen pen(pDC, 2, kPalette[i % std::size(kPalette)]);
-                pDC->MoveTo(x, y + 7);
-                pDC->LineTo(x + kSwatch, y + 7);
-            }
-            pDC->TextOut(x + kSwatch + 4, y, LegendText(curves[i], severalLevels));
+    std::string levelText = (levels.size() == 1 ? "Level " : "Levels ") + List(levels);
+    if (table.target) levelText += "; target power " + Value(*table.target) + " (grey dashes)";
+    if (table.answer) {
+        levelText += "; answer n = " + std::to_string(*table.answer) +
+                     "; dotted: where the grouping gains a class (the power drops just past it)";
+    }
+    int y = 4;
+    for (const std::string& text :
+         {"Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText}) {
+        for (const std::string& line : Wrapped(pDC, text, client.right - client.left - 20)) {
+            pDC->TextOut(client.left + 10, y, line);
+            y += 15;
         }
-        x += widths[c] + kGap;
     }
-    // Without room for one column the legend would only cover the header.
-    if (columns > 0 && columns < widths.size()) pDC->TextOut(x, 4, "...");
+    return y;
+}
+
+constexpr int kLegendRow = 14;
+constexpr int kSwatch = 24;
+
+// The legend under the header, every entry whole: each p0 (or pair of true p and p0) with its
+// colour and marker, then, where there are several, each level with its line style; entries in
+// rows across the width, as many rows as they need. Returns its bottom.
+int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
+               const std::vector<double>& levels, int top, const CRect& client) {
+    struct Entry {
+        std::string text;
+        Look look;
+        bool marker;
+    };
+    std::vector<Entry> entries;
+    for (const Curve& c : curves) {
+        const std::string text =
+            (severalPs ? "p = " + Value(c.p) + ", " : std::string()) + "p0 = " + Value(c.p0);
+        const bool seen = std::any_of(entries.begin(), entries.end(),
+                                      [&](const Entry& e) { return e.text == text; });
+        if (!seen) entries.push_back({text, {c.look.color, &kStyles[0], c.look.marker}, true});
+    }
+    for (std::size_t i = 0; levels.size() > 1 && i < levels.size(); ++i) {
+        entries.push_back(
+            {"alpha = " + Value(levels[i]), {kBlack, &kStyles[i % kStyleCount], Marker{}}, false});
+    }
+    const int left = client.left + 10, right = client.right - 10;
+    int x = left, y = top;
+    for (const Entry& e : entries) {
+        const int width = kSwatch + 4 + pDC->GetTextExtent(e.text).cx;
+        if (x > left && x + width > right) {
+            x = left;
+            y += kLegendRow;
+        }
+        {
+            const SolidPen pen(pDC, 2, e.look.color);
+            DrawStyled(pDC, {{x, y + 6}, {x + kSwatch, y + 6}}, *e.look.dashes);
+        }
+        if (e.marker) {
+            const SolidFill fill(pDC, e.look.color);
+            DrawMarker(pDC, {x + kSwatch / 2, y + 6}, e.look.marker);
+        }
+        pDC->TextOut(x + kSwatch + 4, y, e.text);
+        x += width + 14;
+    }
+    return y + kLegendRow;
+}
+
+// A search's target across the plot, the n it found, and the n at which the grouping of its
+// hypothesis gains a class, where the power drops.
+void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Scale& scale,
+                int least, int greatest) {
+    const SolidPen pen(pDC, 1, kTargetGrey);
+    const int target = scale.Y(*table.target);
+    DrawStyled(pDC, {{f.x0 + 1, target}, {f.right, target}}, kStyles[1]);
+    for (int n : GroupingChanges(table.rows[0].p0, table.minExpected, least - 1, greatest)) {
+        DrawStyled(pDC, {{scale.X(n), f.y0 - 1}, {scale.X(n), f.ytop}}, kStyles[2]);
+    }
+    if (table.answer) {
+        const int x = scale.X(*table.answer);
+        DrawStyled(pDC, {{x, f.y0 - 1}, {x, f.ytop}}, kStyles[1]);
+        pDC->TextOut(x + 4, f.ytop + 2, "n = " + std::to_string(*table.answer));
+    }
+}
+
+void DrawCurves(CDC* pDC, const SweepTable& table, const std::vector<Curve>& curves,
+                const Scale& scale, bool errorBars) {
+    const auto power = [&](const SweepRow& row) {
+        const RowShare share = ShareOf(row, table.rule);
+        return share.of > 0 ? static_cast<double>(share.counted) / share.of : 0.0;
+    };
+    for (const Curve& curve : curves) {
+        std::vector<CPoint> points;
+        for (const SweepRow* row : curve.points) {
+            points.push_back({scale.X(row->sampleSize), scale.Y(power(*row))});
+        }
+        if (errorBars) {
+            const SolidPen pen(pDC, 1, curve.look.color);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const RowShare share = ShareOf(*curve.points[i], table.rule);
+                if (share.of < 1) continue;
+                const Interval interval = WilsonInterval(share.counted, share.of);
+                const int x = points[i].x, top = scale.Y(interval.upper);
+                const int bottom = scale.Y(interval.lower);
+                pDC->MoveTo(x, top);
+                pDC->LineTo(x, bottom);
+                pDC->MoveTo(x - 3, top);
+                pDC->LineTo(x + 4, top);
+                pDC->MoveTo(x - 3, bottom);
+                pDC->LineTo(x + 4, bottom);
+            }
+        }
+        {
+            const SolidPen pen(pDC, 2, curve.look.color);
+            DrawStyled(pDC, points, *curve.look.dashes);
+        }
+        const SolidFill fill(pDC, curve.look.color);
+        for (const CPoint& p : points) DrawMarker(pDC, p, curve.look.marker);
+    }
 }
 
 }  // namespace
@@ -157,34 +382,27 @@ void DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalLevels, 
 void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool errorBars) {
     if (table.rows.empty()) return;
     const std::vector<Curve> curves = CurvesOf(table);
-    const std::vector<double> levels = LevelsOf(table);
+    const std::vector<double> ps = Distinct(table, [](const SweepRow& r) { return r.p; });
+    const std::vector<double> levels = Distinct(table, [](const SweepRow& r) { return r.alpha; });
 
     CFont headerFont;
     const LOGFONT description = HeaderFont();
     headerFont.CreateFontIndirect(&description);
     CFont* previousFont = pDC->SelectObject(&headerFont);
-    std::string levelText = levels.size() == 1 ? "Level: " : "Levels: ";
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        levelText += (i ? ", " : "") + Format("%g", levels[i]);
-    }
-    const std::string header[] = {
-        Format("Geometric distribution with p = %g (%s)", table.rows[0].p, table.method.c_str()),
-        Format("Power against sample size, %d repeats at each point", table.rows[0].repeats),
-        levelText,
-    };
-    int headerRight = client.left;
-    for (int i = 0; i < 3; ++i) {
-        pDC->TextOut(10, 4 + 15 * i, header[i]);
-        headerRight = std::max(headerRight, 10 + pDC->GetTextExtent(header[i]).cx);
-    }
+    const int headerBottom = DrawHeader(pDC, table, ps, levels, client);
 
     CFont labelFont;
     const LOGFONT labels = LabelFont();
     labelFont.CreateFontIndirect(&labels);
     pDC->SelectObject(&labelFont);
-    DrawLegend(pDC, curves, levels.size() > 1, headerRight + 20, client.right - 10);
+    const int legendBottom =
+        DrawLegend(pDC, curves, ps.size() > 1, levels, headerBottom + 3, client);
 
-    const CRect area = CSivrakView::PlotRect(client);
+    // The plot below the legend, as the other pages lay theirs out below their header, with a
+    // band under it for the horizontal axis's title and room above it for the vertical one's.
+    const CRect pageArea = CSivrakView::PlotRect(client);
+    const CRect area{pageArea.left, std::max(pageArea.top, legendBottom + 4), pageArea.right,
+                     pageArea.bottom - 14};
     const PlotFrame f(area);
     if (f.HasRoom()) {
         int least = table.rows[0].sampleSize, greatest = least;
@@ -200,43 +418,9 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
                 pDC->LineTo(f.right, scale.Y(alpha));
             }
         }
-        DrawAxes(pDC, f, scale, area, table);
-        for (std::size_t i = 0; i < curves.size(); ++i) {
-            const COLORREF color = kPalette[i % std::size(kPalette)];
-            const auto at = [&](const SweepRow* row) {
-                const RowShare share = ShareOf(*row, table.rule);
-                return CPoint{
-                    scale.X(row->sampleSize),
-                    scale.Y(share.of > 0 ? static_cast<double>(share.counted) / share.of : 0.0)};
-            };
-            if (errorBars) {
-                const SolidPen pen(pDC, 1, color);
-                for (const SweepRow* row : curves[i].points) {
-                    const RowShare share = ShareOf(*row, table.rule);
-                    if (share.of < 1) continue;
-                    const Interval interval = WilsonInterval(share.counted, share.of);
-                    const int x = at(row).x, top = scale.Y(interval.upper);
-                    const int bottom = scale.Y(interval.lower);
-                    pDC->MoveTo(x, top);
-                    pDC->LineTo(x, bottom);
-                    pDC->MoveTo(x - 3, top);
-                    pDC->LineTo(x + 4, top);
-                    pDC->MoveTo(x - 3, bottom);
-                    pDC->LineTo(x + 4, bottom);
-                }
-            }
-            {
-                const SolidPen pen(pDC, 2, color);
-                const std::vector<const SweepRow*>& points = curves[i].points;
-                pDC->MoveTo(at(points[0]).x, at(points[0]).y);
-                for (const SweepRow* row : points) pDC->LineTo(at(row).x, at(row).y);
-            }
-            const SolidFill fill(pDC, color);
-            for (const SweepRow* row : curves[i].points) {
-                const CPoint p = at(row);
-                pDC->Rectangle(p.x - 2, p.y - 2, p.x + 3, p.y + 3);
-            }
-        }
+        if (table.target) DrawSearch(pDC, table, f, scale, least, greatest);
+        DrawAxes(pDC, f, scale, area, client, table);
+        DrawCurves(pDC, table, curves, scale, errorBars);
     }
     pDC->SelectObject(previousFont);
     labelFont.DeleteObject();

@@ -1,6 +1,6 @@
 // The page of a power sweep: the power of the test against the sample size, one curve for each
-// hypothesis (and level, when there are several), laid out in the frame and fonts of the
-// curve pages. sivrak-cli draws it; the window has no sweep.
+// true p, hypothesis and level, laid out in the frame and fonts of the curve pages; and the page
+// of a search for n, the same with its target. sivrak-cli draws them; the window has no sweep.
 #pragma once
 
 #include <cstdint>
@@ -31,13 +31,17 @@ struct SweepTable {
     double minExpected = kMinExpected;
     // On the long-period source, where it drew from; none on the classic source.
     std::optional<SweepSource> source;
-    // The power a search for n aimed at; none for a sweep.
+    // The power a search for n aimed at and the n it found; none for a sweep.
     std::optional<double> target;
+    std::optional<int> answer;
 };
 
-// Draws the page on `pDC` in the client rectangle `client`: three header lines (the model,
-// the repetitions, the levels) with the legend at their right, then the plot: the sample
-// sizes along the horizontal axis (on a logarithmic scale when the greatest is 20 times the
-// least or more), the power from 0 to 1 up the vertical one, each level as a grey line. With
+// Draws the page on `pDC` in the client rectangle `client`: three header lines (the model, what
+// the points are, the levels with their line styles and a search's target), the legend under
+// them with every curve (as many columns as the width holds, as many rows as they need), then
+// the plot: the sample sizes along the horizontal axis (on a logarithmic scale, so titled, when
+// the greatest is 20 times the least or more), the power from 0 to 1 up the vertical one, each
+// level as a grey line and a search's target as grey dashes. A curve has a colour for its p0 (or
+// its pair of true p and p0), a line style for its level and a marker; no two look alike. With
 // `errorBars`, each point carries the 95% Wilson score interval of its power.
 void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool errorBars);

@@ -1,30 +1,27 @@
 // The sweep's page on the recording context: each curve's points where its sample sizes and
-// powers put them, in the legend's colours and order; the logarithmic scale for sizes far
-// apart; the level lines; error bars only when asked for; a legend that never covers the
-// header.
+// powers put them; the logarithmic scale for sizes far apart; the level lines; error bars only
+// when asked for; a legend with every curve whole at any width, under a header that wraps; no
+// two curves alike; a search's target and answer.
 #include "view/sweep_page.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/recording_dc.h"
+#include "platform/text_scan.h"
 
 namespace {
 
 using Op = CRecordingDC::Op;
 
-// Client 800 x 600: plot (0, 60, 760, 600), vertical axis at x 30, horizontal at y 585, 505
-// high; the outermost sizes stand at x 45 and 745.
-constexpr int kY0 = 585, kH = 505, kLeft = 45, kRight = 745;
 constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 90, 200);
-
-int YOf(double power) {
-    return kY0 - static_cast<int>(std::lround(power * kH));
-}
+constexpr COLORREF kLevelGrey = RGB(170, 170, 170);
 
 SweepTable Table(std::vector<int> sizes, std::vector<double> p0s, std::vector<double> alphas) {
     SweepTable table;
@@ -40,18 +37,34 @@ SweepTable Table(std::vector<int> sizes, std::vector<double> p0s, std::vector<do
 }
 
 struct SweepPageTest : testing::Test {
-    void Draw(const SweepTable& table, bool errorBars, int width = 800) {
+    void Draw(const SweepTable& table, bool errorBars, int width = 800, int height = 600) {
         dc.reset();  // recording contexts observe the objects in turn, never two at once
         dc = std::make_unique<CRecordingDC>();
-        DrawSweepPage(dc.get(), table, {0, 0, width, 600}, errorBars);
+        DrawSweepPage(dc.get(), table, {0, 0, width, height}, errorBars);
         EXPECT_EQ(dc->ObjectFaults(), "");
     }
-    // The ends of the lines drawn in the plot (below the header) with a pen of this colour and
+    // The centre of a label drawn with DrawText (the axes' labels are drawn into narrow
+    // rectangles around the point they label).
+    const CRecordingDC::Call& Label(const std::string& text) const {
+        static const CRecordingDC::Call none{};
+        for (const auto& c : dc->calls) {
+            if (c.op == Op::DrawText && c.text == text) return c;
+        }
+        ADD_FAILURE() << "no label " << text;
+        return none;
+    }
+    // Where the plot puts a power, read off the labels 0.00 and 1.00 of its vertical axis.
+    int YOf(double power) const {
+        const int y0 = Label("0.00").rect.top + 1, y1 = Label("1.00").rect.top + 1;
+        return y0 - static_cast<int>(std::lround(power * (y0 - y1)));
+    }
+    int XOf(int n) const { return Label(std::to_string(n)).rect.left + 2; }
+    // The ends of the lines drawn in the plot (below the legend) with a pen of this colour and
     // width.
     std::vector<CPoint> Lines(COLORREF color, int width) const {
         std::vector<CPoint> points;
         for (const auto& c : dc->Of(Op::LineTo)) {
-            if (c.pen.lopnColor == color && c.pen.lopnWidth == width && c.y() >= 60) {
+            if (c.pen.lopnColor == color && c.pen.lopnWidth == width && c.y() >= YOf(1.0)) {
                 points.push_back({c.x(), c.y()});
             }
         }
@@ -67,38 +80,37 @@ struct SweepPageTest : testing::Test {
 
 TEST_F(SweepPageTest, CurvesThroughTheirPointsInIncreasingSize) {
     // Sizes given out of order: each curve still runs from the least to the greatest.
-    const SweepTable table = Table({200, 20, 110}, {0.3, 0.4}, {0.05});
-    Draw(table, false);
+    Draw(Table({200, 20, 110}, {0.3, 0.4}, {0.05}), false);
     // Rows: n 200 (p0 0.3: 0, 0.4: 1), n 20 (2, 3), n 110 (4, 5) rejections of 100.
+    const int x20 = XOf(20), x110 = XOf(110), x200 = XOf(200);
+    EXPECT_LT(x20, x110);
+    EXPECT_EQ(x110 - x20, std::lround((x200 - x20) * 90.0 / 180.0));  // a linear scale
     EXPECT_EQ(Lines(kRed, 2),
-              (std::vector<CPoint>{{kLeft, YOf(0.02)}, {395, YOf(0.04)}, {kRight, YOf(0.0)}}));
+              (std::vector<CPoint>{{x20, YOf(0.02)}, {x110, YOf(0.04)}, {x200, YOf(0.0)}}));
     EXPECT_EQ(Lines(kBlue, 2),
-              (std::vector<CPoint>{{kLeft, YOf(0.03)}, {395, YOf(0.05)}, {kRight, YOf(0.01)}}));
-    // The level as a grey line across the plot, and a marker at each point.
-    EXPECT_EQ(Lines(RGB(170, 170, 170), 1), (std::vector<CPoint>{{760, YOf(0.05)}}));
-    EXPECT_EQ(dc->Of(Op::Rectangle).size(), 6u);
+              (std::vector<CPoint>{{x20, YOf(0.03)}, {x110, YOf(0.05)}, {x200, YOf(0.01)}}));
+    // The level as a grey line across the plot, and a square marker at each point.
+    const std::vector<CPoint> level = Lines(kLevelGrey, 1);
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(level[0].y, YOf(0.05));
+    EXPECT_EQ(dc->Of(Op::Rectangle).size(), 6u + 2u);  // and one in each legend entry
     const std::vector<std::string> texts = Texts();
-    EXPECT_EQ(texts[0], "Geometric distribution with p = 0.3 (exponential)");
-    EXPECT_EQ(texts[1], "Power against sample size, 100 repeats at each point");
-    EXPECT_EQ(texts[2], "Level: 0.05");
-    EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.end()),
-              (std::vector<std::string>{"p0 = 0.3", "p0 = 0.4"}));
+    EXPECT_EQ(texts[0], "Geometric distribution (exponential) with p = 0.3");
+    EXPECT_EQ(texts[1], "Power against sample size n, 100 repetitions at each point");
+    EXPECT_EQ(texts[2], "Level 0.05");
+    EXPECT_EQ(texts[3], "p0 = 0.3");
+    EXPECT_EQ(texts[4], "p0 = 0.4");
+    EXPECT_EQ(Label("sample size n").op, Op::DrawText);
     EXPECT_TRUE(Lines(kRed, 1).empty());  // no error bars
 }
 
 TEST_F(SweepPageTest, SizesFarApartOnALogarithmicScale) {
     Draw(Table({10, 100, 1000}, {0.3}, {0.05}), false);
+    EXPECT_EQ(XOf(100), (XOf(10) + XOf(1000)) / 2);
     const std::vector<CPoint> points = Lines(kRed, 2);
     ASSERT_EQ(points.size(), 3u);
-    EXPECT_EQ(points[0].x, kLeft);
-    EXPECT_EQ(points[1].x, (kLeft + kRight) / 2);
-    EXPECT_EQ(points[2].x, kRight);
-    // Each size labelled under the axis.
-    std::vector<std::string> labels;
-    for (const auto& c : dc->Of(Op::DrawText)) labels.push_back(c.text);
-    for (const char* n : {"10", "100", "1000"}) {
-        EXPECT_NE(std::find(labels.begin(), labels.end(), n), labels.end()) << n;
-    }
+    EXPECT_EQ(points[1].x, XOf(100));
+    EXPECT_EQ(Label("sample size n (logarithmic scale)").op, Op::DrawText);
 }
 
 // Error bars: the 95% Wilson interval of each point, in its curve's colour, under the curve.
@@ -108,34 +120,102 @@ TEST_F(SweepPageTest, ErrorBarsOnRequest) {
     Draw(table, true);
     const std::vector<CPoint> bars = Lines(kRed, 1);
     ASSERT_EQ(bars.size(), 3u);  // the bar and its two caps
-    EXPECT_EQ(bars[0], (CPoint{(kLeft + kRight) / 2, YOf(0.403832)}));
+    EXPECT_EQ(bars[0], (CPoint{XOf(50), YOf(0.403832)}));
     EXPECT_EQ(bars[1].y, YOf(0.596168));
 }
 
-TEST_F(SweepPageTest, LegendNamesLevelsWhenSeveralAndNeverCoversTheHeader) {
-    Draw(Table({20, 50}, {0.3}, {0.01, 0.05}), false);
-    std::vector<std::string> texts = Texts();
-    EXPECT_EQ(texts[2], "Levels: 0.01, 0.05");
-    EXPECT_EQ(texts[3], "p0 = 0.3, alpha = 0.01");
-    EXPECT_EQ(Lines(RGB(170, 170, 170), 1).size(), 2u);
-    // Narrow: the legend fits in part, then not at all; it stays right of the header.
-    for (int width : {800, 560, 300}) {
-        Draw(Table({20, 50}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, {0.05}), false, width);
-        const auto calls = dc->Of(Op::TextOut);
-        int headerRight = 0;
-        for (int i = 0; i < 3; ++i) {
-            headerRight = std::max(
-                headerRight, calls[i].x() + dc->charWidth * static_cast<int>(calls[i].text.size()));
+// Every legend entry whole, whatever the width: the header wraps above it, the entries take as
+// many rows as they need, and nothing runs past the right edge or under the header.
+TEST_F(SweepPageTest, LegendWholeAtEveryWidthUnderAWrappedHeader) {
+    std::vector<double> p0s;
+    for (int i = 1; i <= 12; ++i) p0s.push_back(i / 20.0);
+    for (int width : {1400, 800, 300}) {
+        SCOPED_TRACE(width);
+        Draw(Table({20, 50}, p0s, {0.01, 0.05}), false, width);
+        const std::vector<std::string> texts = Texts();
+        for (double p0 : p0s) {
+            const std::string entry = "p0 = " + FormatDouble15(p0);
+            EXPECT_NE(std::find(texts.begin(), texts.end(), entry), texts.end()) << entry;
         }
-        for (std::size_t i = 3; i < calls.size(); ++i) {
-            EXPECT_GE(calls[i].x(), headerRight + 20) << width << ": " << calls[i].text;
+        for (const char* entry : {"alpha = 0.01", "alpha = 0.05"}) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), entry), texts.end()) << entry;
         }
-        if (width == 800) {
-            EXPECT_EQ(calls.size(), 3u + 9u);
-        } else if (width == 300) {
-            EXPECT_EQ(calls.size(), 3u);
+        int headerBottom = 0;
+        for (const auto& c : dc->Of(Op::TextOut)) {
+            EXPECT_LE(c.x() + dc->charWidth * static_cast<int>(c.text.size()), width) << c.text;
+            EXPECT_EQ(c.text.find("..."), std::string::npos) << c.text;
+            if (c.text.rfind("p0 = ", 0) != 0 && c.text.rfind("alpha", 0) != 0) {
+                if (c.y() < YOf(1.0)) headerBottom = std::max(headerBottom, c.y() + 15);
+            } else {
+                EXPECT_GE(c.y(), headerBottom) << c.text;
+                EXPECT_LT(c.y(), YOf(1.0)) << c.text;
+            }
         }
     }
+    // At 300 the header itself wraps: the model's line no longer fits on one.
+    const std::vector<std::string> texts = Texts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(),
+                        "Power against sample size n, 100 repetitions at each point"),
+              texts.end());
+}
+
+// Past ten p0 the colours come round again, but with another marker; each level has its own
+// line style: of twelve p0 at two levels, no two curves look alike.
+TEST_F(SweepPageTest, NoTwoCurvesAlike) {
+    std::vector<double> p0s;
+    for (int i = 1; i <= 12; ++i) p0s.push_back(i / 20.0);
+    Draw(Table({20, 50}, p0s, {0.01, 0.05}), false);
+    // A curve's look: its colour, whether dashed (more than the two lines a solid curve of two
+    // points draws: to its start and on to its end),
+    // and the shape of its markers, read from what was drawn right after its line.
+    std::set<std::tuple<COLORREF, int, std::size_t>> looks;
+    const std::vector<CRecordingDC::Call>& calls = dc->calls;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op != Op::LineTo || calls[i].pen.lopnWidth != 2 || calls[i].y() < YOf(1.0))
+            continue;
+        const COLORREF color = calls[i].pen.lopnColor;
+        int segments = 0;
+        std::size_t j = i;
+        for (; j < calls.size() && calls[j].op != Op::Rectangle && calls[j].op != Op::Polygon;
+             ++j) {
+            segments += calls[j].op == Op::LineTo;
+        }
+        ASSERT_LT(j, calls.size());
+        const std::size_t corners = calls[j].op == Op::Rectangle ? 0 : calls[j].points.size();
+        looks.insert({color, segments > 2, corners});
+        while (j < calls.size() && (calls[j].op == Op::Rectangle || calls[j].op == Op::Polygon))
+            ++j;
+        i = j;
+    }
+    EXPECT_EQ(looks.size(), 24u);
+}
+
+TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {
+    SweepTable table = Table({17, 34, 68, 136, 153, 157, 272}, {0.3}, {0.05});
+    table.rule = UntestableRule::kAccept;
+    table.target = 0.8;
+    table.answer = 157;
+    Draw(table, false);
+    const std::vector<std::string> texts = Texts();
+    EXPECT_EQ(texts[1],
+              "Power against sample size n, 100 repetitions at each point; untestable samples "
+              "accepted");
+    EXPECT_EQ(texts[2].rfind("Level 0.05; target power 0.8 (grey dashes); answer n = 157", 0), 0u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "n = 157"), texts.end());
+    // The target as grey dashes across the plot; the answer as a vertical dashed line.
+    const COLORREF grey = RGB(110, 110, 110);
+    const auto label = std::find_if(dc->calls.begin(), dc->calls.end(),
+                                    [](const auto& c) { return c.text == "n = 157"; });
+    ASSERT_NE(label, dc->calls.end());
+    const int answerX = label->x() - 4;
+    int onTarget = 0, onAnswer = 0;
+    for (const auto& c : dc->Of(Op::LineTo)) {
+        if (c.pen.lopnColor != grey) continue;
+        onTarget += c.y() == YOf(0.8) && c.from.y == YOf(0.8);
+        onAnswer += c.x() == answerX && c.from.x == answerX;
+    }
+    EXPECT_GT(onTarget, 10);
+    EXPECT_GT(onAnswer, 5);
 }
 
 }  // namespace
