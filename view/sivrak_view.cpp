@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/monte_carlo.h"
+#include "platform/text_scan.h"
 #include "view/bar_chart.h"
 #include "view/plot_frame.h"
 
@@ -17,6 +18,17 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // The error bands: light enough that the curve, the axes and the labels stand out over them.
 constexpr COLORREF kBand = RGB(255, 215, 215);
+
+// A geometric parameter as a page labels it: with two decimals, as the pages always have, unless
+// two decimals would not show it (p = 0.003 is no "0.00", p0 = 0.337 no "0.34"): then with the
+// significant digits it was given.
+std::string ParameterText(double p) {
+    const std::string given = FormatDouble15(p);
+    const std::size_t point = given.find('.');
+    const bool twoDecimals = given.find('e') == std::string::npos &&
+                             (point == std::string::npos || given.size() - point - 1 <= 2);
+    return twoDecimals ? Format("%.2lf", p) : given;
+}
 
 // A light band between two curves of fractions over the grid, lower[i] and upper[i] at point
 // i, in the frame of the plot area: what the page draws next lies over it.
@@ -75,7 +87,8 @@ void CSivrakView::OnDraw(CDC* pDC) {
     font.CreateFontIndirect(&description);
     CFont* previousFont = pDC->SelectObject(&font);
 
-    pDC->TextOut(10, 4, Format("Geometric distribution with p = %.2lf ", doc->m_model->m_p));
+    pDC->TextOut(10, 4,
+                 "Geometric distribution with p = " + ParameterText(doc->m_model->m_p) + " ");
     pDC->TextOut(10, 20, Format("Sample size = %d ", doc->m_sampleSize));
     if (doc->m_pLevels) {
         pDC->TextOut(10, 34,
@@ -124,7 +137,7 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, const CRect&
 
 void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
     if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) return;
-    pDC->TextOut(10, 48, Format("Hypothesis with p0 = %.2lf", doc.m_hypothesis->m_p));
+    pDC->TextOut(10, 48, "Hypothesis with p0 = " + ParameterText(doc.m_hypothesis->m_p));
     const bool errors = m_errorBands && doc.m_repeats >= 1;
     if (errors) {
         // The band around the empirical function, clipped to [0, 1].

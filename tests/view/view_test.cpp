@@ -83,6 +83,25 @@ TEST_F(ViewTest, HeaderLinesThirdOnceThereArePLevels) {
     EXPECT_EQ(texts[2].text, "Number of repeats cycle to calculate plevels = 7");
 }
 
+// p and p0 with two decimals, as the pages always have, unless two decimals would not show the
+// value: then with the digits it was given.
+TEST_F(ViewTest, ParametersLabelledWithTheDigitsThatShowThem) {
+    const struct {
+        double p;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.50"},    {0.35, "0.35"},     {1, "1.00"},      {0.003, "0.003"},
+        {0.337, "0.337"}, {0.0001, "0.0001"}, {0.125, "0.125"}, {0.30000000000000004, "0.30"}};
+    for (const auto& c : cases) {
+        SetModel(doc, c.p, 20);
+        ShowPLevels(doc, c.p, 200);
+        const std::vector<Text> texts = Draw();
+        ASSERT_GE(texts.size(), 4u);
+        EXPECT_EQ(texts[0].text, "Geometric distribution with p = " + std::string(c.text) + " ");
+        EXPECT_EQ(texts[3].text, "Hypothesis with p0 = " + std::string(c.text));
+    }
+}
+
 TEST_F(ViewTest, BarChartPageTextsKeep140FromTheRight) {
     SetModel(doc, 0.5, 20);
     ShowBarChart(doc, kValues);
