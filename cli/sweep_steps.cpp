@@ -23,6 +23,11 @@
 
 namespace {
 
+// A sweep's table on standard output piece by piece, as it is written.
+void WriteTable(const SweepTable& table) {
+    WriteSweepCsv(table, [](const std::string& piece) { Write("-", piece); });
+}
+
 // The parts of a sweep to add up: a row is about 150 bytes, so some 400,000 rows.
 constexpr std::size_t kMaxSweepPartsBytes = std::size_t{64} << 20;
 
@@ -78,7 +83,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
                          std::nullopt,
                          std::nullopt};
     doc.SetStream(outcome->stream);
-    Write("-", SweepCsv(*s.sweep));
+    WriteTable(*s.sweep);
 }
 
 std::string Printed(const char* format, double value) {
@@ -161,7 +166,8 @@ void RunSampleSize(Session& s, const Step& step) {
                          SourceOf(search.stream, 1, 1),
                          search.target,
                          answer->n};
-    Write("-", comment + SweepCsv(*s.sweep));
+    Write("-", comment);
+    WriteTable(*s.sweep);
 }
 
 void RunCombine(Session& s, const Step& step) {
@@ -180,5 +186,5 @@ void RunCombine(Session& s, const Step& step) {
         Refuse((path == "-" ? std::string("standard input") : QuotedShort(path)) + ", " + error);
     }
     s.sweep = std::move(whole);
-    Write("-", SweepCsv(*s.sweep));
+    WriteTable(*s.sweep);
 }

@@ -134,7 +134,8 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
     return true;
 }
 
-std::string SweepCsv(const SweepTable& table) {
+void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write) {
+    constexpr std::size_t kPiece = 1 << 20;
     std::string csv = kSweepColumns;
     std::string source;
     if (table.source) {
@@ -158,6 +159,16 @@ std::string SweepCsv(const SweepTable& table) {
                Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
                Number(interval.lower) + "," + Number(interval.upper) + "," +
                std::to_string(row.untestable) + rules;
+        if (csv.size() >= kPiece) {
+            write(csv);
+            csv.clear();
+        }
     }
+    write(csv);
+}
+
+std::string SweepCsv(const SweepTable& table) {
+    std::string csv;
+    WriteSweepCsv(table, [&](const std::string& piece) { csv += piece; });
     return csv;
 }

@@ -7,6 +7,7 @@
 // page's experiment began at.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "document/sivrak_doc.h"
@@ -38,6 +39,10 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
 // the long-period source four columns follow: the source, its seed, the substream the sweep
 // began at and the part ("2/3"; "1/1" for the whole sweep).
 std::string SweepCsv(const SweepTable& table);
+
+// The same table handed to `write` in pieces of about a megabyte, in order, so that a sweep of
+// millions of rows goes out without its text held whole beside its rows.
+void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write);
 
 // The header of SweepCsv's table, without the long-period source's columns.
 inline constexpr const char* kSweepColumns =
