@@ -20,9 +20,11 @@ double NormalUpperQuantile(double q);
 
 // P(X > x) for chi-square X with df degrees of freedom: the closed-form series up to 40
 // degrees of freedom (exact for even df, through NormalUpperTail for odd df), Wilson-Hilferty
-// above; 1 at x = 0. Measured against the regularised incomplete gamma function at the tails
-// 0.9 to 0.001 of df 1 to 400: within 2.6e-7 up to 40 degrees of freedom; above, within 2.2e-4
-// (5e-5 at a tail of 0.05, 2% of a tail of 0.001).
+// above; 1 at x = 0. Measured against the regularised incomplete gamma function: up to 40
+// degrees of freedom within 2.6e-7 at the tails 0.9 to 0.001; above, at any tail from 1 down
+// to 1e-10 and df 41 to 250,000, within 2.9e-4 (at df 41, a tail near 0.75), falling about as
+// 0.0115 / df to the 1.6e-7 of the normal tail; near 0.05 within 4.6e-5, near 0.01 within
+// 4.3e-5 (0.42%), near 0.001 within 2.2e-5 (2.2% of it). Table in distributions.cpp.
 double ChiSquareUpperTail(double x, double df);
 // The x with P(X > x) = q: exact for df 1 and 2, by bisection to a relative step of 1e-5
 // otherwise.

@@ -41,9 +41,21 @@ double DkwHalfWidth(long long m, double alpha = 0.05);
 double KolmogorovSmirnovUniform(std::vector<double> values);
 
 // P(D_m >= d) for the Kolmogorov-Smirnov distance D_m of m values from the continuous law they
-// follow. Exact by Marsaglia, Tsang and Wang ("Evaluating Kolmogorov's distribution", J. Stat.
-// Software 8 (2003) no. 18) while ceil(m d) <= 100 and m d^2 <= 7.24; beyond, where the exact
-// method's matrices grow large or its 1 - K loses the digits of a p-value below 5e-7,
-// Kolmogorov's limit law at Stephens' modified statistic (sqrt(m) + 0.12 + 0.11 / sqrt(m)) d
-// (J. R. Statist. Soc. B 32 (1970) 115-122). Accuracy in monte_carlo.cpp.
+// follow, by the scheme of Simard and L'Ecuyer ("Computing the two-sided Kolmogorov-Smirnov
+// distribution", J. Stat. Software 39 (2011) no. 11):
+// - 1 up to d = 1/(2m), then 1 - m! (2d - 1/m)^m up to d = 1/m (Ruben and Gambino 1982);
+// - in the body, 1 - P(D_m < d), that probability from Durbin's matrix as Marsaglia, Tsang and
+//   Wang evaluate it ("Evaluating Kolmogorov's distribution", J. Stat. Software 8 (2003)
+//   no. 18) up to m = 140, from the Pelz-Good asymptotic series beyond;
+// - in the tail (m d^2 from 4.8, or from 3.61 beyond m = 140, and every d >= 1/2) twice the
+//   one-sided Smirnov tail P(D+_m >= d), summed exactly (Birnbaum and Tingey 1951) from positive
+//   terms, so that even a p-value of 1e-300 keeps its digits. This is exact for d >= 1/2,
+//   where D+ and D- cannot both reach d; below, it exceeds the two-sided tail by
+//   P(D+ >= d and D- >= d), about exp(-6 m d^2) of it.
+// Between body and tail (m d^2 from 4 to 4.8, or 2.89 to 3.61) it moves from the one to the
+// other linearly in m d^2, so the p-value is continuous and falls as d grows. 0 beyond
+// m d^2 = 375, where it is below half the least double. Measured against an independent exact
+// evaluation: within 3.2e-15 and 7e-12 of the p-value for m up to 140; beyond, within 3.1e-6 and
+// 4.3e-5 of the p-value at m = 141, these falling as 1/m^2. Under a millisecond for any m.
+// Details in monte_carlo.cpp.
 double KolmogorovPValue(double d, long long m);

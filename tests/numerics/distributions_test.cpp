@@ -134,6 +134,28 @@ TEST(ChiSquareDistribution, SeriesUpToFortyDegrees) {
     EXPECT_GT(std::fabs(series - wilson), 1e-6);
 }
 
+// Above 40 degrees of freedom the p-level is Wilson-Hilferty's; its error against the exact
+// tail Q(df/2, x/2) (the regularised incomplete gamma function in 113-bit arithmetic) stays
+// within the measured bounds of distributions.cpp: at the tail of about 0.75 where it is
+// largest, and near 0.05 and 0.001.
+TEST(ChiSquarePLevel, WilsonHilfertyWithinItsMeasuredError) {
+    const TailCase cases[] = {
+        {41, 34.711, 0.74501558410527136, 2.9e-4},
+        {42, 35.696, 0.74274565079193222, 2.9e-4},
+        {41, 56.942, 0.050003548066667021, 4.6e-5},
+        {41, 74.745, 0.00099998452018102, 2.2e-5},
+        {100, 90.340, 0.74499935424058927, 1.2e-4},
+        {100, 149.449, 0.0010000462217732489, 1.1e-5},
+        {1000, 970.169, 0.74500296012381528, 1.1e-5},
+        {250000, 249533.755, 0.74499990504426294, 1.6e-7},
+        {250000, 252190.825, 0.0010000006685465205, 5e-8},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(ChiSquarePLevel(c.x, static_cast<int>(c.df)), c.q, c.tolerance)
+            << "df = " << c.df << ", x = " << c.x;
+    }
+}
+
 TEST(ChiSquareDistribution, Quantile) {
     const TailCase cases[] = {
         {1, 3.8414432, 0.05, 1e-7},  // 1.95996^2

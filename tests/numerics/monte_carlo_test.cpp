@@ -79,12 +79,71 @@ TEST(KolmogorovPValue, ClosedFormsAndTables) {
     EXPECT_NEAR(KolmogorovPValue(1.2238 / scale, m), 0.10, 1e-4);
     EXPECT_NEAR(KolmogorovPValue(1.3581 / scale, m), 0.05, 1e-4);
     EXPECT_NEAR(KolmogorovPValue(1.6276 / scale, m), 0.01, 1e-4);
-    // The edges, and the two methods meeting where the exact one stops (m d = 100).
+    // The edges, and the two sides of m d = 100 at m = 3000 (m d^2 = 3.33, where the body's
+    // method hands over to the tail's).
     EXPECT_EQ(KolmogorovPValue(0.0, 50), 1.0);
     EXPECT_EQ(KolmogorovPValue(1.0, 50), 0.0);
     EXPECT_NEAR(KolmogorovPValue(99.99 / 3000.0, 3000), KolmogorovPValue(100.01 / 3000.0, 3000),
                 1e-4);
     EXPECT_LT(KolmogorovPValue(0.3, 100), 1e-6);
+}
+
+// Reference values, each in a different regime: for d > 1/2, where D+ and D- cannot both reach
+// d, exactly twice the one-sided Birnbaum-Tingey sum (in rational or 50-digit arithmetic);
+// otherwise the uniform order statistics as a Poisson process conditioned on m points, followed
+// through the 2m boundary points in 113-bit arithmetic (it agrees with Durbin's matrix in
+// 60-digit arithmetic to 25 digits). The tolerances are relative, a few times the measured
+// error: the Pelz-Good series at m = 141 is the least accurate method.
+TEST(KolmogorovPValue, ReferenceValues) {
+    struct Case {
+        long long m;
+        double d, p, tolerance;
+    };
+    const Case cases[] = {
+        {3, 0.2, 0.99822222222222222, 1e-15},          // 1 - 3! (2d - 1/3)^3 (Ruben-Gambino)
+        {20, 0.3, 4.3067066658517827e-2, 1e-12},       // 1 - Durbin's matrix
+        {100, 0.1, 0.25269275700639007, 1e-13},        //
+        {140, 0.18, 1.9320018347828012e-4, 1e-10},     // between Durbin and the tail
+        {141, 0.05, 0.85484310898652540, 5e-6},        // 1 - Pelz-Good
+        {141, 0.15, 3.1058623535113340e-3, 5e-5},      // between Pelz-Good and the tail
+        {10, 0.8508, 1.0961212055904056e-8, 1e-12},    // where the exact method used to
+        {10, 0.8510, 1.0814516923563268e-8, 1e-12},    // hand over to the limit law, 22
+        {10, 0.9, 2e-10, 1e-12},                       // times too large; 2 (1 - d)^m
+        {15, 0.6948, 9.2101163825103593e-8, 1e-12},    // and 3.6 times too large here
+        {1000, 0.53, 1.3060753727519087e-262, 1e-11},  // far in the tail
+    };
+    for (const Case& c : cases) {
+        const double p = KolmogorovPValue(c.d, c.m);
+        EXPECT_NEAR(p / c.p, 1.0, c.tolerance) << "m = " << c.m << ", d = " << c.d << ": " << p;
+    }
+}
+
+// Wherever the method changes (m d = 1/2 and 1, m d^2 at the ends of both hand-over bands,
+// d = 1/2, d = 1 - 1/m), the p-value falls steadily through the change: no step rises, and
+// none falls by more than half again as much as the steps at either end of a window of
+// +-1e-5 around it (the p-value itself changes its slope by at most 3% there), so a jump of
+// some 1e-6 of the p-value would show.
+TEST(KolmogorovPValue, FallsSmoothlyThroughEveryChangeOfMethod) {
+    for (long long m : {1LL, 2LL, 5LL, 10LL, 16LL, 17LL, 19LL, 20LL, 50LL, 100LL, 140LL, 141LL,
+                        200LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL}) {
+        const double n = static_cast<double>(m);
+        std::vector<double> changes = {0.5 / n, 1.0 / n, 0.5, 1.0 - 1.0 / n};
+        for (double w : {2.89, 3.61, 4.0, 4.8}) changes.push_back(std::sqrt(w / n));
+        for (double at : changes) {
+            if (!(at > 0.0 && at < 1.0)) continue;
+            SCOPED_TRACE(testing::Message() << "m = " << m << ", d = " << at);
+            constexpr int kSteps = 100;
+            std::vector<double> p;
+            for (int i = 0; i <= kSteps; ++i) {
+                p.push_back(KolmogorovPValue(at * (1.0 + 1e-5 * (2.0 * i / kSteps - 1.0)), m));
+            }
+            for (int i = 0; i < kSteps; ++i) ASSERT_LE(p[i + 1], p[i]) << "step " << i;
+            // Where the p-value is 1 to the last digit, or nearly 0, its steps are rounding.
+            if (p[0] > 0.999 || p[kSteps] < 1e-300) continue;
+            const double edge = std::max(p[0] - p[1], p[kSteps - 1] - p[kSteps]);
+            for (int i = 0; i < kSteps; ++i) EXPECT_LE(p[i] - p[i + 1], 1.5 * edge) << "step " << i;
+        }
+    }
 }
 
 // Seeded studies whose truth is known: p-levels against the true p0 are near uniform (the
