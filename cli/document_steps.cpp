@@ -143,9 +143,7 @@ void RunExport(Session& s, const Step& step) {
     std::string bytes, error;
     bool ok = false;
     try {
-        ok = s.sweep ? SweepExportBytes(*s.sweep, s.options.errorBands, s.options.size, path, bytes,
-                                        error)
-                     : PageExportBytes(s.view, s.options.size, path, bytes, error);
+        ok = PageExportBytes(s.view, s.options.size, path, bytes, error);
     } catch (const std::bad_alloc&) {
         error = kOutOfMemoryMessage;
     }

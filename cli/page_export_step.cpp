@@ -14,7 +14,7 @@
 #include "platform/qt/page_export_module.h"
 #include "platform/quoted.h"
 #include "res/version.h"
-#include "view/page_csv.h"
+#include "view/page_file.h"
 
 namespace {
 
@@ -26,27 +26,6 @@ bool ParseSide(const std::string& text, int& side) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), side);
     return ec == std::errc() && end == text.data() + text.size() && side >= 1 &&
            side <= kMaxPageSide;
-}
-
-std::string LowerExtension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-bool CheckExportType(const std::string& path, std::string& error) {
-    const std::string ext = LowerExtension(path);
-    if (ext == ".csv" || ext == ".svg" || ext == ".png" || ext == ".pdf") return true;
-    if (ext.empty()) {
-        error = "the file type is missing: name the file .svg, .png, .pdf or .csv";
-    } else {
-        error = "unknown file type " + Quoted(ext) + ": use .svg, .png, .pdf or .csv";
-    }
-    return false;
 }
 
 // The drawing module's path: SIVRAK_PAGE_EXPORT_MODULE taken from the program's own folder,
@@ -108,57 +87,24 @@ bool ParsePageSize(const std::string& text, PageSize& size) {
 }
 
 bool CheckExport(const std::string& path, std::string& error) {
-    return path == "-" || (CheckExportType(path, error) &&
-                           (LowerExtension(path) == ".csv" || OpenPageExportModule(error)));
+    PageFile kind;
+    return path == "-" || (PageFileOf(path, kind, error) &&
+                           (kind == PageFile::kCsv || OpenPageExportModule(error)));
 }
-
-namespace {
-
-// The drawing of `draw` in `format`, the file's extension, at `size`.
-bool Drawn(const std::string& ext, PageSize size, const std::string& title,
-           const std::function<void(CDC*)>& draw, std::string& bytes, std::string& error) {
-    const PageFormat format = ext == ".svg"   ? PageFormat::Svg
-                              : ext == ".png" ? PageFormat::Png
-                                              : PageFormat::Pdf;
-    const PageExportModule* module = OpenPageExportModule(error);
-    return module && module->renderPage(format, size.width, size.height, title, draw, bytes, error);
-}
-
-}  // namespace
 
 bool PageExportBytes(CSivrakView& view, PageSize size, const std::string& path, std::string& bytes,
                      std::string& error) {
-    if (path != "-" && !CheckExportType(path, error)) return false;
-    const CSivrakDoc* doc = view.GetDocument();
-    if (!doc) {
-        error = "nothing to export: there is no document";
-        return false;
-    }
-    const std::string ext = path == "-" ? ".csv" : LowerExtension(path);
-    if (ext == ".csv") return PageCsv(*doc, bytes, error);
-    if (!doc->m_model) {
-        error = "nothing to draw: the page is empty until parameters are set";
-        return false;
-    }
+    PageFile kind = PageFile::kCsv;
+    if (path != "-" && !PageFileOf(path, kind, error)) return false;
+    const PageRenderer render = [](PageFormat format, int width, int height,
+                                   const std::string& title, const std::function<void(CDC*)>& draw,
+                                   std::string& out, std::string& reason) {
+        const PageExportModule* module = OpenPageExportModule(reason);
+        return module && module->renderPage(format, width, height, title, draw, out, reason);
+    };
     FixedViewHost host(size);
     view.SetHost(&host);
-    const bool drawn = Drawn(
-        ext, size, "Sivrak: " + std::string(PageName(doc->m_page)),
-        [&](CDC* dc) { view.OnDraw(dc); }, bytes, error);
+    const bool written = PageFileBytes(view, kind, render, bytes, error);
     view.SetHost(nullptr);
-    return drawn;
-}
-
-bool SweepExportBytes(const SweepTable& table, bool errorBars, PageSize size,
-                      const std::string& path, std::string& bytes, std::string& error) {
-    if (path != "-" && !CheckExportType(path, error)) return false;
-    const std::string ext = path == "-" ? ".csv" : LowerExtension(path);
-    if (ext == ".csv") {
-        bytes = SweepCsv(table);
-        return true;
-    }
-    const CRect client{0, 0, size.width, size.height};
-    return Drawn(
-        ext, size, "Sivrak: Power sweep",
-        [&](CDC* dc) { DrawSweepPage(dc, table, client, errorBars); }, bytes, error);
+    return written;
 }

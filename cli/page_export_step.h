@@ -6,7 +6,6 @@
 
 #include "platform/document.h"
 #include "view/sivrak_view.h"
-#include "view/sweep_page.h"
 
 // The client area the page is laid out in, in pixels.
 struct PageSize {
@@ -35,11 +34,9 @@ class FixedViewHost : public ViewHost {
 // and, for an SVG, PNG or PDF file, the drawing module at hand, which this opens. False with the
 // reason otherwise.
 bool CheckExport(const std::string& path, std::string& error);
-// What an export to `path` writes of the page of `view` (attached to its document and hosted at
-// `size`): the format its extension names (.svg, .png, .pdf, .csv, in any case), or the CSV
-// for "-". On failure returns false with a one-line reason in `error`.
+// What an export to `path` writes of the page of `view` (attached to its document, a sweep's
+// page while the document shows one) laid out at `size`: the format its extension names (.svg,
+// .png, .pdf, .csv, in any case), or the CSV for "-". On failure returns false with a one-line
+// reason in `error`.
 bool PageExportBytes(CSivrakView& view, PageSize size, const std::string& path, std::string& bytes,
                      std::string& error);
-// The same for the page of a sweep.
-bool SweepExportBytes(const SweepTable& table, bool errorBars, PageSize size,
-                      const std::string& path, std::string& bytes, std::string& error);

@@ -67,7 +67,7 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
         CSivrakView view;  // follows the document as the window's would, for export
         view.m_errorBands = options.errorBands;
         doc.AddView(&view);
-        Session session{options, doc, view, std::nullopt};
+        Session session{options, doc, view};
         for (const Step& step : steps) {
             current = step.description;
             progress.Begin(step.form->name);

@@ -37,7 +37,6 @@ const std::vector<StepForm>& StepForms() {
          "sample size N",
          Needs::kNothing,
          Gives::kModel,
-         true,
          CheckParameters,
          RunParameters},
         {"generate",
@@ -45,7 +44,6 @@ const std::vector<StepForm>& StepForms() {
          "draw one sample and test it against the model",
          Needs::kModel,
          Gives::kNothing,
-         true,
          nullptr,
          RunGenerate},
         {"plevels",
@@ -53,7 +51,6 @@ const std::vector<StepForm>& StepForms() {
          "COUNT samples tested against the hypothesis p0 = P0",
          Needs::kModel,
          Gives::kPLevels,
-         true,
          nullptr,
          RunPLevels},
         {"power",
@@ -63,7 +60,6 @@ const std::vector<StepForm>& StepForms() {
          "p0 = 0, 0.05, ..., 1, each from COUNT samples of the last plevels",
          Needs::kPLevels,
          Gives::kNothing,
-         true,
          nullptr,
          RunPower},
         {"sweep",
@@ -79,7 +75,6 @@ const std::vector<StepForm>& StepForms() {
          "source four more: source,seed,substream,part",
          Needs::kModel,
          Gives::kNothing,
-         false,
          CheckSweep,
          RunSweep},
         {"sweep-p",
@@ -88,7 +83,6 @@ const std::vector<StepForm>& StepForms() {
          "each p of PS (0.0001 to 1) in turn; rows by p, n, p0 and alpha",
          Needs::kModel,
          Gives::kNothing,
-         false,
          CheckSweepP,
          RunSweepP},
         {"n-for-power",
@@ -105,7 +99,6 @@ const std::vector<StepForm>& StepForms() {
          "sweep's rows",
          Needs::kModel,
          Gives::kNothing,
-         false,
          nullptr,
          RunSampleSize},
         {"combine",
@@ -116,7 +109,6 @@ const std::vector<StepForm>& StepForms() {
          "part-*.csv), - reads them from standard input",
          Needs::kNothing,
          Gives::kNothing,
-         false,
          nullptr,
          RunCombine},
         {"open",
@@ -125,7 +117,6 @@ const std::vector<StepForm>& StepForms() {
          "simulated anew)",
          Needs::kNothing,
          Gives::kAnything,
-         true,
          nullptr,
          RunOpen},
         {"save",
@@ -133,7 +124,6 @@ const std::vector<StepForm>& StepForms() {
          "write the report; - writes it to standard output",
          Needs::kNothing,
          Gives::kNothing,
-         false,
          CheckSave,
          RunSave},
         {"export",
@@ -144,7 +134,6 @@ const std::vector<StepForm>& StepForms() {
          "or its power against the sample size",
          Needs::kNothing,
          Gives::kNothing,
-         false,
          CheckExportStep,
          RunExport},
         {"export-plevels",
@@ -153,7 +142,6 @@ const std::vector<StepForm>& StepForms() {
          "them to standard output",
          Needs::kPLevels,
          Gives::kNothing,
-         false,
          CheckSave,
          RunExportPLevels},
     };
@@ -219,7 +207,6 @@ void RunStep(Session& session, const Step& step) {
         (form.needs == Needs::kPLevels && !doc.m_pLevels)) {
         Refuse(std::string("not available now: ") + NeedsText(form.needs));
     }
-    if (form.changesPage) session.sweep.reset();
     form.run(session, step);
 }
 

@@ -3,7 +3,6 @@
 // runs them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,13 +12,12 @@
 #include "view/sivrak_view.h"
 #include "view/sweep_page.h"
 
-// One run of sivrak-cli: the document and its view, and the table whose page is the current
-// one from a sweep, combine or n-for-power step until a step changes the document's page.
+// One run of sivrak-cli: the document (which shows the table of a sweep, combine or
+// n-for-power step until a step shows another page) and its view.
 struct Session {
     const Options& options;
     CSivrakDoc& doc;
     CSivrakView& view;
-    std::optional<SweepTable> sweep;
 };
 
 struct StepForm;
@@ -43,8 +41,6 @@ struct StepForm {
     const char* usage;  // its lines in --help
     Needs needs;
     Gives gives;
-    // Whether it changes the document's page (and so ends a sweep's page).
-    bool changesPage;
     // What can be told of it before any step runs, beyond its words; null for nothing.
     void (*check)(const Step& step, const Options& options);
     void (*run)(Session& session, const Step& step);

@@ -75,7 +75,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     }
     std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, doc.m_engine);
     if (!outcome) Refuse("the sweep was stopped");
-    s.sweep = SweepTable{MethodOf(*doc.m_model),
+    s.doc.m_sweep = SweepTable{MethodOf(*doc.m_model),
                          std::move(outcome->rows),
                          s.options.untestable.value_or(UntestableRule::kReject),
                          s.options.minExpected,
@@ -83,7 +83,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
                          std::nullopt,
                          std::nullopt};
     doc.SetStream(outcome->stream);
-    WriteTable(*s.sweep);
+    WriteTable(*s.doc.m_sweep);
 }
 
 std::string Printed(const char* format, double value) {
@@ -159,7 +159,7 @@ void RunSampleSize(Session& s, const Step& step) {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
                   ") up to n = " + std::to_string(answer->top) + "\n";
     }
-    s.sweep = SweepTable{MethodOf(*doc.m_model),
+    s.doc.m_sweep = SweepTable{MethodOf(*doc.m_model),
                          std::move(answer->evaluated),
                          search.untestable,
                          search.minExpected,
@@ -167,7 +167,7 @@ void RunSampleSize(Session& s, const Step& step) {
                          search.target,
                          answer->n};
     Write("-", comment);
-    WriteTable(*s.sweep);
+    WriteTable(*s.doc.m_sweep);
 }
 
 void RunCombine(Session& s, const Step& step) {
@@ -185,6 +185,6 @@ void RunCombine(Session& s, const Step& step) {
     if (!CombineSweepParts(text, whole, error)) {
         Refuse((path == "-" ? std::string("standard input") : QuotedShort(path)) + ", " + error);
     }
-    s.sweep = std::move(whole);
-    WriteTable(*s.sweep);
+    s.doc.m_sweep = std::move(whole);
+    WriteTable(*s.doc.m_sweep);
 }

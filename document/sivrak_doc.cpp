@@ -143,8 +143,7 @@ bool CSivrakDoc::OnCmdMsg(unsigned id, CCmdUI* pUI) {
                 {ID_MODEL_PLEVELS, &CSivrakDoc::OnModelPLevels, &CSivrakDoc::OnUpdateModelPLevels},
                 {ID_MODEL_POWERFROMP, &CSivrakDoc::OnModelPowerFromP,
                  &CSivrakDoc::OnUpdateModelPowerFromP},
-                {ID_FILE_NEW, nullptr, &CSivrakDoc::OnUpdateFileNewOpen},
-                {ID_FILE_OPEN, nullptr, &CSivrakDoc::OnUpdateFileNewOpen},
+                {ID_FILE_NEW, nullptr, &CSivrakDoc::OnUpdateFileNew},
             },
             id, pUI);
     } catch (const std::bad_alloc&) {
@@ -163,8 +162,9 @@ void CSivrakDoc::OnUpdateModelPLevels(CCmdUI* pCmdUI) {
 void CSivrakDoc::OnUpdateModelPowerFromP(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_pLevels != nullptr);
 }
-// Reports are opened from the recent-file list or the command line only.
-void CSivrakDoc::OnUpdateFileNewOpen(CCmdUI* pCmdUI) {
+// The one document lives for the whole run: a new study begins with "Parameters", and a report
+// is read into it by File > Open or the recent files.
+void CSivrakDoc::OnUpdateFileNew(CCmdUI* pCmdUI) {
     pCmdUI->Enable(false);
 }
 
@@ -188,7 +188,7 @@ void CSivrakDoc::OnModelParameters() {
         m_model = std::make_unique<BernullyGeom>(dlg.m_p);
     }
     m_sampleSize = dlg.m_sampleSize;
-    m_page = PAGE_NONE;
+    ShowPage(PAGE_NONE);
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -216,8 +216,13 @@ void CSivrakDoc::OnModelGenerateSample() {
     m_test = std::move(test);
     m_pLevel = ChiSquarePLevel(m_test->Statistic(), m_test->m_classes - 1);
     m_singleTest = SingleTestResult{m_test->Statistic(), m_test->m_classes - 1};
-    m_page = PAGE_BAR_CHART;
+    ShowPage(PAGE_BAR_CHART);
     UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CSivrakDoc::ShowPage(PageKind page) {
+    m_page = page;
+    m_sweep.reset();
 }
 
 StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
@@ -304,7 +309,7 @@ void CSivrakDoc::OnModelPLevels() {
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
     StorePLevels(std::move(results));
-    m_page = PAGE_PLEVELS;
+    ShowPage(PAGE_PLEVELS);
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -350,6 +355,6 @@ void CSivrakDoc::OnModelPowerFromP() {
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
-    m_page = PAGE_POWER;
+    ShowPage(PAGE_POWER);
     UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "document/sweep_table.h"
 #include "numerics/chisquare.h"
 #include "numerics/engine.h"
 #include "numerics/grid.h"
@@ -72,7 +73,7 @@ class CSivrakDoc : public CDocument {
     void OnUpdateModelGenerateSample(CCmdUI* pCmdUI);
     void OnUpdateModelPLevels(CCmdUI* pCmdUI);
     void OnUpdateModelPowerFromP(CCmdUI* pCmdUI);
-    void OnUpdateFileNewOpen(CCmdUI* pCmdUI);
+    void OnUpdateFileNew(CCmdUI* pCmdUI);
 
     // The model every sample is drawn from: a BernullyGeom or an ExpGeom.
     std::unique_ptr<GeomDistribution> m_model;
@@ -95,6 +96,10 @@ class CSivrakDoc : public CDocument {
     // the test it gives stands without bars.
     std::optional<SingleTestResult> m_singleTest;
     PageKind m_page = PAGE_NONE;
+    // The last power sweep, shown in place of the page until the next command that shows a page
+    // (another experiment, new parameters, a report read). The report, the page's start and
+    // the page's name stay those of the page beneath: a sweep's record is its table.
+    std::optional<SweepTable> m_sweep;
     // Rejections at each hypothesised parameter of the power grid (GRID_POINTS entries).
     std::unique_ptr<int[]> m_power;
     // The repetitions m_power was counted over: its fractions divide by this, since a later
@@ -128,6 +133,8 @@ class CSivrakDoc : public CDocument {
         StudyEnd end;       // the stream after it, its last sample and test
     };
 
+    // Shows `page`, and no longer the sweep shown over the last one.
+    void ShowPage(PageKind page);
     void WriteReport(CArchive& ar) const;
     void ReadReport(CArchive& ar);
     // The p-level experiment, changing nothing in the document: `repeats` samples of `n` from

@@ -402,7 +402,7 @@ void CSivrakDoc::ReadReport(CArchive& ar) {
     std::unique_ptr<Sample> undrawn;
     if (page == PAGE_BAR_CHART && hasModel) undrawn = std::make_unique<Sample>(sampleSize);
 
-    m_page = page;
+    ShowPage(page);
     m_source = KindOf(from);
     Advance(from, from);
     if (model) {

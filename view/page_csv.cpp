@@ -51,6 +51,10 @@ std::string SourceComment(const CSivrakDoc& doc) {
 }  // namespace
 
 bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
+    if (doc.m_sweep) {
+        csv = SweepCsv(*doc.m_sweep);
+        return true;
+    }
     if (!PageNumbers(doc, csv, error)) return false;
     csv = SourceComment(doc) + csv;
     return true;

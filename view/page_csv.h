@@ -22,6 +22,7 @@
 // gives the Kolmogorov-Smirnov distance of the p-levels from the uniform law and its p-value.
 // Power page: p0, rejections, power as a fraction of the repetitions, and the 95% Wilson score
 // interval of the power (lower and upper limits).
+// While the document shows a sweep: the sweep's table, as SweepCsv writes it.
 // Returns false with a reason in `error` when the page shows no data.
 bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error);
 

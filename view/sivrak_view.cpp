@@ -11,6 +11,7 @@
 #include "platform/text_scan.h"
 #include "view/bar_chart.h"
 #include "view/plot_frame.h"
+#include "view/sweep_page.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ void CSivrakView::OnUpdate(CView*, long, void*) {
 
 void CSivrakView::OnDraw(CDC* pDC) {
     const CSivrakDoc* doc = GetDocument();
+    if (doc && doc->m_sweep) {
+        CRect client;
+        GetClientRect(&client);
+        DrawSweepPage(pDC, *doc->m_sweep, client, m_errorBands);
+        return;
+    }
     if (!doc || !doc->m_model) return;
 
     CRect client;

@@ -1,6 +1,7 @@
 // The one view of the experiment document: it lays out the page the document names (a few
-// header lines every page shares, then the bar chart, the p-level curves or the power curve)
-// on any device context: the window, a printer, or an exported file.
+// header lines every page shares, then the bar chart, the p-level curves or the power curve),
+// or the document's power sweep while it shows one, on any device context: the window, a
+// printer, or an exported file.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,8 @@ class CSivrakView : public CView {
 
     // Rebuilds the chart from the document's sample, if it has one, and asks for a repaint.
     void OnUpdate(CView* sender, long hint, void* object) override;
-    // Draws the current page, laid out from the client rectangle of the view's window.
+    // Draws the current page, laid out from the client rectangle of the view's window; the
+    // sweep's with its error bars when the curve pages show their Monte Carlo error.
     void OnDraw(CDC* pDC) override;
 
     // One curve of counts over the grid 0, 0.05, ..., 1 (`count` points; values[i] for point

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "platform/dc.h"
-
-enum class PageFormat { Png, Pdf, Svg };
+#include "platform/page_format.h"
 
 // Starts Qt's GUI machinery on its offscreen platform, once: fonts and painting need it, a
 // display does not. Later calls do nothing.

@@ -20,7 +20,6 @@ class CommandsTest : public DocTest {
         EXPECT_EQ(Enabled(ID_MODEL_PLEVELS), e.plevels);
         EXPECT_EQ(Enabled(ID_MODEL_POWERFROMP), e.power);
         EXPECT_FALSE(Enabled(ID_FILE_NEW));
-        EXPECT_FALSE(Enabled(ID_FILE_OPEN));
     }
 };
 
