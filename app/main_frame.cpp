@@ -8,14 +8,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
@@ -23,7 +19,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <algorithm>
 
 #include "app/settings.h"
@@ -49,6 +44,10 @@ constexpr QSize kFirstSize{800, 600};
 // The share of the screen's free area the first window takes at most where that is smaller:
 // the rest is for the frame and the title bar.
 constexpr double kMostOfTheScreen = 0.9;
+
+// The Open and Save As dialogs' choice of files: the reports, as the document template names
+// them, or any file.
+const QString kReportFilter = QStringLiteral("modelling files (*.txt);;All Files (*)");
 
 // A recent file's entry in the File menu is at most about this many letters wide.
 constexpr int kRecentFileLetters = 40;
@@ -133,8 +132,16 @@ CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
     m_progressTimer->setInterval(100);
     connect(m_progressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
 
+    m_askOpenName = [this](const QString& folder) {
+        QFileDialog dialog(this, "Open", folder, kReportFilter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
     m_askSaveName = [this](const QString& suggested) {
-        QFileDialog dialog(this, "Save As", suggested, "modelling files (*.txt);;All Files (*)");
+        QFileDialog dialog(this, "Save As", suggested, kReportFilter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix("txt");
@@ -142,6 +149,7 @@ CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
             return QString();
         return dialog.selectedFiles().front();
     };
+    m_askExportName = [this](const QString& suggested) { return AskExportName(this, suggested); };
 
     UpdateTitle();
     UpdateRecentFileMenu();
@@ -160,9 +168,7 @@ void CMainFrame::CreateActions() {
     auto make = [&](int id, const QString& text) {
         auto* action = new QAction(text, this);
         action->setStatusTip(QString::fromStdString(CommandPrompt(id)));
-        const std::string tip = CommandTooltip(id);
-        action->setToolTip(QString::fromStdString(tip));
-        if (tip.empty()) m_actionsWithoutTooltip.insert(action);
+        action->setToolTip(QString::fromStdString(CommandTooltip(id)));
         action->setShortcuts(keys[id]);
         action->setIconVisibleInMenu(false);
         const std::string image = ToolbarImage(id);
@@ -254,7 +260,6 @@ void CMainFrame::CreateStatusBar() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ToolTip && ShowsNoTooltip(watched)) return true;
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         watched->isWidgetType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -271,13 +276,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool CMainFrame::ShowsNoTooltip(QObject* widget) const {
-    // A tool button shows its action's text when the tooltip is empty, so the tooltip event of a
-    // command without a tooltip part has to be stopped; every other widget keeps its own.
-    const auto* button = qobject_cast<QToolButton*>(widget);
-    return button && m_actionsWithoutTooltip.count(button->defaultAction()) > 0;
-}
-
 bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* pUI) {
     return RouteCommand<CMainFrame>(
         this,
@@ -286,6 +284,8 @@ bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* pUI) {
             {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs, nullptr},
             {ID_FILE_PRINT, &CMainFrame::OnFilePrint, nullptr},
             {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview, nullptr},
+            {ID_FILE_EXPORT, &CMainFrame::OnFileExport, &CMainFrame::OnUpdatePageOut},
+            {ID_EDIT_COPY, &CMainFrame::OnEditCopy, &CMainFrame::OnUpdatePageOut},
             {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar, nullptr},
             {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
             {ID_VIEW_MONTE_CARLO_ERROR, &CMainFrame::OnViewMonteCarloError, nullptr},
@@ -476,36 +476,6 @@ void CMainFrame::OnFileSaveAs() {
     const QString suggested = path.empty() ? QStringLiteral("result.txt") : FromLocalPath(path);
     const QString name = m_askSaveName(suggested);
     if (!name.isEmpty()) SaveDocumentAs(name);
-}
-
-void CMainFrame::PrintPage(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        AfxMessageBox("The printer cannot print the page.");
-        return;
-    }
-    // One window pixel is 1/96 inch (the screen's logical resolution) on paper too, so the
-    // page looks as big as it does on the screen; a window larger than the paper is shrunk.
-    const QRect client = m_viewWidget->rect();
-    double scale = printer.resolution() / static_cast<double>(m_viewWidget->logicalDpiX());
-    if (client.width() > 0 && client.height() > 0) {
-        scale = std::min({scale, printer.width() / static_cast<double>(client.width()),
-                          printer.height() / static_cast<double>(client.height())});
-    }
-    painter.scale(scale, scale);
-    m_viewWidget->DrawPage(painter);
-}
-
-void CMainFrame::OnFilePrint() {
-    QPrintDialog dialog(&m_app.Printer(), this);
-    if (dialog.exec() == QDialog::Accepted) PrintPage(m_app.Printer());
-}
-
-void CMainFrame::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&m_app.Printer(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintPage(*printer); });
-    preview.exec();
 }
 
 void CMainFrame::OnViewToolbar() {

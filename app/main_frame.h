@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "app/background_command.h"
@@ -27,6 +26,9 @@ class QMenu;
 class QProgressDialog;
 class QTimer;
 class QToolBar;
+
+// The export dialog: a file name with the picture or table type chosen.
+QString AskExportName(QWidget* parent, const QString& suggested);
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
   public:
@@ -80,8 +82,15 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     // Callable from the command's thread.
     void ShowWarning(const std::string& text);
 
-    // Asks for the name to save under; empty for Cancel. Replaceable by tests.
+    // Writes the page to `path` as its extension says (PNG, SVG, PDF or CSV), at the window's
+    // size; a message tells why when it cannot.
+    bool ExportPage(const QString& path);
+
+    // Ask for the report to open, the name to save under and the file to export to; empty for
+    // Cancel. Replaceable by tests.
+    std::function<QString(const QString& folder)> m_askOpenName;
     std::function<QString(const QString& suggested)> m_askSaveName;
+    std::function<QString(const QString& suggested)> m_askExportName;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,14 +101,14 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
-    // Whether `widget` is a toolbar button whose command text has no tooltip part: it shows only
-    // its status-bar prompt.
-    bool ShowsNoTooltip(QObject* widget) const;
 
     void OnFileSave();
     void OnFileSaveAs();
     void OnFilePrint();
     void OnFilePrintPreview();
+    void OnFileExport();
+    void OnEditCopy();
+    void OnUpdatePageOut(CCmdUI* pCmdUI);
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnViewMonteCarloError();
@@ -117,7 +126,6 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     CSivrakView& m_view;
     CViewWidget* m_viewWidget = nullptr;
     std::map<int, QAction*> m_actions;
-    std::set<const QAction*> m_actionsWithoutTooltip;
     QMenu* m_fileMenu = nullptr;
     QAction* m_recentPlaceholder = nullptr;
     QToolBar* m_toolBar = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPageSetupDialog>
 #include <QThread>
@@ -73,6 +74,7 @@ bool CSivrakApp::OnCmdMsg(unsigned id, CCmdUI* pUI) {
         this,
         {
             {ID_APP_ABOUT, &CSivrakApp::OnAppAbout, nullptr},
+            {ID_FILE_OPEN, &CSivrakApp::OnFileOpen, nullptr},
             {ID_FILE_PRINT_SETUP, &CSivrakApp::OnFilePrintSetup, nullptr},
             {ID_APP_EXIT, &CSivrakApp::OnAppExit, nullptr},
             {ID_FILE_MRU_FILE1, &CSivrakApp::OnFileMru1, &CSivrakApp::OnUpdateFileMru},
@@ -95,6 +97,14 @@ void CSivrakApp::OnAppAbout() {
 void CSivrakApp::OnFilePrintSetup() {
     QPageSetupDialog dialog(m_printer.get(), m_frame.get());
     dialog.exec();
+}
+
+// The dialog opens in the folder of the report last opened or saved, if any.
+void CSivrakApp::OnFileOpen() {
+    const QString folder =
+        m_recent.Files().isEmpty() ? QString() : QFileInfo(m_recent.Files().front()).path();
+    const QString path = m_frame->m_askOpenName(folder);
+    if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
 void CSivrakApp::OnAppExit() {

@@ -39,6 +39,8 @@ class CSivrakApp : public CCmdTarget {
     bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
     void OnAppAbout();
     void OnFilePrintSetup();
+    // Asks for a report and reads it into the document, as the recent files do.
+    void OnFileOpen();
     void OnAppExit();
 
     // Reads the report at `path` into the document off the thread of the user interface, with

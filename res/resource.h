@@ -35,6 +35,8 @@ inline constexpr int ID_VIEW_MONTE_CARLO_ERROR = 32790;
 // Model > Long-Period Random Source: the experiments draw from Philox4x32-10, not the classic
 // source.
 inline constexpr int ID_MODEL_LONG_PERIOD_SOURCE = 32791;
+// File > Export...: the page as a picture or its numbers, in a file.
+inline constexpr int ID_FILE_EXPORT = 32792;
 
 inline constexpr int IDD_ABOUTBOX = 100;
 

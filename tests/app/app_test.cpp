@@ -34,6 +34,7 @@
 #include "app/main_frame.h"
 #include "app/sivrak_app.h"
 #include "app/view_widget.h"
+#include "app_fixture.h"
 #include "document/sivrak_doc.h"
 #include "modal_driver.h"
 #include "numerics/variates.h"
@@ -43,104 +44,20 @@
 #include "res/resource.h"
 #include "view/sivrak_view.h"
 
-// Readable failures for Qt's strings.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << list.join(", ").toStdString();
-}
-inline void PrintTo(const QRect& r, std::ostream* os) {
-    *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
-}
-
 namespace {
-
-// Processes events until `done` holds or `ms` pass; returns whether it holds.
-bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// Fills the fields (id, text) of the next dialog and presses OK.
-void AnswerNextDialog(std::vector<std::pair<int, QString>> fields, int method = -1) {
-    OnNextModal<QDialog>([fields, method](QDialog* d) {
-        for (const auto& [id, text] : fields) Edit(d, id)->setText(text);
-        if (method >= 0) {
-            d->findChild<QRadioButton*>(ControlObjectName(IDC_BERNULLY + method))->setChecked(true);
-        }
-        Press(d, IDOK);
-    });
-}
-
-class AppTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
-        Start();
-    }
-    void TearDown() override {
-        if (app) {
-            EXPECT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
-        }
-        app.reset();
-    }
-    // The next message box is accepted, its text kept in `message`.
-    static void AcceptNextMessage(QString& message) {
-        OnNextModal<QMessageBox>([&message](QMessageBox* box) {
-            message = box->text();
-            box->accept();
-        });
-    }
-    void Start(CSivrakApp::CommandLine commandLine = {}) {
-        if (!commandLine.seeded) {
-            commandLine.seeded = true;
-            commandLine.seed = 7;
-        }
-        app = std::make_unique<CSivrakApp>();
-        ASSERT_TRUE(app->InitInstance(commandLine));
-        Frame().m_askSaveName = [this](const QString&) { return saveName; };
-    }
-    CMainFrame& Frame() { return app->Frame(); }
-    CSivrakDoc& Doc() { return app->Document(); }
-    bool Enabled(int id) { return Frame().Action(id)->isEnabled(); }
-
-    // Runs a command and waits until it has ended.
-    void Run(int id) {
-        Frame().OnCommand(id);
-        ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
-    }
-    void SetModel(const QString& p = "0.5", const QString& n = "100", int method = 0) {
-        AnswerNextDialog({{IDC_PARAMETER, p}, {IDC_SAMPLE_SIZE, n}}, method);
-        Run(ID_MODEL_PARAMETERS);
-    }
-    void RunPLevels(const QString& p0 = "0.5", const QString& count = "100") {
-        AnswerNextDialog({{IDC_PARAMETER, p0}, {IDC_COUNT, count}});
-        Run(ID_MODEL_PLEVELS);
-    }
-
-    std::unique_ptr<CSivrakApp> app;
-    QTemporaryDir dir;
-    QString saveName;
-};
 
 TEST_F(AppTest, StartsWithTitleReadyAndTheDocumentsEnabling) {
     EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
     EXPECT_TRUE(Frame().IdleLabel()->isVisible());
     EXPECT_EQ(Frame().IdleLabel()->text(), "Ready");
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
+    for (int id : {ID_FILE_NEW, ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
                    ID_EDIT_PASTE, ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP,
                    ID_NEXT_PANE, ID_PREV_PANE}) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
-    for (int id :
-         {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
-          ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_MODEL_PARAMETERS, ID_APP_ABOUT}) {
+    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
+                   ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_APP_EXIT, ID_VIEW_TOOLBAR,
+                   ID_VIEW_STATUS_BAR, ID_MODEL_PARAMETERS, ID_APP_ABOUT}) {
         EXPECT_TRUE(Enabled(id)) << id;
     }
     // 15 entries, 11 buttons, each greyed with its command.
@@ -180,17 +97,15 @@ TEST_F(AppTest, EnablingFollowsTheRunForMenusButtonsAndKeys) {
     EXPECT_TRUE(Enabled(ID_MODEL_POWERFROMP));
     EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
 
-    // New and Open stay greyed, and their keys do nothing.
+    // New stays greyed, and its key does nothing.
     Frame().activateWindow();
     QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
-    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(Enabled(ID_FILE_NEW));
-    EXPECT_FALSE(Enabled(ID_FILE_OPEN));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
 }
 
-TEST_F(AppTest, HoverShowsThePromptAndOnlyRealTooltips) {
+TEST_F(AppTest, HoverShowsThePromptAndEveryButtonsTooltip) {
     SetModel();
     QToolBar* bar = Frame().ToolBar();
     QWidget* generate = bar->widgetForAction(Frame().Action(ID_MODEL_GENERATESAMPLE));
@@ -201,16 +116,18 @@ TEST_F(AppTest, HoverShowsThePromptAndOnlyRealTooltips) {
     ASSERT_TRUE(WaitFor([&] { return !Frame().statusBar()->currentMessage().isEmpty(); }, 2000));
     EXPECT_EQ(Frame().statusBar()->currentMessage(), "generate new sample and draw bar chart");
     EXPECT_FALSE(Frame().IdleLabel()->isVisible());
-    // The tooltip event a window manager's pointer pause brings: the buttons without a tooltip
-    // part show none, the others their tooltip.
+    // The tooltip event a window manager's pointer pause brings: every button names its
+    // command.
     const auto pointAt = [](QWidget* button) {
         const QPoint at = button->rect().center();
         QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
         QApplication::sendEvent(button, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    for (int id : {ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
-        EXPECT_EQ(pointAt(bar->widgetForAction(Frame().Action(id))), QString()) << id;
+    for (const auto& [id, tip] :
+         {std::pair{ID_MODEL_GENERATESAMPLE, "Generate Sample"},
+          std::pair{ID_MODEL_PLEVELS, "PLevels"}, std::pair{ID_MODEL_POWERFROMP, "Power from p"}}) {
+        EXPECT_EQ(pointAt(bar->widgetForAction(Frame().Action(id))), QString(tip)) << id;
     }
     EXPECT_EQ(pointAt(save), QString("Save"));
     EXPECT_EQ(pointAt(bar->widgetForAction(Frame().Action(ID_APP_ABOUT))), QString("About"));

@@ -1,7 +1,7 @@
 // Takes the README's pictures of the real window on an X server (run it under xvfb-run, see
 // scripts/screenshots.sh): the start, the three pages, the Model menu, the model dialog refusing
-// a value and the progress of a long study. Writes PNG files into the folder given, and with a second
-// argument prints the power page to that PDF file.
+// a value and the progress of a long study. Writes PNG files into the folder given, and with a
+// second argument prints the power page to that PDF file.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,0 +1,108 @@
+// Reports opened from anywhere, and the page taken out of the window: exported to a file of the
+// type its name asks for and copied to the clipboard, at the window's size, by the code that
+// sivrak-cli exports with.
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+
+#include "app/view_widget.h"
+#include "app_fixture.h"
+#include "view/page_csv.h"
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(AppTest, OpenReadsAReportChosenAnywhereIntoTheOneDocument) {
+    SetModel("0.3", "50", 1);
+    RunPLevels("0.3", "40");
+    saveName = dir.filePath("study.txt");
+    Frame().OnCommand(ID_FILE_SAVE_AS);
+    SetModel("0.7", "20");
+
+    // Cancel changes nothing.
+    Frame().OnCommand(ID_FILE_OPEN);
+    EXPECT_EQ(Doc().m_model->m_p, 0.7);
+
+    openName = dir.filePath("study.txt");
+    Run(ID_FILE_OPEN);
+    ASSERT_NE(Doc().m_model, nullptr);
+    EXPECT_EQ(Doc().m_model->m_p, 0.3);
+    EXPECT_EQ(Doc().m_repeats, 40);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Frame().windowTitle(), "study.txt - Modelling");
+    EXPECT_EQ(app->RecentFiles().Files().front(), openName);
+
+    // A file that is no report: its message, and the document as it was.
+    QFile other(dir.filePath("notes.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("shopping list\n");
+    other.close();
+    openName = other.fileName();
+    QString message;
+    AcceptNextMessage(message);
+    Run(ID_FILE_OPEN);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(Doc().m_model->m_p, 0.3);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+}
+
+TEST_F(AppTest, ExportWritesThePageAsItsNameAsksAtTheWindowsSize) {
+    EXPECT_FALSE(Enabled(ID_FILE_EXPORT));
+    SetModel("0.3", "50", 1);
+    RunPLevels("0.3", "40");
+    EXPECT_TRUE(Enabled(ID_FILE_EXPORT));
+
+    const QSize size = Frame().ViewWidget()->size();
+    const struct {
+        const char* name;
+        QByteArray start;
+    } files[] = {
+        {"page.png", "\x89PNG"}, {"page.SVG", "<?xml"}, {"page.pdf", "%PDF"}, {"page.csv", "# "}};
+    for (const auto& f : files) {
+        exportName = dir.filePath(f.name);
+        Frame().OnCommand(ID_FILE_EXPORT);
+        EXPECT_TRUE(Bytes(exportName).startsWith(f.start)) << f.name;
+    }
+    EXPECT_EQ(QImage(dir.filePath("page.png")).size(), size);
+    std::string csv, error;
+    ASSERT_TRUE(PageCsv(Doc(), csv, error));
+    EXPECT_EQ(Bytes(dir.filePath("page.csv")).toStdString(), csv);
+
+    // A name of no type it writes, or a folder that is not there: said, and nothing written.
+    for (const char* name : {"page.txt", "missing/page.png"}) {
+        exportName = dir.filePath(name);
+        QString message;
+        AcceptNextMessage(message);
+        Frame().OnCommand(ID_FILE_EXPORT);
+        EXPECT_TRUE(message.startsWith("The page cannot be exported: ")) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(exportName)) << name;
+    }
+}
+
+TEST_F(AppTest, CopyPutsThePictureAndItsNumbersOnTheClipboard) {
+    EXPECT_FALSE(Enabled(ID_EDIT_COPY));
+    SetModel("0.3", "50", 1);
+    // The header alone: a picture, no numbers.
+    QApplication::clipboard()->setText("before");
+    Frame().OnCommand(ID_EDIT_COPY);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_FALSE(data->hasText());
+
+    RunPLevels("0.3", "40");
+    Frame().OnCommand(ID_EDIT_COPY);
+    data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), Frame().ViewWidget()->size());
+    std::string csv, error;
+    ASSERT_TRUE(PageCsv(Doc(), csv, error));
+    EXPECT_EQ(data->text().toStdString(), csv);
+}
+
+}  // namespace
