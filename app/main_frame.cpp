@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -41,6 +42,9 @@ constexpr int kProgressSteps = 1000;
 // The window's size at the first start, in pixels (at the screen's scale), on screens that leave
 // room for it and the window manager's frame.
 constexpr QSize kFirstSize{800, 600};
+// The pages lay out every label whole from this size of the view up; the window cannot be made
+// smaller.
+constexpr QSize kLeastPage{320, 240};
 // The share of the screen's free area the first window takes at most where that is smaller:
 // the rest is for the frame and the title bar.
 constexpr double kMostOfTheScreen = 0.9;
@@ -119,6 +123,7 @@ class IdleText : public QLabel {
 CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
     : m_app(app), m_doc(doc), m_view(view) {
     m_viewWidget = new CViewWidget(m_view, this);
+    m_viewWidget->setMinimumSize(kLeastPage);
     setCentralWidget(m_viewWidget);
     CreateActions();
     CreateMenus();
@@ -214,6 +219,7 @@ void CMainFrame::CreateMenus() {
                 menu->addSeparator();
             } else if (item.id == ID_FILE_MRU_FILE1) {
                 m_fileMenu = menu;
+                m_fileMenu->setToolTipsVisible(true);  // a recent file's whole path
                 m_recentPlaceholder = menu->addAction(QString::fromStdString(item.text));
                 m_recentPlaceholder->setEnabled(false);
                 for (int i = 0; i < kMaxRecentFiles; ++i) {
@@ -315,18 +321,20 @@ void CMainFrame::OnCommand(int id) {
     if (!IsCommandEnabled(id)) return;
     CCmdUI probe(id);
     if (m_doc.OnCmdMsg(id, &probe)) {
-        RunInBackground([this, id] { m_doc.OnCmdMsg(id, nullptr); });
+        RunInBackground([this, id] { m_doc.OnCmdMsg(id, nullptr); }, {},
+                        "Running: " + m_actions[id]->iconText());
         return;
     }
     if (!OnCmdMsg(id, nullptr)) m_app.OnCmdMsg(id, nullptr);
     UpdateCommandUI();
 }
 
-void CMainFrame::RunInBackground(std::function<void()> work, std::function<void()> finished) {
+void CMainFrame::RunInBackground(std::function<void()> work, std::function<void()> finished,
+                                 const QString& doing) {
     if (IsBusy()) return;
     m_viewWidget->Freeze();
     m_warning.clear();
-    ShowIdleText();
+    m_doing = doing;
     m_runner.Start(std::move(work), [this, finished = std::move(finished)] {
         m_progressTimer->stop();
         delete m_progress;
@@ -340,6 +348,7 @@ void CMainFrame::RunInBackground(std::function<void()> work, std::function<void(
         if (finished) finished();
         if (m_closeWhenDone) close();
     });
+    ShowIdleText();
     UpdateCommandUI();
     m_progressTimer->start();
 }
@@ -360,9 +369,18 @@ void CMainFrame::ShowWarning(const std::string& text) {
 }
 
 void CMainFrame::ShowIdleText() {
-    static_cast<IdleText*>(m_idleLabel)
-        ->SetFullText(m_warning.isEmpty() ? QString::fromStdString(LoadString(AFX_IDS_IDLEMESSAGE))
-                                          : m_warning);
+    QString text = IsBusy() ? m_doing : m_warning;
+    if (text.isEmpty()) text = QString::fromStdString(LoadString(AFX_IDS_IDLEMESSAGE));
+    static_cast<IdleText*>(m_idleLabel)->SetFullText(text);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() != QEvent::StatusTip) return QMainWindow::event(event);
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    const Qt::TextElideMode mode = QFileInfo(tip).isAbsolute() ? Qt::ElideMiddle : Qt::ElideRight;
+    statusBar()->showMessage(
+        m_idleLabel->fontMetrics().elidedText(tip, mode, std::max(m_idleLabel->width(), 0)));
+    return true;
 }
 
 void CMainFrame::UpdateProgress() {
@@ -448,6 +466,7 @@ void CMainFrame::UpdateRecentFileMenu() {
             shown.replace("&", "&&");
             action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
             action->setStatusTip(path);
+            action->setToolTip(path);
         }
     }
     m_recentPlaceholder->setVisible(files.isEmpty());

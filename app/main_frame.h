@@ -48,8 +48,10 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     void UpdateCommandUI();
 
     // Runs `work` (which may touch the document) on the command thread, with the commands
-    // disabled and the page frozen meanwhile; then `finished` on this thread.
-    void RunInBackground(std::function<void()> work, std::function<void()> finished = {});
+    // disabled, the page frozen and `doing` in the status bar meanwhile; then `finished` on
+    // this thread.
+    void RunInBackground(std::function<void()> work, std::function<void()> finished = {},
+                         const QString& doing = QStringLiteral("Working"));
     bool IsBusy() const { return m_runner.IsRunning(); }
     BackgroundCommand& Runner() { return m_runner; }
 
@@ -94,6 +96,9 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Shows status tips cut to the room the status bar's message has beside its panes: a long
+    // path loses its middle, a long prompt its end.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -138,5 +143,7 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     QProgressDialog* m_progress = nullptr;
     // Of the running or last command: in the progress dialog, then in the status bar.
     QString m_warning;
+    // What the running command does, in the status bar while it runs.
+    QString m_doing;
     bool m_closeWhenDone = false;
 };

@@ -121,7 +121,8 @@ void CSivrakApp::OpenDocumentFile(const QString& path, std::function<void(bool)>
                                      m_frame->UpdateRecentFileMenu();
                                  }
                                  if (then) then(*opened);
-                             });
+                             },
+                             "Opening " + QFileInfo(path).fileName());
 }
 
 void CSivrakApp::OpenRecentFile(int index) {

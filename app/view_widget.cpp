@@ -35,6 +35,7 @@ void CViewWidget::Freeze() {
     QPainter painter(&m_snapshot);
     DrawPage(painter);
     painter.end();
+    m_snapshotSize = size();
     m_frozen = true;
 }
 
@@ -47,6 +48,10 @@ void CViewWidget::Thaw() {
 void CViewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_frozen) {
+        if (!m_snapshotSize.isEmpty()) {
+            painter.scale(width() / static_cast<double>(m_snapshotSize.width()),
+                          height() / static_cast<double>(m_snapshotSize.height()));
+        }
         painter.drawPicture(0, 0, m_snapshot);
     } else {
         DrawPage(painter);

@@ -1,7 +1,8 @@
 // The window's drawing surface: the host of the one CSivrakView, painting it through the Qt
 // device context. While a command runs on its own thread the document may change under the
-// view at any moment, so the surface then shows the page as it was last painted (a recording),
-// and paints from the document again once the command has ended.
+// view at any moment, so the surface then shows the page as it was last painted (a recording,
+// stretched to the window if it is resized meanwhile), and paints from the document again once
+// the command has ended.
 #pragma once
 
 #include <QPicture>
@@ -35,5 +36,6 @@ class CViewWidget : public QWidget, public ViewHost {
   private:
     CView& m_view;
     QPicture m_snapshot;
+    QSize m_snapshotSize;  // the size the snapshot was laid out for
     bool m_frozen = false;
 };

@@ -144,7 +144,8 @@ TEST_F(AppTest, HoverShowsThePromptAndEveryButtonsTooltip) {
 
 // The first window fits the screen's free area (at twice the scale a 1280x1024 screen leaves
 // 640x512: the tests run once more so); the size and place the user gives it come back at the
-// next start, and a remembered size too large for the screen is brought back into it.
+// next start, and a remembered size too large for the screen is brought back into it; its least
+// size fits too.
 TEST_F(AppTest, WindowFitsTheScreenAndComesBackWhereItWas) {
     const QRect available = Frame().screen()->availableGeometry();
     ASSERT_TRUE(WaitFor([&] { return Frame().isVisible(); }));
@@ -152,8 +153,8 @@ TEST_F(AppTest, WindowFitsTheScreenAndComesBackWhereItWas) {
     EXPECT_LE(Frame().width(), 800);
     EXPECT_LE(Frame().height(), 600);
 
-    const QRect placed(available.left() + 10, available.top() + 30, available.width() / 2,
-                       available.height() / 2);
+    const QRect placed(available.left() + 10, available.top() + 30, available.width() * 3 / 4,
+                       available.height() * 3 / 4);
     Frame().setGeometry(placed);
     ASSERT_TRUE(WaitFor([&] { return Frame().geometry() == placed; }, 2000));
     Frame().close();
@@ -165,6 +166,13 @@ TEST_F(AppTest, WindowFitsTheScreenAndComesBackWhereItWas) {
     Frame().close();
     app.reset();
     Start();
+    EXPECT_TRUE(available.contains(Frame().frameGeometry()));
+
+    // Made as small as it goes, the window still leaves the page the room its labels need.
+    Frame().resize(100, 80);
+    QApplication::processEvents();
+    EXPECT_GE(Frame().ViewWidget()->width(), 320);
+    EXPECT_GE(Frame().ViewWidget()->height(), 240);
     EXPECT_TRUE(available.contains(Frame().frameGeometry()));
 }
 
@@ -465,7 +473,7 @@ TEST_F(AppTest, SavingNamesTheWindowAndKeepsFourRecentFilesNewestFirst) {
 // A deep path is shortened in the middle in the File menu, keeping its start and the file's
 // name, so that the menu stays narrow; pointing at the entry shows the whole path in the status
 // bar. A short path shows whole, its "&" as itself.
-TEST_F(AppTest, RecentFilesShowShortenedWithTheWholePathInTheStatusBar) {
+TEST_F(AppTest, RecentFilesShowShortenedWithTheWholePathInTheirTooltips) {
     QString deep = dir.path();
     for (int i = 0; i < 12; ++i) deep += QStringLiteral("/a-rather-long-folder-name-%1").arg(i);
     const QString longPath = QDir::toNativeSeparators(deep + "/study.txt");
@@ -481,14 +489,21 @@ TEST_F(AppTest, RecentFilesShowShortenedWithTheWholePathInTheStatusBar) {
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith("study.txt")) << shown.toStdString();
     EXPECT_EQ(longEntry->statusTip(), longPath);
+    EXPECT_EQ(longEntry->toolTip(), longPath);
 
     QMenu* file = Frame().menuBar()->actions().front()->menu();
     file->popup(Frame().mapToGlobal(QPoint(0, Frame().menuBar()->height())));
     ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }, 2000));
     EXPECT_LT(file->width(), 500);
+    // Pointed at, it shows in the status bar beside the panes, its middle cut where it is too
+    // long for them.
     QTest::mouseMove(file, file->actionGeometry(longEntry).center());
-    EXPECT_TRUE(WaitFor([&] { return Frame().statusBar()->currentMessage() == longPath; }, 2000))
-        << Frame().statusBar()->currentMessage().toStdString();
+    const auto message = [&] { return Frame().statusBar()->currentMessage(); };
+    EXPECT_TRUE(WaitFor([&] { return message().endsWith("study.txt"); }, 2000))
+        << message().toStdString();
+    EXPECT_TRUE(message().startsWith(dir.path().left(4))) << message().toStdString();
+    EXPECT_LE(Frame().IdleLabel()->fontMetrics().horizontalAdvance(message()),
+              Frame().IdleLabel()->width());
     file->hide();
 }
 
@@ -616,9 +631,18 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
     EXPECT_TRUE(Enabled(ID_APP_ABOUT));
     ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() != nullptr; }));
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-    // The window keeps painting the last page meanwhile.
+    EXPECT_EQ(Frame().IdleLabel()->text(), "Running: PLevels");
+    // The window keeps painting the last page meanwhile, stretched to its size when resized:
+    // the plot's axis reaches near its right edge, not only where the page ended before.
     EXPECT_TRUE(Frame().ViewWidget()->IsFrozen());
-    EXPECT_FALSE(Frame().ViewWidget()->grab().isNull());
+    Frame().resize(Frame().width() * 3 / 2, Frame().height());
+    ASSERT_TRUE(WaitFor([&] { return Frame().ViewWidget()->width() > 1000; }, 2000));
+    const QImage page = Frame().ViewWidget()->grab().toImage();
+    bool drawnNearTheRight = false;
+    for (int y = 0; y < page.height(); ++y) {
+        drawnNearTheRight = drawnNearTheRight || qGray(page.pixel(page.width() - 80, y)) < 128;
+    }
+    EXPECT_TRUE(drawnNearTheRight);
     ASSERT_TRUE(WaitFor([&] { return progress->value() > 0; }));
 
     progress->findChild<QPushButton*>()->click();
