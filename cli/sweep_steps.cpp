@@ -31,17 +31,6 @@ void WriteTable(const SweepTable& table) {
 // The parts of a sweep to add up: a row is about 150 bytes, so some 400,000 rows.
 constexpr std::size_t kMaxSweepPartsBytes = std::size_t{64} << 20;
 
-const char* MethodOf(const GeomDistribution& model) {
-    return dynamic_cast<const ExpGeom*>(&model) ? "exponential" : "bernully";
-}
-
-// Where a table of the long-period source drew from; none on the classic source.
-std::optional<SweepSource> SourceOf(const StudyStream& start, int part, int parts) {
-    const auto* philox = std::get_if<PhiloxStream>(&start);
-    if (!philox) return std::nullopt;
-    return SweepSource{philox->Seed(), philox->Substream(), part, parts};
-}
-
 // The sweep's parts must each have repetitions to draw.
 void CheckRepetitionsForParts(const Step& step, const std::string& reps, const Options& options) {
     const int repeats = ReadInteger(step.form->values.back(), reps);
@@ -58,32 +47,22 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     CSivrakDoc& doc = s.doc;
     const std::vector<ValueForm>& values = step.form->values;
     PowerSweep sweep;
-    sweep.model = doc.m_model.get();
     sweep.truePs = std::move(truePs);
     sweep.hypotheses = ReadNumbers(values[at], step.args[at]);
     sweep.sampleSizes = ReadIntegers(values[at + 1], step.args[at + 1]);
     sweep.alphas = ReadNumbers(values[at + 2], step.args[at + 2]);
     sweep.repeats = ReadInteger(values[at + 3], step.args[at + 3]);
-    sweep.stream = doc.Stream();
     sweep.part = s.options.part;
     sweep.parts = s.options.parts;
     sweep.minExpected = s.options.minExpected;
-    sweep.progress = ReportProgress;
+    bool ran = false;
     {
         StepMessages messages(step);
-        WarnOfStreamPeriod(doc.m_source, SweepUniforms(sweep));
+        ran =
+            doc.RunSweep(std::move(sweep), s.options.untestable.value_or(UntestableRule::kReject));
     }
-    std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, doc.m_engine);
-    if (!outcome) Refuse("the sweep was stopped");
-    s.doc.m_sweep = SweepTable{MethodOf(*doc.m_model),
-                         std::move(outcome->rows),
-                         s.options.untestable.value_or(UntestableRule::kReject),
-                         s.options.minExpected,
-                         SourceOf(sweep.stream, s.options.part, s.options.parts),
-                         std::nullopt,
-                         std::nullopt};
-    doc.SetStream(outcome->stream);
-    WriteTable(*s.doc.m_sweep);
+    if (!ran) Refuse("the sweep was stopped");
+    WriteTable(*doc.m_sweep);
 }
 
 std::string Printed(const char* format, double value) {
@@ -159,13 +138,13 @@ void RunSampleSize(Session& s, const Step& step) {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
                   ") up to n = " + std::to_string(answer->top) + "\n";
     }
-    s.doc.m_sweep = SweepTable{MethodOf(*doc.m_model),
-                         std::move(answer->evaluated),
-                         search.untestable,
-                         search.minExpected,
-                         SourceOf(search.stream, 1, 1),
-                         search.target,
-                         answer->n};
+    s.doc.m_sweep = SweepTable{MethodName(*doc.m_model),
+                               std::move(answer->evaluated),
+                               search.untestable,
+                               search.minExpected,
+                               SweepSourceOf(search.stream),
+                               search.target,
+                               answer->n};
     Write("-", comment);
     WriteTable(*s.doc.m_sweep);
 }

@@ -65,6 +65,13 @@ class CSivrakDoc : public CDocument {
     // for after an experiment (it sorts them) and kept while they stay.
     UniformFit PLevelsFit() const;
 
+    // A power sweep of the model (its method; its p unless `sweep` lists true p) from where the
+    // source stands, after the warning of a sweep that outgrows the classic source's period;
+    // `rule` tells its power what to make of untestable samples. On success it is shown as the
+    // page, m_sweep, and the source stands where its samples end; false when it was stopped,
+    // with nothing changed.
+    bool RunSweep(PowerSweep sweep, UntestableRule rule);
+
     // Commands of the Model menu and their enabling.
     void OnModelParameters();
     void OnModelGenerateSample();
@@ -175,6 +182,9 @@ std::string StreamPeriodWarning(RandomSourceKind source, double uniforms);
 // Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
 void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates);
 void WarnOfStreamPeriod(RandomSourceKind source, double uniforms);
+
+// The name of a model's method in reports and tables: "exponential" or "bernully".
+const char* MethodName(const GeomDistribution& model);
 
 // The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
 const char* PageName(PageKind page);

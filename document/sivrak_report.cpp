@@ -59,8 +59,7 @@ void CSivrakDoc::WriteReport(CArchive& ar) const {
     WriteLine(ar, "Page: %s\r\n", PageName(m_page));
     if (m_model) {
         WriteLine(ar, "p = %lf\r\n", m_model->m_p);
-        WriteLine(ar, "Method of modelling: %s\r\n",
-                  dynamic_cast<const ExpGeom*>(m_model.get()) ? "exponential" : "bernully");
+        WriteLine(ar, "Method of modelling: %s\r\n", MethodName(*m_model));
         WriteLine(ar, "Sample size = %d\r\n", m_sampleSize);
     }
     if (m_hypothesis) {

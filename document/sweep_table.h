@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/power_sweep.h"
+#include "numerics/random_source.h"
 
 // Where a sweep on the long-period source drew from: the seed, the substream the sweep began
 // at, and which part of how many its rows hold (1 of 1: the whole sweep).
@@ -32,3 +33,7 @@ struct SweepTable {
     std::optional<double> target;
     std::optional<int> answer;
 };
+
+// Where a table that began at `start` drew from: its seed and substream on the long-period
+// source, none on the classic one.
+std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part = 1, int parts = 1);
