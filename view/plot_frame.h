@@ -1,19 +1,26 @@
 // The frame both plots lay out in their area: the vertical axis 30 units right of the area's
-// left edge (the band for the value labels), its top 20 units below the area's top, the
-// horizontal axis 15 units above the area's bottom (the band for the grid or class labels).
+// left edge (the band for the value labels; wider when a label needs it), its top 20 units below
+// the area's top, the horizontal axis 15 units above the area's bottom (the band for the grid or
+// class labels).
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dc.h"
 
+// The band left of the vertical axis for the value labels, unless a label is wider.
+inline constexpr int kValueBand = 30;
+
 struct PlotFrame {
-    explicit PlotFrame(const CRect& area)
+    // `band`: the units left of the vertical axis, kValueBand unless a value label needs more.
+    explicit PlotFrame(const CRect& area, int band = kValueBand)
         : right(area.right),
-          x0(area.left + 30),
+          x0(area.left + band),
           ytop(area.top + 20),
           y0(area.bottom - 15),
           W(static_cast<std::int64_t>(area.right) - x0),
@@ -53,6 +60,27 @@ inline std::string Format(const char* format, ...) {
     va_end(args);
     return buffer;
 }
+
+// The box a text takes on the page: at (x, y), its extent measured in the selected font.
+inline CRect TextBox(int x, int y, CSize extent) {
+    return {x, y, x + extent.cx, y + extent.cy};
+}
+// The box of a text DrawText places in `rect` by `format`.
+inline CRect TextBox(const CRect& rect, unsigned format, CSize extent) {
+    const CPoint at = TextOrigin(rect, format, extent);
+    return TextBox(at.x, at.y, extent);
+}
+
+// The least room between two labels side by side in the selected font: the width of a blank,
+// as between words, and at least a unit. Labels one above another may touch, as lines of text
+// do (a cell holds its own leading).
+inline int LabelGap(CDC* pDC) {
+    return std::max(1, pDC->GetTextExtent(" ").cx);
+}
+
+// The words of `text` in lines no wider than `width` in the selected font (a word wider than
+// that has a line of its own).
+std::vector<std::string> WrapWords(CDC* pDC, const std::string& text, int width);
 
 // The pages' header font: "Arial", cells 15 units high.
 inline LOGFONT HeaderFont() {

@@ -19,6 +19,8 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 // The error bands: light enough that the curve, the axes and the labels stand out over them.
 constexpr COLORREF kBand = RGB(255, 215, 215);
+// The least room between a text at the upper right and a header line beside it.
+constexpr int kTextGap = 10;
 
 // A geometric parameter as a page labels it: with two decimals, as the pages always have, unless
 // two decimals would not show it (p = 0.003 is no "0.00", p0 = 0.337 no "0.34"): then with the
@@ -31,10 +33,112 @@ std::string ParameterText(double p) {
     return twoDecimals ? Format("%.2lf", p) : given;
 }
 
+constexpr unsigned kGridLabelBelow = DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
+constexpr unsigned kGridLabelBeside = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+
+// The plot of a curve over `count` grid points laid out for the label font selected: its frame
+// and which grid values carry a label on each axis.
+struct CurveLayout {
+    PlotFrame frame;
+    std::vector<std::string> labels;  // labels[i] for point i; none for point 0
+    int xStep = 1;                    // under the points: every xStep-th grid value
+    int yStep = 1;                    // beside the vertical axis: every yStep-th
+};
+
+// The label rectangles of grid point i: under the point and beside the vertical axis.
+CRect LabelUnder(const PlotFrame& f, const CRect& area, int i, int count) {
+    const int xi = f.x0 + static_cast<int>(f.W * i / (count - 1));
+    return {xi - 2, f.y0, xi + 1, area.bottom};
+}
+CRect LabelBeside(const PlotFrame& f, const CRect& area, int i, int count) {
+    const int yl = f.y0 - static_cast<int>(f.H * i / (count - 1));
+    return {area.left, yl - 1, f.x0, yl + 1};
+}
+
+// Every grid value labelled, or every second or fourth, then every tenth or twentieth
+// (for 21 points: 0.50 and 1.00, then 1.00 alone) as the room asks: the least of these steps
+// whose labels keep clear of each other.
+std::vector<int> GridSteps(int count) {
+    std::vector<int> steps;
+    for (int step : {1, 2, 4, 10, 20}) {
+        if (step < count - 1 && (count - 1) % step == 0) steps.push_back(step);
+    }
+    steps.push_back(count - 1);
+    return steps;
+}
+
+// The grid values' labels, labels[i] for point i (none for point 0). The loop runs on the grid
+// value itself, accumulated by repeated addition like the grid of the experiments; the half
+// step in the limit absorbs the additions' rounding, so it makes count - 1 passes. The index
+// bound only guards the array.
+std::vector<std::string> GridLabels(int count) {
+    const double step = 1.0 / (count - 1);
+    const double limit = 1 + step * 0.5;
+    std::vector<std::string> labels(1);
+    double x = step;
+    for (int i = 1; x <= limit && i < count; ++i, x += step) labels.push_back(Format("%.2lf", x));
+    return labels;
+}
+
+// The layout of a curve's plot in the area: the labels beside the vertical axis every so many
+// grid values that their cells do not overlap; the band left of the axis as wide as the widest
+// of them (30 units at least); the labels under the points every so many that a blank's width
+// (LabelGap) separates each from the next.
+CurveLayout LayOutCurve(CDC* pDC, const CRect& area, int count) {
+    CurveLayout layout{PlotFrame(area), GridLabels(count)};
+    const int last = static_cast<int>(layout.labels.size()) - 1;
+    const auto boxOf = [&](const CRect& rect, unsigned format, int i) {
+        return TextBox(rect, format, pDC->GetTextExtent(layout.labels[i]));
+    };
+    for (int step : GridSteps(count)) {
+        layout.yStep = step;
+        bool apart = true;
+        for (int i = 2 * step; apart && i <= last; i += step) {
+            apart =
+                boxOf(LabelBeside(layout.frame, area, i, count), kGridLabelBeside, i).bottom <=
+                boxOf(LabelBeside(layout.frame, area, i - step, count), kGridLabelBeside, i - step)
+                    .top;
+        }
+        if (apart) break;
+    }
+    const int gap = LabelGap(pDC);
+    int widest = 0;
+    for (int i = layout.yStep; i <= last; i += layout.yStep) {
+        widest = std::max(widest, pDC->GetTextExtent(layout.labels[i]).cx);
+    }
+    layout.frame = PlotFrame(area, std::max(kValueBand, widest));
+    for (int step : GridSteps(count)) {
+        layout.xStep = step;
+        bool apart = true;
+        for (int i = 2 * step; apart && i <= last; i += step) {
+            apart =
+                boxOf(LabelUnder(layout.frame, area, i, count), kGridLabelBelow, i).left >=
+                boxOf(LabelUnder(layout.frame, area, i - step, count), kGridLabelBelow, i - step)
+                        .right +
+                    gap;
+        }
+        if (apart) break;
+    }
+    return layout;
+}
+
+// LayOutCurve with the label font selected for the measuring, as the curve selects it.
+CurveLayout LayOutCurveInLabelFont(CDC* pDC, const CRect& area, int count) {
+    CFont font;
+    const LOGFONT description = LabelFont();
+    font.CreateFontIndirect(&description);
+    CFont* previousFont = pDC->SelectObject(&font);
+    CurveLayout layout = LayOutCurve(pDC, area, count);
+    pDC->SelectObject(previousFont);
+    font.DeleteObject();
+    return layout;
+}
+
 // A light band between two curves of fractions over the grid, lower[i] and upper[i] at point
-// i, in the frame of the plot area: what the page draws next lies over it.
+// i, in the frame the curves are drawn in: what the page draws next lies over it.
 void DrawBand(CDC* pDC, const CRect& area, const double* lower, const double* upper) {
-    const PlotFrame f(area);
+    if (!PlotFrame(area).HasRoom()) return;
+    const PlotFrame f = LayOutCurveInLabelFont(pDC, area, GRID_POINTS).frame;
     if (!f.HasRoom()) return;
     const auto at = [&](int i, double fraction) {
         return CPoint{f.x0 + static_cast<int>(f.W * i / (GRID_POINTS - 1)),
@@ -49,6 +153,61 @@ void DrawBand(CDC* pDC, const CRect& area, const double* lower, const double* up
 
 }  // namespace
 
+// The texts down the page's left edge, one under another, in the header font: the header
+// lines at the places the pages have always given them, what a page adds under them. A text
+// too wide for the page is wrapped at its words, 10 units from either edge, and the texts after
+// it move down by the rows it took more.
+class PageTextColumn {
+  public:
+    PageTextColumn(CDC* pDC, const CRect& client) : m_dc(pDC), m_client(client) {}
+
+    // At y below the client's top, or lower by the rows the texts before took more.
+    void AddAt(const std::string& text, int y) { Place(text, m_client.top + y + m_shift); }
+    // Under the last text.
+    void Add(const std::string& text) { Place(text, Bottom()); }
+    // Whether the box comes within `gap` units, across, of a text of the column.
+    bool Meets(const CRect& box, int gap) const {
+        for (const Row& row : m_rows) {
+            const CRect r = TextBox(row.x, row.y, row.extent);
+            if (box.top < r.bottom && r.top < box.bottom && box.left < r.right + gap &&
+                r.left < box.right + gap) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The bottom of the last text; the client's top when there is none.
+    int Bottom() const {
+        return m_rows.empty() ? m_client.top : m_rows.back().y + m_rows.back().extent.cy;
+    }
+    void Draw() const {
+        for (const Row& row : m_rows) m_dc->TextOut(row.x, row.y, row.text);
+    }
+    // The width a text may take: the page's less 10 units at either side.
+    int Width() const { return m_client.Width() - 20; }
+
+  private:
+    struct Row {
+        int x, y;
+        std::string text;
+        CSize extent;
+    };
+    void Place(const std::string& text, int y) {
+        const int first = y;
+        for (const std::string& line : WrapWords(m_dc, text, Width())) {
+            const CSize extent = m_dc->GetTextExtent(line);
+            m_rows.push_back({m_client.left + 10, y, line, extent});
+            y += extent.cy;
+        }
+        m_shift += y - first - m_rows.back().extent.cy;
+    }
+
+    CDC* m_dc;
+    CRect m_client;
+    std::vector<Row> m_rows;
+    int m_shift = 0;
+};
+
 CSivrakView::~CSivrakView() = default;
 
 CSivrakDoc* CSivrakView::GetDocument() const {
@@ -57,6 +216,12 @@ CSivrakDoc* CSivrakView::GetDocument() const {
 
 CRect CSivrakView::PlotRect(const CRect& client) {
     return {client.left, client.top + 60, client.right - 40, client.bottom};
+}
+
+CRect CSivrakView::PlotRect(const CRect& client, int textBottom) {
+    CRect plot = PlotRect(client);
+    plot.top = std::max(plot.top, textBottom - 5);
+    return plot;
 }
 
 void CSivrakView::OnUpdate(CView*, long, void*) {
@@ -87,32 +252,32 @@ void CSivrakView::OnDraw(CDC* pDC) {
 
     CRect client;
     GetClientRect(&client);
-    const CRect plot = PlotRect(client);
 
     CFont font;
     const LOGFONT description = HeaderFont();
     font.CreateFontIndirect(&description);
     CFont* previousFont = pDC->SelectObject(&font);
 
-    pDC->TextOut(10, 4,
-                 "Geometric distribution with p = " + ParameterText(doc->m_model->m_p) + " ");
-    pDC->TextOut(10, 20, Format("Sample size = %d ", doc->m_sampleSize));
+    PageTextColumn column(pDC, client);
+    column.AddAt("Geometric distribution with p = " + ParameterText(doc->m_model->m_p) + " ", 4);
+    column.AddAt(Format("Sample size = %d ", doc->m_sampleSize), 20);
     if (doc->m_pLevels) {
-        pDC->TextOut(10, 34,
-                     Format("Number of repeats cycle to calculate plevels = %d", doc->m_repeats));
+        column.AddAt(Format("Number of repeats cycle to calculate plevels = %d", doc->m_repeats),
+                     34);
     }
 
     switch (doc->m_page) {
         case PAGE_BAR_CHART:
-            DrawBarChartPage(pDC, *doc, plot, client);
+            DrawBarChartPage(pDC, *doc, column, client);
             break;
         case PAGE_PLEVELS:
-            DrawPLevelsPage(pDC, *doc, plot);
+            DrawPLevelsPage(pDC, *doc, column, client);
             break;
         case PAGE_POWER:
-            DrawPowerPage(pDC, *doc, plot);
+            DrawPowerPage(pDC, *doc, column, client);
             break;
         default:
+            column.Draw();
             break;
     }
 
@@ -121,31 +286,81 @@ void CSivrakView::OnDraw(CDC* pDC) {
 }
 
 // A bar-chart page read back from a report has a test without bars (a report carries no
-// sample), or neither.
-void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot,
+// sample), or neither: the page says why it has no bars.
+void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
                                    const CRect& client) {
-    if (m_chart) BarChart(*m_chart).DrawBarChart(plot, pDC);
-    if (!doc.m_singleTest) return;
-    const std::string texts[] = {
-        Format("Chi-square: %lf", doc.m_singleTest->statistic),
-        Format("degree of freedom: %d", doc.m_singleTest->degreesOfFreedom),
-        Format("p-level: %lf", doc.m_pLevel),
-    };
-    // Drawn over the chart where they meet; their left edge keeps 140 units from the right,
-    // unless a long number would run past the page: then the three move left just enough.
-    int x = plot.right - 100;
+    std::vector<std::string> texts;
+    if (doc.m_singleTest) {
+        texts = {Format("Chi-square: %lf", doc.m_singleTest->statistic),
+                 Format("degree of freedom: %d", doc.m_singleTest->degreesOfFreedom),
+                 Format("p-level: %lf", doc.m_pLevel)};
+    }
+    // The three at the upper right, over the chart where they meet: their left edge keeps 140
+    // units from the right, unless a long number would take them within 4 units of the page's
+    // edge (what a statistic of two digits leaves): then they move left just enough. Where they
+    // would then meet the header lines, they go under them instead.
+    constexpr int kTop[] = {5, 30, 55};
+    constexpr int kRightRoom = 4;
+    int x = client.right - 140;
     int widest = 0;
     for (const std::string& text : texts) widest = std::max(widest, pDC->GetTextExtent(text).cx);
-    if (x + widest > client.right) x = std::max(client.left, client.right - widest);
-    pDC->TextOut(x, 5, texts[0]);
-    pDC->TextOut(x, 30, texts[1]);
-    pDC->TextOut(x, 55, texts[2]);
+    if (x + widest > client.right - kRightRoom) {
+        x = std::max(client.left, client.right - kRightRoom - widest);
+    }
+    bool beside = true;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const CRect box = TextBox(x, client.top + kTop[k], pDC->GetTextExtent(texts[k]));
+        if (column.Meets(box, kTextGap)) beside = false;
+    }
+    if (!beside) {
+        for (const std::string& text : texts) column.Add(text);
+    }
+    column.Draw();
+
+    const CRect plot = PlotRect(client, column.Bottom());
+    if (m_chart) BarChart(*m_chart).DrawBarChart(plot, pDC);
+    if (beside) {
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            pDC->TextOut(x, client.top + kTop[k], texts[k]);
+        }
+    }
+    if (!m_chart || m_chart->m_size < 1 || m_chart->m_classes < 1) {
+        // Where the bars would be, in the middle of the plot, each line centred on the page.
+        const std::vector<std::string> lines =
+            WrapWords(pDC, "No bars: a report holds the test, not the sample.", column.Width());
+        const int cell = pDC->GetTextExtent(lines[0]).cy;
+        int y = (plot.top + plot.bottom) / 2 - cell * static_cast<int>(lines.size()) / 2;
+        for (const std::string& line : lines) {
+            const int width = pDC->GetTextExtent(line).cx;
+            pDC->TextOut(std::max(client.left + 10, (client.left + client.right - width) / 2), y,
+                         line);
+            y += cell;
+        }
+    }
 }
 
-void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
-    if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) return;
-    pDC->TextOut(10, 48, "Hypothesis with p0 = " + ParameterText(doc.m_hypothesis->m_p));
+void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+                                  const CRect& client) {
+    if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) {
+        column.Draw();
+        return;
+    }
+    column.AddAt("Hypothesis with p0 = " + ParameterText(doc.m_hypothesis->m_p), 48);
     const bool errors = m_errorBands && doc.m_repeats >= 1;
+    if (errors && doc.m_pLevels) {
+        // Shorter when the page is too narrow for the whole words.
+        const UniformFit fit = doc.PLevelsFit();
+        std::string text =
+            Format("Kolmogorov-Smirnov D = %.4f, p-value = %.3g", fit.distance, fit.pValue);
+        if (pDC->GetTextExtent(text).cx > column.Width()) {
+            text = Format("KS D = %.4f, p = %.3g", fit.distance, fit.pValue);
+        }
+        column.Add(text);
+    }
+    if (errors) column.Add("Shaded: 95% confidence band of the distribution function");
+    column.Draw();
+
+    const CRect plot = PlotRect(client, column.Bottom());
     if (errors) {
         // The band around the empirical function, clipped to [0, 1].
         const double half = DkwHalfWidth(doc.m_repeats);
@@ -166,27 +381,24 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& 
     pen.CreatePen(PS_SOLID, 1, kBlack);
     DrawCurve(pDC, plot, &pen, doc.m_uniformCounts.get(), GRID_POINTS, doc.m_repeats);
     pen.DeleteObject();
-    if (errors && doc.m_pLevels) {
-        // In the plot's top margin, right of the vertical axis's labels; shorter when the
-        // page is too narrow for the whole words.
-        const UniformFit fit = doc.PLevelsFit();
-        const int x = plot.left + 40;
-        std::string text =
-            Format("Kolmogorov-Smirnov D = %.4f, p-value = %.3g", fit.distance, fit.pValue);
-        if (x + pDC->GetTextExtent(text).cx > plot.right + 40) {
-            text = Format("KS D = %.4f, p = %.3g", fit.distance, fit.pValue);
-        }
-        pDC->TextOut(x, plot.top + 2, text);
-    }
 }
 
 // The power counts are scaled by the repetitions they were counted over, which a later
 // p-level experiment may have changed in m_repeats.
-void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot) {
-    if (!doc.m_power) return;
-    pDC->TextOut(10, 50,
-                 Format("Dependence power from p-alternative with plevel = %.2lf:", doc.m_pLevel));
-    if (m_errorBands && doc.m_powerRepeats >= 1) {
+void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+                                const CRect& client) {
+    if (!doc.m_power) {
+        column.Draw();
+        return;
+    }
+    column.AddAt(Format("Dependence power from p-alternative with plevel = %.2lf:", doc.m_pLevel),
+                 50);
+    const bool errors = m_errorBands && doc.m_powerRepeats >= 1;
+    if (errors) column.Add("Shaded: 95% Wilson confidence interval of each power");
+    column.Draw();
+
+    const CRect plot = PlotRect(client, column.Bottom());
+    if (errors) {
         double lower[GRID_POINTS], upper[GRID_POINTS];
         for (int k = 0; k < GRID_POINTS; ++k) {
             const Interval interval = WilsonInterval(doc.m_power[k], doc.m_powerRepeats);
@@ -203,39 +415,42 @@ void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, const CRect& pl
 
 void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,
                             int count, int scale) {
-    const PlotFrame f(area);
-    if (!values || count < 2 || scale < 1 || !f.HasRoom()) return;
-
-    // The loop runs on the grid value itself, accumulated by repeated addition like the grid
-    // of the experiments; the half step in the limit absorbs the additions' rounding, so it
-    // makes count - 1 passes. The index bound only guards the array.
-    const double step = 1.0 / (count - 1);
-    const double limit = 1 + step * 0.5;
-    double x = step;
+    if (!values || count < 2 || scale < 1 || !PlotFrame(area).HasRoom()) return;
 
     CFont font;
     const LOGFONT description = LabelFont();
     font.CreateFontIndirect(&description);
     CFont* previousFont = pDC->SelectObject(&font);
+    const CurveLayout layout = LayOutCurve(pDC, area, count);
+    const PlotFrame& f = layout.frame;
+    if (!f.HasRoom()) {
+        pDC->SelectObject(previousFont);
+        font.DeleteObject();
+        return;
+    }
     CPen axisPen;
     axisPen.CreatePen(PS_SOLID, 1, kBlack);
     CPen* previousPen = pDC->SelectObject(curvePen);
 
+    // The points of the grid values that the labels name, in the order the loop of repeated
+    // additions made them (GridLabels); every point has its tick marks.
     const auto yOf = [&](int i) { return f.y0 - static_cast<int>(values[i] * f.H / scale); };
     pDC->MoveTo(f.x0, yOf(0));
-    for (int i = 1; x <= limit && i < count; ++i, x += step) {
+    for (int i = 1; i < static_cast<int>(layout.labels.size()); ++i) {
         const int xi = f.x0 + static_cast<int>(f.W * i / (count - 1));
         const int yi = yOf(i);
         pDC->LineTo(xi, yi);
-        const std::string label = Format("%.2lf", x);
-        pDC->DrawText(label, {xi - 2, f.y0, xi + 1, area.bottom},
-                      DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+        const std::string& label = layout.labels[i];
+        if (i % layout.xStep == 0) {
+            pDC->DrawText(label, LabelUnder(f, area, i, count), kGridLabelBelow);
+        }
         pDC->SelectObject(&axisPen);
         pDC->MoveTo(xi, f.y0 - 2);
         pDC->LineTo(xi, f.y0 + 2);
         const int yl = f.y0 - static_cast<int>(f.H * i / (count - 1));
-        pDC->DrawText(label, {area.left, yl - 1, f.x0, yl + 1},
-                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        if (i % layout.yStep == 0) {
+            pDC->DrawText(label, LabelBeside(f, area, i, count), kGridLabelBeside);
+        }
         f.DrawVerticalTick(pDC, yl);
         pDC->MoveTo(xi, yi);
         pDC->SelectObject(curvePen);

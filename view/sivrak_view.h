@@ -11,6 +11,8 @@
 #include "platform/dc.h"
 #include "platform/document.h"
 
+class PageTextColumn;
+
 class CSivrakView : public CView {
   public:
     CSivrakView() = default;
@@ -35,6 +37,9 @@ class CSivrakView : public CView {
     // The plot rectangle handed to the page bodies for a client rectangle: the header lines
     // take 60 units at the top, the right-hand texts of the bar-chart page 40 at the right.
     static CRect PlotRect(const CRect& client);
+    // The same under texts that end at `textBottom`: lower where they reach past 65, so that
+    // the plot's top label keeps 9 units under them, as it does under the header lines.
+    static CRect PlotRect(const CRect& client, int textBottom);
 
     // The bar chart's data, a copy of the document's sample and its expected counts made at
     // the last update that found a sample; null before.
@@ -47,7 +52,12 @@ class CSivrakView : public CView {
     bool m_errorBands = false;
 
   private:
-    void DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot, const CRect& client);
-    void DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot);
-    void DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, const CRect& plot);
+    // The pages' bodies, each adding its texts under the header lines in `column` before it
+    // draws them and lays out its plot under them.
+    void DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+                          const CRect& client);
+    void DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+                         const CRect& client);
+    void DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+                       const CRect& client);
 };

@@ -197,17 +197,54 @@ void DrawMarker(CDC* pDC, CPoint at, Marker marker) {
     }
 }
 
-// The axes, the power labels every 0.1 up the vertical axis and each distinct sample size
-// under the horizontal one, skipping a label that would run into the one before; the axes'
-// titles: "power" at the top of the vertical one, the sample size under the labels of the
-// horizontal one, with its scale when logarithmic.
+constexpr unsigned kPowerLabel = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+
+// The power label of tick i, at i tenths, and its rectangle: right-aligned on the vertical axis,
+// centred on the tick's height.
+std::string PowerLabel(int i) {
+    return Format("%.2lf", i / 10.0);
+}
+CRect PowerLabelRect(const PlotFrame& f, const CRect& area, int y) {
+    return {area.left, y - 1, f.x0, y + 1};
+}
+
+// The band left of the vertical axis: 30 units, or the widest power label.
+int PowerLabelBand(CDC* pDC) {
+    int widest = 0;
+    for (int i = 0; i <= 10; ++i) widest = std::max(widest, pDC->GetTextExtent(PowerLabel(i)).cx);
+    return std::max(kValueBand, widest);
+}
+
+// The power labels every 0.1, or every 0.2 or 0.5, or at 0 and 1 alone: the first whose labels'
+// cells do not overlap (they may touch, as lines of text do).
+int PowerLabelStep(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& area) {
+    for (int step : {1, 2, 5}) {
+        bool apart = true;
+        for (int i = step; apart && i <= 10; i += step) {
+            const auto box = [&](int k) {
+                return TextBox(PowerLabelRect(f, area, scale.Y(k / 10.0)), kPowerLabel,
+                               pDC->GetTextExtent(PowerLabel(k)));
+            };
+            apart = box(i).bottom <= box(i - step).top;
+        }
+        if (apart) return step;
+    }
+    return 10;
+}
+
+// The axes, the power labels every 0.1 (fewer where the plot is too low for them) up the vertical
+// axis and each distinct sample size under the horizontal one, skipping a label that would run into
+// the one before; the axes' titles: "power" at the top of the vertical one, the sample size under
+// the labels of the horizontal one, with its scale when logarithmic.
 void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& area,
               const CRect& client, const SweepTable& table) {
     const SolidPen pen(pDC, 1, kBlack);
+    const int step = PowerLabelStep(pDC, f, scale, area);
     for (int i = 0; i <= 10; ++i) {
         const int y = scale.Y(i / 10.0);
-        pDC->DrawText(Format("%.2lf", i / 10.0), {area.left, y - 1, f.x0, y + 1},
-                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        if (i % step == 0) {
+            pDC->DrawText(PowerLabel(i), PowerLabelRect(f, area, y), kPowerLabel);
+        }
         f.DrawVerticalTick(pDC, y);
     }
     pDC->TextOut(area.left + 2, f.ytop - 17, "power");
@@ -215,38 +252,30 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
     for (const SweepRow& row : table.rows) sizes.push_back(row.sampleSize);
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-    int clearFrom = f.x0;  // the first x a label may take
+    // The first x a label may take: right of the label 0.00, whose cell reaches below the
+    // axis, then 4 units right of the label before.
+    int clearFrom = f.x0;
+    constexpr unsigned kSizeLabel = DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
     for (int n : sizes) {
         const int x = scale.X(n);
         pDC->MoveTo(x, f.y0 - 2);
         pDC->LineTo(x, f.y0 + 2);
         const std::string label = std::to_string(n);
-        const int width = pDC->GetTextExtent(label).cx;
-        if (x - width / 2 < clearFrom) continue;
-        pDC->DrawText(label, {x - 2, f.y0, x + 1, area.bottom},
-                      DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
-        clearFrom = x + width - width / 2 + 4;
+        const CRect rect{x - 2, f.y0, x + 1, area.bottom};
+        const CRect box = TextBox(rect, kSizeLabel, pDC->GetTextExtent(label));
+        if (box.left < clearFrom) continue;
+        pDC->DrawText(label, rect, kSizeLabel);
+        clearFrom = box.right + 4;
     }
     const std::string title =
         scale.Logarithmic() ? "sample size n (logarithmic scale)" : "sample size n";
-    pDC->DrawText(title, {f.x0, area.bottom, f.right, client.bottom},
-                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+    // Centred under the plot, or on the page when it is wider than the plot.
+    const bool wider = pDC->GetTextExtent(title).cx > f.right - f.x0;
+    pDC->DrawText(
+        title,
+        {wider ? client.left : f.x0, area.bottom, wider ? client.right : f.right, client.bottom},
+        DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
     f.DrawAxes(pDC);
-}
-
-// The words of `text` in lines no wider than `width` (a word wider than that has a line of its
-// own).
-std::vector<std::string> Wrapped(CDC* pDC, const std::string& text, int width) {
-    std::vector<std::string> lines(1);
-    for (const std::string& word : SplitAt(text, ' ')) {
-        const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
-        if (!lines.back().empty() && pDC->GetTextExtent(longer).cx > width) {
-            lines.push_back(word);
-        } else {
-            lines.back() = longer;
-        }
-    }
-    return lines;
 }
 
 // The header lines (the model, what the points are, the levels and a search's target), each
@@ -269,7 +298,7 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
     int y = 4;
     for (const std::string& text :
          {"Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText}) {
-        for (const std::string& line : Wrapped(pDC, text, client.right - client.left - 20)) {
+        for (const std::string& line : WrapWords(pDC, text, client.right - client.left - 20)) {
             pDC->TextOut(client.left + 10, y, line);
             y += 15;
         }
@@ -327,7 +356,7 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
 // A search's target across the plot, the n it found, and the n at which the grouping of its
 // hypothesis gains a class, where the power drops.
 void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Scale& scale,
-                int least, int greatest) {
+                int least, int greatest, const CRect& client) {
     const SolidPen pen(pDC, 1, kTargetGrey);
     const int target = scale.Y(*table.target);
     DrawStyled(pDC, {{f.x0 + 1, target}, {f.right, target}}, kStyles[1]);
@@ -337,7 +366,10 @@ void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Sca
     if (table.answer) {
         const int x = scale.X(*table.answer);
         DrawStyled(pDC, {{x, f.y0 - 1}, {x, f.ytop}}, kStyles[1]);
-        pDC->TextOut(x + 4, f.ytop + 2, "n = " + std::to_string(*table.answer));
+        // Right of its line, or left of it where the page ends too soon.
+        const std::string text = "n = " + std::to_string(*table.answer);
+        const int width = pDC->GetTextExtent(text).cx;
+        pDC->TextOut(x + 4 + width <= client.right - 4 ? x + 4 : x - 4 - width, f.ytop + 2, text);
     }
 }
 
@@ -403,7 +435,7 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
     const CRect pageArea = CSivrakView::PlotRect(client);
     const CRect area{pageArea.left, std::max(pageArea.top, legendBottom + 4), pageArea.right,
                      pageArea.bottom - 14};
-    const PlotFrame f(area);
+    const PlotFrame f(area, PowerLabelBand(pDC));
     if (f.HasRoom()) {
         int least = table.rows[0].sampleSize, greatest = least;
         for (const SweepRow& row : table.rows) {
@@ -418,7 +450,7 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
                 pDC->LineTo(f.right, scale.Y(alpha));
             }
         }
-        if (table.target) DrawSearch(pDC, table, f, scale, least, greatest);
+        if (table.target) DrawSearch(pDC, table, f, scale, least, greatest, client);
         DrawAxes(pDC, f, scale, area, client, table);
         DrawCurves(pDC, table, curves, scale, errorBars);
     }

@@ -89,46 +89,87 @@ TEST(BarChartTest, TenBarsInColumnsOfSeventy) {
 }
 
 // The class labels are every sx classes, sx the least power of ten putting labels more than
-// 15 units apart, less those that would overlap; the count labels every sy counts, more than
-// 10 apart.
+// 15 units apart, the count labels every sy counts, more than 10 apart, in a font narrow enough
+// that those labels never meet. Where they would meet, the step is doubled, made five or ten
+// times as large, and so on: class labels keep a blank's width between them (7 units here),
+// count labels' cells do not overlap (12 units high).
 TEST(BarChartTest, LabelStepsAtTheirBoundaries) {
     struct Case {
         int W, n, H, M;
+        int charWidth;
         std::vector<std::string> classes, counts;
     };
     const std::vector<Case> cases = {
-        {700, 50, 400, 30, {"0", "10", "20", "30", "40"}, {}},  // 14 units a column
-        {750, 50, 400, 40, {"0", "10", "20", "30", "40"}, {"10", "20", "30", "40"}},  // 15
-        {800, 50, 400, 50, {}, {"10", "20", "30", "40", "50"}},  // 16: every class; 8 a count
-        // Labels 20 units apart, each 21 wide from "100" on (7 a character here): a label
-        // that would overlap the one drawn before it is left out.
+        {700, 50, 400, 30, 3, {"0", "10", "20", "30", "40"}, {}},  // 14 units a column
+        {750, 50, 400, 40, 3, {"0", "10", "20", "30", "40"}, {"10", "20", "30", "40"}},  // 15
+        {800, 50, 400, 50, 3, {}, {"10", "20", "30", "40", "50"}},  // 16: every class; 8 a count
+        // Labels 20 units apart, 21 wide from "100" on: every 200 classes.
         {200,
          1000,
          400,
          5000,
-         {"0", "100", "300", "500", "700", "900"},
+         7,
+         {"0", "200", "400", "600", "800"},
          {"1000", "2000", "3000", "4000", "5000"}},
+        // 22 apart: still under a blank between them; 28 apart: all of them.
         {220,
          1000,
          400,
          5000,
+         7,
+         {"0", "200", "400", "600", "800"},
+         {"1000", "2000", "3000", "4000", "5000"}},
+        {280,
+         1000,
+         400,
+         50,
+         7,
          {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900"},
-         {"1000", "2000", "3000", "4000", "5000"}},  // 22 apart: all of them
+         {"10", "20", "30", "40", "50"}},
+        // 20 apart, labels of 35 and a blank: 40 too few, 100 enough.
+        {200, 100000, 400, 50, 7, {"0", "50000"}, {"10", "20", "30", "40", "50"}},
+        // Columns of 16 with two digits of 7: every second class.
+        {800,
+         50,
+         400,
+         50,
+         7,
+         {"0",  "2",  "4",  "6",  "8",  "10", "12", "14", "16", "18", "20", "22", "24",
+          "26", "28", "30", "32", "34", "36", "38", "40", "42", "44", "46", "48"},
+         {"10", "20", "30", "40", "50"}},
+        // A count of 11 units, a cell is 12: every second; 1000 counts of 11 units: 2000.
+        {100,
+         5,
+         330,
+         30,
+         7,
+         {"0", "1", "2", "3", "4"},
+         {"2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30"}},
+        {100,
+         5,
+         110,
+         10000,
+         7,
+         {"0", "1", "2", "3", "4"},
+         {"2000", "4000", "6000", "8000", "10000"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "/" + std::to_string(c.n) + ", " + std::to_string(c.H) +
+                     "/" + std::to_string(c.M));
         CRecordingDC dc;
+        dc.charWidth = c.charWidth;
         BarChart(FlatChart(c.n, c.M)).DrawBarChart(AreaFor(c.W, c.H), &dc);
         const auto classes = Labels(dc, kClassFormat);
         const auto counts = Labels(dc, kCountFormat);
         if (c.classes.empty()) {
-            EXPECT_EQ(classes.size(), static_cast<size_t>(c.n)) << c.W << "/" << c.n;
+            EXPECT_EQ(classes.size(), static_cast<size_t>(c.n));
         } else {
-            EXPECT_EQ(classes, c.classes) << c.W << "/" << c.n;
+            EXPECT_EQ(classes, c.classes);
         }
         if (c.counts.empty()) {
-            EXPECT_EQ(counts.size(), static_cast<size_t>(c.M)) << c.H << "/" << c.M;
+            EXPECT_EQ(counts.size(), static_cast<size_t>(c.M));
         } else {
-            EXPECT_EQ(counts, c.counts) << c.H << "/" << c.M;
+            EXPECT_EQ(counts, c.counts);
         }
     }
 }

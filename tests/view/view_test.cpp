@@ -32,6 +32,7 @@ struct ViewTest : testing::Test {
     std::vector<Text> Draw() {
         dc.reset();  // recording contexts observe the objects in turn, never two at once
         dc = std::make_unique<CRecordingDC>();
+        dc->charWidth = charWidth;
         view.OnDraw(dc.get());
         EXPECT_EQ(dc->ObjectFaults(), "");
         std::vector<Text> texts;
@@ -55,6 +56,7 @@ struct ViewTest : testing::Test {
     CSivrakView view;
     TestHost host;
     std::unique_ptr<CRecordingDC> dc;
+    int charWidth = 7;
 };
 
 const Text kLine1{10, 4, "Geometric distribution with p = 0.50 "};
@@ -102,7 +104,10 @@ TEST_F(ViewTest, ParametersLabelledWithTheDigitsThatShowThem) {
     }
 }
 
+// In a font of 6 units a character, which these texts' fit in the 140 units as the window's
+// fonts' do.
 TEST_F(ViewTest, BarChartPageTextsKeep140FromTheRight) {
+    charWidth = 6;
     SetModel(doc, 0.5, 20);
     ShowBarChart(doc, kValues);
     char statistic[64];
@@ -139,8 +144,9 @@ TEST_F(ViewTest, BarChartPageTextsKeep140FromTheRight) {
     }
 }
 
-// A number too long for the 140 units moves the three texts left just enough to end at the
-// right edge (7 units a character here); a page whose texts fit keeps them where they were.
+// A number too long for the 140 units moves the three texts left just enough to end 4 units
+// short of the right edge (7 units a character here), as a statistic of two digits does; a page
+// whose texts fit keeps them where they were.
 TEST_F(ViewTest, BarChartPageTextsTooWideMoveLeft) {
     SetModel(doc, 0.5, 20);
     ShowBarChart(doc, kValues);
@@ -150,19 +156,45 @@ TEST_F(ViewTest, BarChartPageTextsTooWideMoveLeft) {
         int x;
     };
     const Case cases[] = {
-        {5.0, 3, 800 - 140},            // "Chi-square: 5.000000", 20 characters: fits
-        {5621142.31, 3, 800 - 26 * 7},  // "Chi-square: 5621142.310000"
-        {1.0, 608, 800 - 22 * 7},       // "degree of freedom: 608"
-        {1.0, 6080000, 800 - 26 * 7},   // "degree of freedom: 6080000"
-        {1e300, 3, 0},                  // wider than the page: from its left edge
+        {5.0, 3, 800 - 140 - 4},        // "Chi-square: 5.000000", 20 characters: 4 units left
+        {5621142.31, 3, 796 - 26 * 7},  // "Chi-square: 5621142.310000"
+        {1.0, 608, 796 - 22 * 7},       // "degree of freedom: 608"
+        {1.0, 6080000, 796 - 26 * 7},   // "degree of freedom: 6080000"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statistic);
         doc.m_singleTest = SingleTestResult{c.statistic, c.degrees};
         const auto texts = Draw();
         ASSERT_EQ(texts.size(), 5u);
-        for (int i = 2; i < 5; ++i) EXPECT_EQ(texts[i].x, std::max(0, c.x)) << texts[i].text;
+        for (int i = 2; i < 5; ++i) {
+            EXPECT_EQ(texts[i].x, c.x) << texts[i].text;
+            EXPECT_EQ(texts[i].y, 5 + 25 * (i - 2)) << texts[i].text;
+        }
     }
+}
+
+// Where the three texts would meet a header line beside them, they go under the header lines
+// instead, each on a line of its own, and the chart moves down under them: the count label at
+// its top keeps 9 units below the last, as it keeps below the header lines.
+TEST_F(ViewTest, BarChartPageTextsMeetingTheHeaderGoUnderIt) {
+    SetModel(doc, 0.5, 20);
+    ShowBarChart(doc, kValues);
+    for (const int width : {420, 320}) {
+        SCOPED_TRACE(width);
+        host.rect = {0, 0, width, 400};
+        // At 420 the texts would start at 280, the header line of 37 characters ends at 269.
+        const auto texts = Draw();
+        ASSERT_EQ(texts.size(), 5u);
+        EXPECT_EQ(texts[2], (Text{10, 35, "Chi-square: 0.000000"}));
+        EXPECT_EQ(texts[3], (Text{10, 50, "degree of freedom: 2"}));
+        EXPECT_EQ(texts[4], (Text{10, 65, "p-level: 0.250000"}));
+        int top = 1000;
+        for (const auto& c : dc->Of(Op::DrawText)) top = std::min(top, c.rect.top);
+        EXPECT_EQ(top + 1 - 6, 80 + 9);  // the top count label's cell
+    }
+    // At 500 the texts start at 360, clear of the header: at the upper right.
+    host.rect = {0, 0, 500, 400};
+    EXPECT_EQ(Draw()[2], (Text{360 - 4, 5, "Chi-square: 0.000000"}));
 }
 
 // A bar-chart page read from a report states the report's test without bars.
@@ -173,12 +205,23 @@ TEST_F(ViewTest, BarChartPageOfAReportHasTextsWithoutBars) {
     doc.m_pLevel = 0.17;
     doc.m_page = PAGE_BAR_CHART;
     doc.UpdateAllViews(nullptr, 0, nullptr);
+    charWidth = 6;
     const auto texts = Draw();
-    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(texts.size(), 6u);
     EXPECT_EQ(texts[2], (Text{660, 5, "Chi-square: 3.500000"}));
     EXPECT_EQ(texts[3], (Text{660, 30, "degree of freedom: 2"}));
     EXPECT_EQ(texts[4], (Text{660, 55, "p-level: 0.170000"}));
     EXPECT_TRUE(dc->Of(Op::Rectangle).empty());
+    // And says why, centred in the plot (60 to 600): 49 characters of 6 units.
+    EXPECT_EQ(texts[5], (Text{(800 - 294) / 2, 330 - 7,
+                              "No bars: a report holds the test, not the sample."}));
+    // On a narrow page, wrapped.
+    host.rect = {0, 0, 320, 400};
+    charWidth = 7;
+    const auto narrow = Draw();
+    ASSERT_EQ(narrow.size(), 7u);
+    EXPECT_EQ(narrow[5].text, "No bars: a report holds the test, not the");
+    EXPECT_EQ(narrow[6].text, "sample.");
 }
 
 TEST_F(ViewTest, UpdateBuildsTheChartFromTruncatedExpectedCounts) {
@@ -256,8 +299,9 @@ TEST_F(ViewTest, PowerPageScalesByItsOwnRepetitions) {
 }
 
 // With the Monte Carlo error shown, each curve page lays a light band under its curve: up the
-// upper limits and back down the lower ones, before the curve is drawn; the p-level page adds
-// the Kolmogorov-Smirnov line in the plot's top margin. Off, neither is drawn.
+// upper limits and back down the lower ones, before the curve is drawn; a line under the header
+// lines says what the band is, and on the p-level page the Kolmogorov-Smirnov line comes before
+// it. The plot moves down under them. Off, none of it is drawn.
 TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
     SetModel(doc, 0.5, 20);
     ShowPLevels(doc, 0.3, 200);  // p-levels all 0: D = 1
@@ -270,13 +314,16 @@ TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
     EXPECT_TRUE(polygonsWhen(false).empty());
     auto band = polygonsWhen(true);
     ASSERT_EQ(band.size(), 1u);
-    // Plot (0, 60, 760, 600): x0 = 30, y0 = 585, H = 505. Wilson's interval of 50 in 100 is
-    // 0.403832 to 0.596168: 204 and 301 units above the axis.
+    EXPECT_EQ(dc->Of(Op::TextOut).back().text,
+              "Shaded: 95% Wilson confidence interval of each power");
+    EXPECT_EQ(dc->Of(Op::TextOut).back().y(), 65);
+    // The line ends at 80: plot (0, 75, 760, 600), x0 = 30, y0 = 585, H = 490. Wilson's
+    // interval of 50 in 100 is 0.403832 to 0.596168: 198 and 292 units above the axis.
     const auto& points = band[0].points;
     ASSERT_EQ(points.size(), 2u * GRID_POINTS);
-    EXPECT_EQ(points.front(), (CPoint{30, 585 - 301}));
-    EXPECT_EQ(points[20], (CPoint{760, 585 - 301}));
-    EXPECT_EQ(points.back(), (CPoint{30, 585 - 204}));
+    EXPECT_EQ(points.front(), (CPoint{30, 585 - 292}));
+    EXPECT_EQ(points[20], (CPoint{760, 585 - 292}));
+    EXPECT_EQ(points.back(), (CPoint{30, 585 - 198}));
     EXPECT_EQ(band[0].brush, RGB(255, 215, 215));
     std::size_t polygonAt = 0, firstCurve = 0;
     for (std::size_t i = 0; i < dc->calls.size(); ++i) {
@@ -287,19 +334,31 @@ TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
 
     doc.m_page = PAGE_PLEVELS;
     view.m_errorBands = false;
-    for (const Text& t : Draw()) EXPECT_EQ(t.text.find("Kolmogorov"), std::string::npos);
+    for (const Text& t : Draw()) {
+        EXPECT_EQ(t.text.find("Kolmogorov"), std::string::npos);
+        EXPECT_EQ(t.text.find("Shaded"), std::string::npos);
+    }
     EXPECT_TRUE(dc->Of(Op::Polygon).empty());
     view.m_errorBands = true;
     const auto texts = Draw();
     ASSERT_EQ(dc->Of(Op::Polygon).size(), 1u);
-    EXPECT_EQ(texts.back(), (Text{40, 62, "Kolmogorov-Smirnov D = 1.0000, p-value = 0"}));
-    // A page too narrow for the words takes the short form.
+    ASSERT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts[4], (Text{10, 63, "Kolmogorov-Smirnov D = 1.0000, p-value = 0"}));
+    EXPECT_EQ(texts[5], (Text{10, 78, "Shaded: 95% confidence band of the distribution function"}));
+    // A page too narrow for the words takes the short form, under the header lines as they
+    // wrap, and wraps the band's line.
     host.rect = {0, 0, 300, 600};
-    EXPECT_EQ(Draw().back(), (Text{40, 62, "KS D = 1.0000, p = 0"}));
+    const std::vector<Text> narrow = Draw();
+    EXPECT_EQ(narrow[3], (Text{10, 49, "plevels = 200"}));
+    ASSERT_EQ(narrow.size(), 8u);
+    EXPECT_EQ(narrow[5], (Text{10, 78, "KS D = 1.0000, p = 0"}));
+    EXPECT_EQ(narrow[6], (Text{10, 93, "Shaded: 95% confidence band of the"}));
+    EXPECT_EQ(narrow[7], (Text{10, 108, "distribution function"}));
 }
 
 // What a report read back can leave: a page without the members it needs, or a number of
-// repetitions below 1. The header is drawn and the body left out; nothing divides by zero.
+// repetitions below 1. The header is drawn and the body left out (a bar-chart page saying it has
+// no bars); nothing divides by zero.
 TEST_F(ViewTest, PagesWithoutWhatTheyNeedDrawTheirHeader) {
     SetModel(doc, 0.5, 20);
     struct Case {
@@ -308,14 +367,14 @@ TEST_F(ViewTest, PagesWithoutWhatTheyNeedDrawTheirHeader) {
         size_t texts;
     };
     const Case cases[] = {
-        {"bar chart, no test", [](CSivrakDoc& d) { d.m_page = PAGE_BAR_CHART; }, 2},
+        {"bar chart, no test", [](CSivrakDoc& d) { d.m_page = PAGE_BAR_CHART; }, 3},
         {"bar chart, sample never drawn",
          [](CSivrakDoc& d) {
              ShowBarChart(d, kValues);
              d.m_sample = std::make_unique<Sample>(20);  // as a report read back leaves it
              d.UpdateAllViews(nullptr, 0, nullptr);
          },
-         5},
+         6},
         {"p-levels, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_PLEVELS; }, 2},
         {"power, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_POWER; }, 2},
         {"p-levels, no repetitions",
@@ -354,7 +413,8 @@ TEST_F(ViewTest, AWindowTooSmallForThePlotDrawsTheHeader) {
     for (const CRect& client : {CRect{0, 0, 70, 600}, CRect{0, 0, 800, 95}, CRect{}}) {
         host.rect = client;
         const auto texts = Draw();
-        EXPECT_EQ(texts.size(), 5u);
+        ASSERT_GE(texts.size(), 5u);
+        EXPECT_EQ(texts[0].text.rfind("Geometric", 0), 0u);
         EXPECT_TRUE(dc->Of(Op::Rectangle).empty());
     }
     ShowPLevels(doc, 0.3, 10);
