@@ -383,30 +383,45 @@ TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
 }
 
 // OK with bad fields: the first failing field's message in a warning box titled "Sivrak", the
-// focus on that field with its whole text selected, the dialog still open.
-TEST_F(AppTest, ModelDialogRefusesTheFirstBadFieldAndStaysOpen) {
+// focus on that field with its whole text selected, the dialog still open and the document as it
+// was. A number field is read whole: blanks may stand around the number, nothing after it.
+TEST_F(AppTest, DialogsRefuseTheFirstBadFieldAndStayOpen) {
+    SetModel();
+    RunPLevels();
+    const QString number = "Please enter a number.";
+    const QString integer = "Please enter an integer.";
     struct Case {
-        QString p, n;
+        int command;
+        QString real, count;
         QString message;
         int focused;
     };
     const Case cases[] = {
-        {"1.0000001", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
-        {"-0.1", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
-        {"abc", "100", "Please enter a number.", IDC_PARAMETER},
-        {"", "100", "Please enter a number.", IDC_PARAMETER},
-        {"abc", "abc", "Please enter a number.", IDC_PARAMETER},  // only the first failure
-        {"0.5", "abc", "Please enter an integer.", IDC_SAMPLE_SIZE},
-        {"0.5", "", "Please enter an integer.", IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "1.0000001", "100", "Please enter a number between 0.0001 and 1.",
+         IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "-0.1", "100", "Please enter a number between 0.0001 and 1.",
+         IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "abc", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "abc", "abc", number, IDC_PARAMETER},  // only the first failure
+        {ID_MODEL_PARAMETERS, "0.5", "abc", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.3xyz", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "0.5", "1e9", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "12abc", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "5 0", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PLEVELS, "0.3", "1e4", integer, IDC_COUNT},
+        {ID_MODEL_POWERFROMP, "0.05xyz", "100", number, IDC_PARAMETER},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.p + " / " + c.n).toStdString());
+        SCOPED_TRACE((c.real + " / " + c.count).toStdString());
+        const int countField = c.command == ID_MODEL_PARAMETERS ? IDC_SAMPLE_SIZE : IDC_COUNT;
         QString message, title, selected;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool stillOpen = false, focused = false;
         OnNextModal<QDialog>([&](QDialog* d) {
-            Edit(d, IDC_PARAMETER)->setText(c.p);
-            Edit(d, IDC_SAMPLE_SIZE)->setText(c.n);
+            Edit(d, IDC_PARAMETER)->setText(c.real);
+            Edit(d, countField)->setText(c.count);
             OnNextModal<QMessageBox>([&](QMessageBox* box) {
                 message = box->text();
                 title = box->windowTitle();
@@ -419,18 +434,18 @@ TEST_F(AppTest, ModelDialogRefusesTheFirstBadFieldAndStaysOpen) {
             selected = Edit(d, c.focused)->selectedText();
             Press(d, IDCANCEL);
         });
-        Run(ID_MODEL_PARAMETERS);
+        Run(c.command);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(title, "Sivrak");
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(focused);
-        EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.p : c.n);
-        EXPECT_EQ(Doc().m_model, nullptr);
+        EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.real : c.count);
+        EXPECT_EQ(Doc().m_model->m_p, 0.5);
+        EXPECT_EQ(Doc().m_sampleSize, 100);
+        EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
     }
-    // Text after a leading number is ignored.
-    SetModel("0.3xyz", "12abc");
-    ASSERT_NE(Doc().m_model, nullptr);
+    SetModel(" 0.3 ", " 12 ");
     EXPECT_EQ(Doc().m_model->m_p, 0.3);
     EXPECT_EQ(Doc().m_sampleSize, 12);
 }

@@ -170,8 +170,9 @@ TEST(ParameterDialogTest, ModelDialogFieldRules) {
     const ModelCase cases[] = {
         {"1", "100", 1.0, 100, 0, ""},
         {"0.0001", "1", 1e-4, 1, 0, ""},
-        {"0.3xyz", "12abc", 0.3, 12, 0, ""},
+        // Blanks around a number are no part of it.
         {"  1e-1", " +10000000", 0.1, 10000000, 0, ""},
+        {" 0.3 ", " 12 ", 0.3, 12, 0, ""},
         {"0", "100", 0, 0, IDC_PARAMETER, kModelP},
         {"0.00009", "100", 0, 0, IDC_PARAMETER, kModelP},
         {"1.0000001", "100", 0, 0, IDC_PARAMETER, kModelP},
@@ -183,6 +184,14 @@ TEST(ParameterDialogTest, ModelDialogFieldRules) {
         {"0.5", "0", 0, 0, IDC_SAMPLE_SIZE, kCount},
         {"0.5", "-5", 0, 0, IDC_SAMPLE_SIZE, kCount},
         {"0.5", "10000001", 0, 0, IDC_SAMPLE_SIZE, kCount},
+        // Text after the number makes the field no number at all, where "%lf" and "%d" would
+        // take the leading part: 1e9 read as 1, 5 0 as 5.
+        {"0.3xyz", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"0.3 0.4", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"0.5", "1e9", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "12abc", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "5 0", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "100.0", 0, 0, IDC_SAMPLE_SIZE, kInteger},
         // The first failing field is the only one reported.
         {"2", "abc", 0, 0, IDC_PARAMETER, kModelP},
         {"abc", "0", 0, 0, IDC_PARAMETER, kNumber},
@@ -235,7 +244,6 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
     const LevelCase cases[] = {
         {"0", "1", 0, "", 0.0, 1},
         {"1", "10000000", 0, "", 1.0, 10000000},
-        {"0.3xyz", "12abc", 0, "", 0.3, 12},
         {"\t0.05 ", "  7 ", 0, "", 0.05, 7},
         {"1e-999", "100", 0, "", 0.0, 100},
         {"1.0000001", "100", IDC_PARAMETER, kNumberIn01},
@@ -246,9 +254,13 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
         {"", "100", IDC_PARAMETER, kNumber},
         {"   ", "100", IDC_PARAMETER, kNumber},
         {"-", "100", IDC_PARAMETER, kNumber},
+        {"0.3xyz", "100", IDC_PARAMETER, kNumber},
         {"0.5", "", IDC_COUNT, kInteger},
         {"0.5", "abc", IDC_COUNT, kInteger},
         {"0.5", "-", IDC_COUNT, kInteger},
+        {"0.5", "12abc", IDC_COUNT, kInteger},
+        {"0.5", "1e4", IDC_COUNT, kInteger},
+        {"0.5", "1.5", IDC_COUNT, kInteger},
         {"0.5", "99999999999", IDC_COUNT, kInteger},
         {"0.5", "-99999999999", IDC_COUNT, kInteger},
         {"0.5", "2147483648", IDC_COUNT, kInteger},
@@ -257,7 +269,6 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
         {"0.5", "-5", IDC_COUNT, kCount},
         {"0.5", "10000001", IDC_COUNT, kCount},
         {"0.5", "2147483647", IDC_COUNT, kCount},
-        {"0.5", "1.5", 0, "", 0.5, 1},
         {"1.5", "abc", IDC_PARAMETER, kNumberIn01},
     };
     for (const LevelCase& c : cases) {
