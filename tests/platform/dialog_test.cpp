@@ -58,17 +58,19 @@ TEST(DialogTemplateTest, ModelDialogMatchesItsLayout) {
     EXPECT_EQ(t->caption, "Parameters of distribution");
     EXPECT_EQ(t->width, 210);
     EXPECT_EQ(t->height, 122);
+    // In reading order, OK and Cancel last: the order is the tab order. Each label stands
+    // before the field its mnemonic reaches.
     const ControlTemplate expected[] = {
-        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, false},
-        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
-        {CTL_RADIO, 1000, "Bernully", 25, 23, 38, 15, true},
-        {CTL_RADIO, 1001, "Exponential", 89, 25, 53, 10, false},
-        {CTL_EDIT, 1002, "", 159, 44, 36, 14, false},
-        {CTL_LABEL, -1, "Geometric distribution with parameter:", 23, 47, 124, 8, true},
         {CTL_GROUPBOX, -1, "Model parameters", 7, 7, 196, 58, false},
         {CTL_GROUPBOX, -1, "Method of modeling", 19, 16, 176, 24, false},
-        {CTL_LABEL, -1, "Sample size:", 23, 75, 40, 8, true},
-        {CTL_EDIT, 1004, "", 71, 72, 36, 14, false},
+        {CTL_RADIO, 1000, "&Bernully", 25, 23, 38, 15, true},
+        {CTL_RADIO, 1001, "&Exponential", 89, 25, 53, 10, false},
+        {CTL_LABEL, -1, "Geometric distribution with &parameter:", 23, 47, 124, 8, true},
+        {CTL_EDIT, 1002, "", 151, 44, 44, 14, false},
+        {CTL_LABEL, -1, "&Sample size:", 23, 75, 40, 8, true},
+        {CTL_EDIT, 1004, "", 71, 72, 44, 14, false},
+        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, true},
+        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
     };
     ASSERT_EQ(t->controls.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -93,7 +95,7 @@ TEST(DialogTemplateTest, OtherDialogsAndUnknownIds) {
     EXPECT_EQ(power->caption, "Dialog");
     std::vector<int> ids;
     for (const ControlTemplate& c : power->controls) ids.push_back(c.id);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 1007, 1002, 1008, 1003}));
+    EXPECT_EQ(ids, (std::vector<int>{1007, 1002, 1008, 1003, 1, 2}));
     EXPECT_EQ(FindDialogTemplate(IDR_MAINFRAME), nullptr);
 }
 
