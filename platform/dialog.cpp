@@ -79,7 +79,7 @@ void DDX_Text(CDataExchange* pDX, int id, double& value) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
         pDX->Controls().SetText(id, FormatDouble15(value));
-    } else if (!ScanLeadingDouble(pDX->Controls().Text(id).c_str(), value)) {
+    } else if (!ScanFieldDouble(pDX->Controls().Text(id).c_str(), value)) {
         pDX->Fail("Please enter a number.");
     }
 }
@@ -88,7 +88,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
         pDX->Controls().SetText(id, std::to_string(value));
-    } else if (!ScanLeadingInt(pDX->Controls().Text(id).c_str(), value)) {
+    } else if (!ScanFieldInt(pDX->Controls().Text(id).c_str(), value)) {
         pDX->Fail("Please enter an integer.");
     }
 }

@@ -70,11 +70,12 @@ class CDataExchange {
 
 // Radio group starting at firstId <-> the position of its selected button (-1 for none).
 void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
-// Into the control by "%.*g" with 15 digits; out of it by "%lf" on the leading text.
-// No leading number: "Please enter a number."
+// Into the control by "%.*g" with 15 digits; out of it by "%lf" on the whole text, blanks
+// around the number allowed. No number, or anything after it: "Please enter a number."
 void DDX_Text(CDataExchange* pDX, int id, double& value);
-// Into the control by "%d"; out of it by "%d" on the leading text.
-// No leading integer, or one outside the range of int: "Please enter an integer."
+// Into the control by "%d"; out of it by "%d" on the whole text, blanks around the number
+// allowed. No integer, anything after it ("1e9", "12abc", "5 0"), or one outside the range of
+// int: "Please enter an integer."
 void DDX_Text(CDataExchange* pDX, int id, int& value);
 // Out of the controls only, for the field last exchanged: a value outside [min, max] fails with
 // "Please enter a number between %1 and %2." (bounds by "%.*g" with 15 digits).

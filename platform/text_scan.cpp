@@ -1,5 +1,6 @@
 #include "platform/text_scan.h"
 
+#include <ctype.h>
 #include <locale.h>
 
 #include <cerrno>
@@ -14,6 +15,46 @@ locale_t CLocale() {
     return c;
 }
 
+// "%lf" from the start of `text`: where the number ends, or null when none leads.
+const char* ScanDouble(const char* text, double& value) {
+    char* end = nullptr;
+    const double v = strtod_l(text, &end, CLocale());
+    if (end == text) return nullptr;
+    // Out of range: +-HUGE_VAL or a value near 0, which the range checks judge. -0 reads as 0,
+    // which the report would otherwise print "-0.000000".
+    value = v + 0.0;
+    return end;
+}
+
+// "%d" from the start of `text`: where the integer ends, or null when none leads. An integer
+// that does not fit in int counts as none: scanf leaves that case undefined, and no field here
+// can take such a value.
+const char* ScanInt(const char* text, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol_l(text, &end, 10, CLocale());
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return nullptr;
+    value = static_cast<int>(v);
+    return end;
+}
+
+// Whether only blanks, as the scanners skip them before a number, follow `rest`.
+bool OnlyBlanksFrom(const char* rest) {
+    while (*rest != '\0' && isspace_l(static_cast<unsigned char>(*rest), CLocale())) ++rest;
+    return *rest == '\0';
+}
+
+// The whole of `text` read by `scan`: only blanks may follow its number. `value` is left as it
+// was when the text is refused.
+template <class T>
+bool ScanWhole(const char* text, T& value, const char* (*scan)(const char*, T&)) {
+    T read{};
+    const char* end = scan(text, read);
+    if (!end || !OnlyBlanksFrom(end)) return false;
+    value = read;
+    return true;
+}
+
 }  // namespace
 
 // "%.*g" with 15 significant digits: the shortest form that gives 0.5 back as 0.5.
@@ -24,29 +65,20 @@ std::string FormatDouble15(double value) {
     return std::string(buffer, r.ptr);
 }
 
-// "%lf" on the leading text: blanks skipped, the longest leading number taken, the rest ignored.
 bool ScanLeadingDouble(const char* text, double& value) {
-    const char* begin = text;
-    char* end = nullptr;
-    const double v = strtod_l(begin, &end, CLocale());
-    if (end == begin) return false;
-    // Out of range: +-HUGE_VAL or a value near 0, which the range checks judge. -0 reads as 0,
-    // which the report would otherwise print "-0.000000".
-    value = v + 0.0;
-    return true;
+    return ScanDouble(text, value) != nullptr;
 }
 
-// "%d" on the leading text. An integer that does not fit in int counts as no integer: scanf
-// leaves that case undefined, and no field here can take such a value.
 bool ScanLeadingInt(const char* text, int& value) {
-    const char* begin = text;
-    char* end = nullptr;
-    errno = 0;
-    const long v = strtol_l(begin, &end, 10, CLocale());
-    if (end == begin) return false;
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
+    return ScanInt(text, value) != nullptr;
+}
+
+bool ScanFieldDouble(const char* text, double& value) {
+    return ScanWhole(text, value, ScanDouble);
+}
+
+bool ScanFieldInt(const char* text, int& value) {
+    return ScanWhole(text, value, ScanInt);
 }
 
 CNumericLocaleScope::CNumericLocaleScope() : m_previous(uselocale(CLocale())) {}

@@ -15,6 +15,11 @@ bool ScanLeadingDouble(const char* text, double& value);
 // "%d" on the leading text. An integer that does not fit in int counts as none: scanf leaves
 // that case undefined.
 bool ScanLeadingInt(const char* text, int& value);
+// The whole text of a dialog's field, read as the two above read its start: blanks may stand
+// before and after the number, anything else after it makes the text no number ("1e9" is no
+// integer, "0.3xyz" no number), so that a typed value is never taken for a part of itself.
+bool ScanFieldDouble(const char* text, double& value);
+bool ScanFieldInt(const char* text, int& value);
 // A whole command-line word as a decimal int: false when anything follows the number or it does
 // not fit in int.
 bool ParseWholeInt(const char* text, int& value);

@@ -1,5 +1,7 @@
 // The parameter dialogs, in dialog units of the 8-point "MS Shell Dlg" font. The controls stand
-// in tab order; a radio group runs from a control that starts a group to the next one.
+// in tab order, which is reading order, the fields before OK and Cancel; a label stands just
+// before the field its mnemonic focuses; a radio group runs from a control that starts a group
+// to the next one.
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "res/resource.h"
@@ -8,6 +10,9 @@
 namespace {
 
 constexpr bool kGroup = true;
+// Number fields: wide enough for the largest count, 10000000, and a p of six decimals such as
+// 0.123456, with room for the caret.
+constexpr int kNumberWidth = 44;
 
 const DialogTemplate& ModelDialog() {
     static const DialogTemplate t{
@@ -16,18 +21,17 @@ const DialogTemplate& ModelDialog() {
         210,
         122,
         {
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 49, 93, 50, 14, false},
-            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 115, 93, 50, 14, false},
-            {CTL_RADIO, IDC_BERNULLY, "Bernully", 25, 23, 38, 15, kGroup},
-            {CTL_RADIO, IDC_EXPONENTIAL, "Exponential", 89, 25, 53, 10, false},
-            // Inside the radio group, but no button of it.
-            {CTL_EDIT, IDC_PARAMETER, "", 159, 44, 36, 14, false},
-            {CTL_LABEL, IDC_STATIC, "Geometric distribution with parameter:", 23, 47, 124, 8,
-             kGroup},
             {CTL_GROUPBOX, IDC_STATIC, "Model parameters", 7, 7, 196, 58, false},
             {CTL_GROUPBOX, IDC_STATIC, "Method of modeling", 19, 16, 176, 24, false},
-            {CTL_LABEL, IDC_STATIC, "Sample size:", 23, 75, 40, 8, kGroup},
-            {CTL_EDIT, IDC_SAMPLE_SIZE, "", 71, 72, 36, 14, false},
+            {CTL_RADIO, IDC_BERNULLY, "&Bernully", 25, 23, 38, 15, kGroup},
+            {CTL_RADIO, IDC_EXPONENTIAL, "&Exponential", 89, 25, 53, 10, false},
+            {CTL_LABEL, IDC_STATIC, "Geometric distribution with &parameter:", 23, 47, 124, 8,
+             kGroup},
+            {CTL_EDIT, IDC_PARAMETER, "", 151, 44, kNumberWidth, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Sample size:", 23, 75, 40, 8, kGroup},
+            {CTL_EDIT, IDC_SAMPLE_SIZE, "", 71, 72, kNumberWidth, 14, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 49, 93, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 115, 93, 50, 14, false},
         },
     };
     return t;
@@ -40,12 +44,12 @@ const DialogTemplate& PLevelsDialog() {
         237,
         73,
         {
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 180, 7, 50, 14, false},
+            {CTL_LABEL, IDC_HYPOTHESIS_LABEL, "&parameters of hypothesis:", 15, 18, 86, 8, kGroup},
+            {CTL_EDIT, IDC_PARAMETER, "", 116, 15, kNumberWidth, 14, false},
+            {CTL_LABEL, IDC_COUNT_LABEL, "&number of p-levels:", 38, 38, 63, 8, kGroup},
+            {CTL_EDIT, IDC_COUNT, "", 116, 35, kNumberWidth, 14, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 180, 7, 50, 14, kGroup},
             {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 180, 24, 50, 14, false},
-            {CTL_LABEL, IDC_HYPOTHESIS_LABEL, "parameters of hypothesis:", 15, 18, 86, 8, kGroup},
-            {CTL_EDIT, IDC_PARAMETER, "", 116, 15, 30, 14, false},
-            {CTL_LABEL, IDC_COUNT_LABEL, "number of p-levels:", 38, 38, 63, 8, kGroup},
-            {CTL_EDIT, IDC_COUNT, "", 116, 35, 31, 14, false},
         },
     };
     return t;
@@ -58,12 +62,12 @@ const DialogTemplate& PowerDialog() {
         186,
         55,
         {
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 129, 7, 50, 14, false},
+            {CTL_LABEL, IDC_LEVEL_LABEL, "&Probability level:", 18, 15, 54, 8, kGroup},
+            {CTL_EDIT, IDC_PARAMETER, "", 73, 12, kNumberWidth, 14, false},
+            {CTL_LABEL, IDC_SAMPLE_SIZE_LABEL, "&Sample size:", 32, 33, 40, 8, kGroup},
+            {CTL_EDIT, IDC_COUNT, "", 73, 30, kNumberWidth, 14, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 129, 7, 50, 14, kGroup},
             {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 129, 24, 50, 14, false},
-            {CTL_LABEL, IDC_LEVEL_LABEL, "Probability level:", 18, 15, 54, 8, kGroup},
-            {CTL_EDIT, IDC_PARAMETER, "", 73, 12, 30, 14, false},
-            {CTL_LABEL, IDC_SAMPLE_SIZE_LABEL, "Sample size:", 32, 33, 40, 8, kGroup},
-            {CTL_EDIT, IDC_COUNT, "", 73, 30, 29, 14, false},
         },
     };
     return t;

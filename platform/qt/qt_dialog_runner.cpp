@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +24,14 @@ constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs
 // a * b / c rounded to the nearest integer, as dialog units are converted.
 int MulDiv(int a, int b, int c) {
     return static_cast<int>((static_cast<long long>(a) * b + c / 2) / c);
+}
+
+// Leaves `button` the one tab stop of its radio group; the others are reached by the arrow keys
+// or the mouse.
+void MakeTabStopOfGroup(QAbstractButton* button) {
+    for (QAbstractButton* b : button->group()->buttons()) {
+        b->setFocusPolicy(b == button ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 }  // namespace
 
@@ -164,8 +173,10 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
     std::vector<QWidget*> tabOrder;
     std::vector<QWidget*> frames;
     std::vector<QWidget*> widgets;
-    std::vector<ControlPlace> places;
     QButtonGroup* group = nullptr;
+    // A label's mnemonic focuses the control that follows it, as on the desktop the template
+    // comes from.
+    QLabel* labelBefore = nullptr;
     for (const ControlTemplate& c : tmpl.controls) {
         if (c.startsGroup) group = nullptr;
         const QString text = QString::fromStdString(c.text);
@@ -173,9 +184,10 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
         switch (c.kind) {
             case CTL_DEFPUSHBUTTON:
             case CTL_PUSHBUTTON: {
+                // Auto-default, as dialog buttons are: Enter presses the button that has the
+                // focus, and OK anywhere else.
                 auto* button = new QPushButton(text, this);
                 button->setDefault(c.kind == CTL_DEFPUSHBUTTON);
-                button->setAutoDefault(false);
                 const int id = c.id;
                 connect(button, &QPushButton::clicked, this, [this, id] {
                     if (id == IDOK) {
@@ -184,14 +196,12 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
                         reject();
                     }
                 });
-                tabOrder.push_back(button);
                 widget = button;
                 break;
             }
             case CTL_EDIT: {
                 auto* edit = new QLineEdit(this);
                 m_edits[c.id] = edit;
-                tabOrder.push_back(edit);
                 widget = edit;
                 break;
             }
@@ -199,6 +209,7 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
                 auto* label = new QLabel(text, this);
                 label->setTextFormat(Qt::PlainText);
                 label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                labelBefore = label;
                 widget = label;
                 break;
             }
@@ -209,12 +220,18 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
             }
             case CTL_RADIO: {
                 auto* radio = new QRadioButton(text, this);
-                // Chosen by the mouse or the arrow keys; no tab stop.
-                radio->setFocusPolicy(Qt::ClickFocus);
                 if (!group) {
                     group = new QButtonGroup(this);
                     m_radioGroups[c.id] = group;
+                    // The group is one tab stop, its checked button; the arrow keys choose.
+                    connect(group, &QButtonGroup::buttonToggled, this,
+                            [](QAbstractButton* button, bool checked) {
+                                if (checked) MakeTabStopOfGroup(button);
+                            });
+                } else {
+                    radio->setFocusPolicy(Qt::ClickFocus);
                 }
+                radio->installEventFilter(this);
                 group->addButton(radio, static_cast<int>(group->buttons().size()));
                 widget = radio;
                 break;
@@ -228,18 +245,30 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
             }
         }
         widget->setObjectName(ControlObjectName(c.id));
+        if (c.kind == CTL_DEFPUSHBUTTON || c.kind == CTL_PUSHBUTTON || c.kind == CTL_EDIT ||
+            c.kind == CTL_RADIO) {
+            tabOrder.push_back(widget);
+            if (labelBefore) labelBefore->setBuddy(widget);
+            labelBefore = nullptr;
+        }
+        widgets.push_back(widget);
+    }
+
+    std::vector<ControlPlace> places;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& c = tmpl.controls[i];
         ControlPlace place;
         place.area = units.ToPixels(c.x, c.y, c.width, c.height);
         // The templates were measured for a narrower font than most desktops use: the texts of
-        // labels, radio buttons and frame titles get the room they need.
-        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) place.needed = widget->sizeHint();
+        // labels, radio buttons and frame titles get the room they need (a label's mnemonic
+        // marker takes none once it has its buddy).
+        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) place.needed = widgets[i]->sizeHint();
         if (c.kind == CTL_GROUPBOX) {
-            place.needed = widget->minimumSizeHint();
-            place.inset = widget->contentsMargins();
+            place.needed = widgets[i]->minimumSizeHint();
+            place.inset = widgets[i]->contentsMargins();
             place.isFrame = true;
         }
         places.push_back(place);
-        widgets.push_back(widget);
     }
     setFixedSize(FitControls(places, units.ToPixels(0, 0, tmpl.width, tmpl.height).size()));
     for (std::size_t i = 0; i < widgets.size(); ++i) widgets[i]->setGeometry(places[i].area);
@@ -248,10 +277,45 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
-    if (!tabOrder.empty()) tabOrder.front()->setFocus();
 
     m_dialog.UpdateData(false);
     ControlsToWindow();
+    // The focus starts in the first text field with its text selected, so that typing replaces
+    // the value: that is what a dialog of numbers is opened for, and a caret shows where the
+    // focus is (on a radio button Qt draws the focus only after a key). Without a text field it
+    // starts at the first tab stop.
+    const auto firstEdit = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
+        return qobject_cast<QLineEdit*>(w) != nullptr;
+    });
+    const auto firstStop = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) != 0;
+    });
+    const auto start = firstEdit != tabOrder.end() ? firstEdit : firstStop;
+    if (start != tabOrder.end()) {
+        (*start)->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(*start)) edit->selectAll();
+    }
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* radio = qobject_cast<QAbstractButton*>(watched);
+    if (event->type() != QEvent::KeyPress || !radio || !radio->group()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    int step = 0;
+    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right) step = 1;
+    if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left) step = -1;
+    if (step == 0) return false;
+    // The next button of the group in template order, round from the last to the first,
+    // whichever way the buttons stand: it takes the focus and is chosen.
+    const QList<QAbstractButton*> buttons = radio->group()->buttons();
+    const auto count = buttons.size();
+    QAbstractButton* next = buttons[(buttons.indexOf(radio) + step + count) % count];
+    next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    next->setChecked(true);
+    return true;
 }
 
 void TemplateDialog::ControlsToWindow() {

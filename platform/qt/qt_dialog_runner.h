@@ -3,6 +3,11 @@
 // go into the controls when it opens, and OK reads and checks them, showing the first failure
 // in a message box with the focus on that field and its whole text selected. Cancel, Escape and
 // the close box check nothing.
+//
+// The keyboard works as in any desktop dialog: the focus starts in the first text field, Tab
+// follows the template's order, a radio group is one tab stop (its checked button) within
+// which the arrow keys choose, a label's mnemonic focuses the control after it, and Enter
+// presses the button with the focus, OK anywhere else.
 #pragma once
 
 #include <QDialog>
@@ -55,6 +60,8 @@ class TemplateDialog : public QDialog {
 
   protected:
     void done(int result) override;
+    // The arrow keys move between the buttons of a radio group.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // OK: the controls into the members; on a failure shows it and stays open.

@@ -20,8 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -308,30 +310,45 @@ TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
 }
 
 // OK with bad fields: the first failing field's message in a warning box titled "Sivrak", the
-// focus on that field with its whole text selected, the dialog still open.
-TEST_F(AppTest, ModelDialogRefusesTheFirstBadFieldAndStaysOpen) {
+// focus on that field with its whole text selected, the dialog still open and the document as it
+// was. A number field is read whole: blanks may stand around the number, nothing after it.
+TEST_F(AppTest, DialogsRefuseTheFirstBadFieldAndStayOpen) {
+    SetModel();
+    RunPLevels();
+    const QString number = "Please enter a number.";
+    const QString integer = "Please enter an integer.";
     struct Case {
-        QString p, n;
+        int command;
+        QString real, count;
         QString message;
         int focused;
     };
     const Case cases[] = {
-        {"1.0000001", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
-        {"-0.1", "100", "Please enter a number between 0.0001 and 1.", IDC_PARAMETER},
-        {"abc", "100", "Please enter a number.", IDC_PARAMETER},
-        {"", "100", "Please enter a number.", IDC_PARAMETER},
-        {"abc", "abc", "Please enter a number.", IDC_PARAMETER},  // only the first failure
-        {"0.5", "abc", "Please enter an integer.", IDC_SAMPLE_SIZE},
-        {"0.5", "", "Please enter an integer.", IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "1.0000001", "100", "Please enter a number between 0.0001 and 1.",
+         IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "-0.1", "100", "Please enter a number between 0.0001 and 1.",
+         IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "abc", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "abc", "abc", number, IDC_PARAMETER},  // only the first failure
+        {ID_MODEL_PARAMETERS, "0.5", "abc", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.3xyz", "100", number, IDC_PARAMETER},
+        {ID_MODEL_PARAMETERS, "0.5", "1e9", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "12abc", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PARAMETERS, "0.5", "5 0", integer, IDC_SAMPLE_SIZE},
+        {ID_MODEL_PLEVELS, "0.3", "1e4", integer, IDC_COUNT},
+        {ID_MODEL_POWERFROMP, "0.05xyz", "100", number, IDC_PARAMETER},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE((c.p + " / " + c.n).toStdString());
+        SCOPED_TRACE((c.real + " / " + c.count).toStdString());
+        const int countField = c.command == ID_MODEL_PARAMETERS ? IDC_SAMPLE_SIZE : IDC_COUNT;
         QString message, title, selected;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool stillOpen = false, focused = false;
         OnNextModal<QDialog>([&](QDialog* d) {
-            Edit(d, IDC_PARAMETER)->setText(c.p);
-            Edit(d, IDC_SAMPLE_SIZE)->setText(c.n);
+            Edit(d, IDC_PARAMETER)->setText(c.real);
+            Edit(d, countField)->setText(c.count);
             OnNextModal<QMessageBox>([&](QMessageBox* box) {
                 message = box->text();
                 title = box->windowTitle();
@@ -344,25 +361,202 @@ TEST_F(AppTest, ModelDialogRefusesTheFirstBadFieldAndStaysOpen) {
             selected = Edit(d, c.focused)->selectedText();
             Press(d, IDCANCEL);
         });
-        Run(ID_MODEL_PARAMETERS);
+        Run(c.command);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(title, "Sivrak");
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(focused);
-        EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.p : c.n);
-        EXPECT_EQ(Doc().m_model, nullptr);
+        EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.real : c.count);
+        EXPECT_EQ(Doc().m_model->m_p, 0.5);
+        EXPECT_EQ(Doc().m_sampleSize, 100);
+        EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
     }
-    // Text after a leading number is ignored.
-    SetModel("0.3xyz", "12abc");
-    ASSERT_NE(Doc().m_model, nullptr);
+    SetModel(" 0.3 ", " 12 ");
     EXPECT_EQ(Doc().m_model->m_p, 0.3);
     EXPECT_EQ(Doc().m_sampleSize, 12);
 }
 
+// The dialogs from the keyboard alone. Each opens in its first text field, its value selected;
+// Tab goes through the fields in reading order, then OK and Cancel; the method buttons are one
+// stop, chosen with the arrow keys; each label's mnemonic reaches its field with the text
+// selected, so that typing replaces it; Enter presses OK from a field and Cancel when Cancel has
+// the focus.
+QString Focused() {
+    const QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString("nothing");
+}
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : QApplication::activeModalWidget(), Qt::Key(key), modifiers);
+}
+// The focus after each of `count` presses of Tab, starting with where it stands.
+QStringList TabRound(int count) {
+    QStringList seen{Focused()};
+    for (int i = 0; i < count; ++i) {
+        Key(Qt::Key_Tab);
+        seen << Focused();
+    }
+    return seen;
+}
+QStringList Names(std::initializer_list<int> ids) {
+    QStringList names;
+    for (int id : ids) names << ControlObjectName(id);
+    return names;
+}
+bool SelectedWhole(QDialog* d, int id) {
+    return !Edit(d, id)->text().isEmpty() && Edit(d, id)->selectedText() == Edit(d, id)->text();
+}
+
+TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
+    const auto open = [&](int command, const std::function<void(QDialog*)>& act) {
+        bool ran = false;
+        OnNextModal<QDialog>([&](QDialog* d) {
+            d->activateWindow();
+            if (WaitFor([&] { return QApplication::activeWindow() == d; }, 2000)) {
+                act(d);
+            } else {
+                ADD_FAILURE() << "the dialog never became the active window";
+            }
+            ran = true;
+            if (d->isVisible()) d->reject();  // the keys did not close it: the test goes on
+        });
+        Run(command);
+        EXPECT_TRUE(ran);
+    };
+    const auto radio = [](QDialog* d, int id) {
+        return d->findChild<QRadioButton*>(ControlObjectName(id));
+    };
+
+    open(ID_MODEL_PARAMETERS, [&](QDialog* d) {
+        EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
+        EXPECT_EQ(TabRound(5), Names({IDC_PARAMETER, IDC_SAMPLE_SIZE, IDOK, IDCANCEL, IDC_BERNULLY,
+                                      IDC_PARAMETER}));
+        Key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_BERNULLY));
+        Key(Qt::Key_Right);
+        EXPECT_TRUE(radio(d, IDC_EXPONENTIAL)->isChecked());
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_EXPONENTIAL));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
+        Key(Qt::Key_Tab, Qt::ShiftModifier);  // back to the group: its chosen button
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_EXPONENTIAL));
+        Key(Qt::Key_Down);  // round to the first
+        EXPECT_TRUE(radio(d, IDC_BERNULLY)->isChecked());
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_BERNULLY));
+
+        Key(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_SAMPLE_SIZE));
+        EXPECT_TRUE(SelectedWhole(d, IDC_SAMPLE_SIZE));
+        QTest::keyClicks(Edit(d, IDC_SAMPLE_SIZE), "60");
+        Key(Qt::Key_E, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return radio(d, IDC_EXPONENTIAL)->isChecked(); }, 2000));
+        Key(Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
+        EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
+        QTest::keyClicks(Edit(d, IDC_PARAMETER), "0.25");
+        Key(Qt::Key_Return);
+    });
+    ASSERT_NE(Doc().m_model, nullptr);
+    EXPECT_NE(dynamic_cast<ExpGeom*>(Doc().m_model.get()), nullptr);
+    EXPECT_EQ(Doc().m_model->m_p, 0.25);
+    EXPECT_EQ(Doc().m_sampleSize, 60);
+
+    open(ID_MODEL_PLEVELS, [&](QDialog* d) {
+        EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
+        EXPECT_EQ(TabRound(4), Names({IDC_PARAMETER, IDC_COUNT, IDOK, IDCANCEL, IDC_PARAMETER}));
+        Key(Qt::Key_N, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_COUNT));
+        QTest::keyClicks(Edit(d, IDC_COUNT), "30");
+        Key(Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
+        Key(Qt::Key_Return);
+    });
+    EXPECT_EQ(Doc().m_repeats, 30);
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+
+    open(ID_MODEL_POWERFROMP, [&](QDialog* d) {
+        EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
+        EXPECT_EQ(TabRound(4), Names({IDC_PARAMETER, IDC_COUNT, IDOK, IDCANCEL, IDC_PARAMETER}));
+        Key(Qt::Key_S, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_COUNT));
+        Key(Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
+        Key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(Focused(), ControlObjectName(IDCANCEL));
+        Key(Qt::Key_Return);
+    });
+    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);  // Cancel: no power curve
+}
+
+// No two controls of a dialog, nor two items of a menu, share a mnemonic; each label with one has
+// a field to reach, and each Model command has one.
+TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
+    SetModel();
+    RunPLevels();
+    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+        SCOPED_TRACE(id);
+        QStringList keys;
+        int labels = 0;
+        OnNextModal<QDialog>([&](QDialog* d) {
+            for (QWidget* w : d->findChildren<QWidget*>()) {
+                QString text;
+                if (auto* label = qobject_cast<QLabel*>(w)) {
+                    text = label->text();
+                    if (text.contains('&')) {
+                        ++labels;
+                        EXPECT_NE(qobject_cast<QLineEdit*>(label->buddy()), nullptr)
+                            << text.toStdString();
+                    }
+                } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                    text = button->text();
+                } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+                    text = frame->title();
+                }
+                const QKeySequence key = QKeySequence::mnemonic(text);
+                if (!key.isEmpty()) keys << key.toString();
+            }
+            d->reject();
+        });
+        Run(id);
+        EXPECT_EQ(labels, 2);
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+            << keys.join(" ").toStdString();
+    }
+    for (QAction* menu : Frame().menuBar()->actions()) {
+        SCOPED_TRACE(menu->text().toStdString());
+        QStringList keys;
+        for (QAction* item : menu->menu()->actions()) {
+            const QKeySequence key = QKeySequence::mnemonic(item->text());
+            if (!key.isEmpty()) keys << key.toString();
+        }
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+            << keys.join(" ").toStdString();
+    }
+    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS,
+                   ID_MODEL_POWERFROMP, ID_MODEL_LONG_PERIOD_SOURCE}) {
+        EXPECT_FALSE(QKeySequence::mnemonic(Frame().Action(id)->text()).isEmpty()) << id;
+    }
+}
+
+// The width a line edit has for its text, as it lays its text out when it paints: the style's
+// contents rectangle less the 2 pixels it keeps on each side and 1 for the caret.
+int TextRoom(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
 // Every text of a dialog shows whole: each label, radio button and frame title has the room it
-// asks for, no control covers another, what stands in a frame stays below its title and inside
-// its lines, and everything stays inside the dialog.
+// asks for, each number field room for its widest value, no control covers another, what stands in
+// a frame stays below its title and inside its lines, and everything stays inside the dialog.
 void ExpectEveryTextShows(QDialog* d) {
     const QList<QWidget*> controls =
         d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
@@ -375,6 +569,12 @@ void ExpectEveryTextShows(QDialog* d) {
         } else if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
             EXPECT_GE(w->width(), w->sizeHint().width());
             EXPECT_GE(w->height(), w->sizeHint().height());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // A number field shows its widest value unscrolled: the largest count, or a p as a
+            // report writes it.
+            const QFontMetrics metrics = edit->fontMetrics();
+            EXPECT_GE(TextRoom(edit), metrics.horizontalAdvance("10000000"));
+            EXPECT_GE(TextRoom(edit), metrics.horizontalAdvance("0.123456"));
         }
         for (QWidget* other : controls) {
             if (other == w || !other->geometry().intersects(w->geometry())) continue;
@@ -396,7 +596,7 @@ TEST_F(AppTest, DialogTextsShowWholeInEveryFont) {
     RunPLevels();
     const QFont original = QApplication::font();
     const QFont fonts[] = {original, QFont("DejaVu Serif", 9), QFont("Liberation Serif", 11),
-                           QFont("DejaVu Sans", 15)};
+                           QFont("DejaVu Serif", 14), QFont("DejaVu Sans", 15)};
     for (const QFont& font : fonts) {
         QApplication::setFont(font);
         for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP, ID_APP_ABOUT}) {

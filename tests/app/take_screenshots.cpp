@@ -2,6 +2,10 @@
 // scripts/screenshots.sh): the start, the three pages, the Model menu, the model dialog refusing
 // a value and the progress of a long study. Writes PNG files into the folder given, and with a
 // second argument prints the power page to that PDF file.
+//
+// With --dialogs FOLDER [FONT] it takes instead each parameter dialog as it opens and again
+// holding its widest values, for a look at their layout under the scale at hand and the desktop's
+// font or FONT ("DejaVu Serif,14"); not for docs/.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,6 +64,35 @@ void Command(int id, std::vector<std::pair<int, QString>> fields) {
     WaitIdle();
 }
 
+// Each parameter dialog as it opens (dialog-NAME.png) and holding its widest values
+// (dialog-NAME-widest.png).
+void ShootDialogs() {
+    Command(ID_MODEL_PARAMETERS, {{IDC_PARAMETER, "0.3"}, {IDC_SAMPLE_SIZE, "100"}});
+    Command(ID_MODEL_PLEVELS, {{IDC_PARAMETER, "0.3"}, {IDC_COUNT, "100"}});
+    struct Shot {
+        int command;
+        const char* name;
+        int countField;
+    };
+    for (const Shot& shot : {Shot{ID_MODEL_PARAMETERS, "model", IDC_SAMPLE_SIZE},
+                             Shot{ID_MODEL_PLEVELS, "plevels", IDC_COUNT},
+                             Shot{ID_MODEL_POWERFROMP, "power", IDC_COUNT}}) {
+        OnNextModal<QDialog>([shot](QDialog* d) {
+            d->activateWindow();  // without a window manager nothing activates it
+            Settle();
+            const QDir folder(g_folder);
+            d->grab().save(folder.filePath(QString("dialog-%1.png").arg(shot.name)));
+            Type(d, IDC_PARAMETER, "0.123456");
+            Type(d, shot.countField, "10000001");
+            Settle();
+            d->grab().save(folder.filePath(QString("dialog-%1-widest.png").arg(shot.name)));
+            d->reject();
+        });
+        g_app->Frame().OnCommand(shot.command);
+        WaitIdle();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +101,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication qtApp(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const bool dialogs = argc > 1 && QString(argv[1]) == "--dialogs";
+    const int folderArg = dialogs ? 2 : 1;
+    g_folder = argc > folderArg ? QString::fromLocal8Bit(argv[folderArg]) : QDir::currentPath();
     CSivrakApp app;
     g_app = &app;
     CSivrakApp::CommandLine commandLine;
@@ -77,6 +112,15 @@ int main(int argc, char** argv) {
     if (!app.InitInstance(commandLine)) return 1;
     app.Frame().move(20, 20);
     Settle(800);
+    if (dialogs) {
+        if (argc > folderArg + 1) {
+            QFont font;
+            font.fromString(QString::fromLocal8Bit(argv[folderArg + 1]));
+            QApplication::setFont(font);
+        }
+        ShootDialogs();
+        return 0;
+    }
     Shoot("start");
 
     // The model dialog refusing a parameter above 1.

@@ -58,17 +58,19 @@ TEST(DialogTemplateTest, ModelDialogMatchesItsLayout) {
     EXPECT_EQ(t->caption, "Parameters of distribution");
     EXPECT_EQ(t->width, 210);
     EXPECT_EQ(t->height, 122);
+    // In reading order, OK and Cancel last: the order is the tab order. Each label stands
+    // before the field its mnemonic reaches.
     const ControlTemplate expected[] = {
-        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, false},
-        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
-        {CTL_RADIO, 1000, "Bernully", 25, 23, 38, 15, true},
-        {CTL_RADIO, 1001, "Exponential", 89, 25, 53, 10, false},
-        {CTL_EDIT, 1002, "", 159, 44, 36, 14, false},
-        {CTL_LABEL, -1, "Geometric distribution with parameter:", 23, 47, 124, 8, true},
         {CTL_GROUPBOX, -1, "Model parameters", 7, 7, 196, 58, false},
         {CTL_GROUPBOX, -1, "Method of modeling", 19, 16, 176, 24, false},
-        {CTL_LABEL, -1, "Sample size:", 23, 75, 40, 8, true},
-        {CTL_EDIT, 1004, "", 71, 72, 36, 14, false},
+        {CTL_RADIO, 1000, "&Bernully", 25, 23, 38, 15, true},
+        {CTL_RADIO, 1001, "&Exponential", 89, 25, 53, 10, false},
+        {CTL_LABEL, -1, "Geometric distribution with &parameter:", 23, 47, 124, 8, true},
+        {CTL_EDIT, 1002, "", 151, 44, 44, 14, false},
+        {CTL_LABEL, -1, "&Sample size:", 23, 75, 40, 8, true},
+        {CTL_EDIT, 1004, "", 71, 72, 44, 14, false},
+        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, true},
+        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
     };
     ASSERT_EQ(t->controls.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -93,7 +95,7 @@ TEST(DialogTemplateTest, OtherDialogsAndUnknownIds) {
     EXPECT_EQ(power->caption, "Dialog");
     std::vector<int> ids;
     for (const ControlTemplate& c : power->controls) ids.push_back(c.id);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 1007, 1002, 1008, 1003}));
+    EXPECT_EQ(ids, (std::vector<int>{1007, 1002, 1008, 1003, 1, 2}));
     EXPECT_EQ(FindDialogTemplate(IDR_MAINFRAME), nullptr);
 }
 
@@ -170,8 +172,9 @@ TEST(ParameterDialogTest, ModelDialogFieldRules) {
     const ModelCase cases[] = {
         {"1", "100", 1.0, 100, 0, ""},
         {"0.0001", "1", 1e-4, 1, 0, ""},
-        {"0.3xyz", "12abc", 0.3, 12, 0, ""},
+        // Blanks around a number are no part of it.
         {"  1e-1", " +10000000", 0.1, 10000000, 0, ""},
+        {" 0.3 ", " 12 ", 0.3, 12, 0, ""},
         {"0", "100", 0, 0, IDC_PARAMETER, kModelP},
         {"0.00009", "100", 0, 0, IDC_PARAMETER, kModelP},
         {"1.0000001", "100", 0, 0, IDC_PARAMETER, kModelP},
@@ -183,6 +186,14 @@ TEST(ParameterDialogTest, ModelDialogFieldRules) {
         {"0.5", "0", 0, 0, IDC_SAMPLE_SIZE, kCount},
         {"0.5", "-5", 0, 0, IDC_SAMPLE_SIZE, kCount},
         {"0.5", "10000001", 0, 0, IDC_SAMPLE_SIZE, kCount},
+        // Text after the number makes the field no number at all, where "%lf" and "%d" would
+        // take the leading part: 1e9 read as 1, 5 0 as 5.
+        {"0.3xyz", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"0.3 0.4", "100", 0, 0, IDC_PARAMETER, kNumber},
+        {"0.5", "1e9", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "12abc", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "5 0", 0, 0, IDC_SAMPLE_SIZE, kInteger},
+        {"0.5", "100.0", 0, 0, IDC_SAMPLE_SIZE, kInteger},
         // The first failing field is the only one reported.
         {"2", "abc", 0, 0, IDC_PARAMETER, kModelP},
         {"abc", "0", 0, 0, IDC_PARAMETER, kNumber},
@@ -235,7 +246,6 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
     const LevelCase cases[] = {
         {"0", "1", 0, "", 0.0, 1},
         {"1", "10000000", 0, "", 1.0, 10000000},
-        {"0.3xyz", "12abc", 0, "", 0.3, 12},
         {"\t0.05 ", "  7 ", 0, "", 0.05, 7},
         {"1e-999", "100", 0, "", 0.0, 100},
         {"1.0000001", "100", IDC_PARAMETER, kNumberIn01},
@@ -246,9 +256,13 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
         {"", "100", IDC_PARAMETER, kNumber},
         {"   ", "100", IDC_PARAMETER, kNumber},
         {"-", "100", IDC_PARAMETER, kNumber},
+        {"0.3xyz", "100", IDC_PARAMETER, kNumber},
         {"0.5", "", IDC_COUNT, kInteger},
         {"0.5", "abc", IDC_COUNT, kInteger},
         {"0.5", "-", IDC_COUNT, kInteger},
+        {"0.5", "12abc", IDC_COUNT, kInteger},
+        {"0.5", "1e4", IDC_COUNT, kInteger},
+        {"0.5", "1.5", IDC_COUNT, kInteger},
         {"0.5", "99999999999", IDC_COUNT, kInteger},
         {"0.5", "-99999999999", IDC_COUNT, kInteger},
         {"0.5", "2147483648", IDC_COUNT, kInteger},
@@ -257,7 +271,6 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
         {"0.5", "-5", IDC_COUNT, kCount},
         {"0.5", "10000001", IDC_COUNT, kCount},
         {"0.5", "2147483647", IDC_COUNT, kCount},
-        {"0.5", "1.5", 0, "", 0.5, 1},
         {"1.5", "abc", IDC_PARAMETER, kNumberIn01},
     };
     for (const LevelCase& c : cases) {
