@@ -51,3 +51,22 @@ CPowerDlg::~CPowerDlg() = default;
 void CPowerDlg::DoDataExchange(CDataExchange* pDX) {
     ExchangeLevelAndCount(pDX, m_alpha, m_sampleSize, kMaxSampleSize);
 }
+
+CSweepDlg::CSweepDlg(void* parent)
+    : CDialog(*FindDialogTemplate(IDD_SWEEPDLG), parent), m_repeats(1000), m_rule(0) {}
+
+CSweepDlg::~CSweepDlg() = default;
+
+void CSweepDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_TextList(pDX, IDC_TRUE_PS, m_truePs);
+    DDV_MinMaxDoubles(pDX, m_truePs, kMinModelP, 1.0);
+    DDX_TextList(pDX, IDC_HYPOTHESES, m_hypotheses);
+    DDV_MinMaxDoubles(pDX, m_hypotheses, 0.0, 1.0);
+    DDX_TextList(pDX, IDC_SAMPLE_SIZES, m_sampleSizes);
+    DDV_MinMaxInts(pDX, m_sampleSizes, 1, kMaxSampleSize);
+    DDX_TextList(pDX, IDC_LEVELS, m_alphas);
+    DDV_MinMaxDoubles(pDX, m_alphas, 0.0, 1.0);
+    DDX_Text(pDX, IDC_REPETITIONS, m_repeats);
+    DDV_MinMaxInt(pDX, m_repeats, 1, kMaxRepeats);
+    DDX_Radio(pDX, IDC_UNTESTABLE_REJECT, m_rule);
+}

@@ -143,6 +143,7 @@ bool CSivrakDoc::OnCmdMsg(unsigned id, CCmdUI* pUI) {
                 {ID_MODEL_PLEVELS, &CSivrakDoc::OnModelPLevels, &CSivrakDoc::OnUpdateModelPLevels},
                 {ID_MODEL_POWERFROMP, &CSivrakDoc::OnModelPowerFromP,
                  &CSivrakDoc::OnUpdateModelPowerFromP},
+                {ID_MODEL_SWEEP, &CSivrakDoc::OnModelSweep, &CSivrakDoc::OnUpdateModelSweep},
                 {ID_FILE_NEW, nullptr, &CSivrakDoc::OnUpdateFileNew},
             },
             id, pUI);

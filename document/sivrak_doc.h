@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/sweep_table.h"
 #include "numerics/chisquare.h"
@@ -32,6 +33,16 @@ struct SingleTestResult {
 struct UniformFit {
     double distance = 0.0;
     double pValue = 1.0;
+};
+
+// The lists the last power sweep of the window asked for, offered again by its dialog.
+struct SweepChoice {
+    std::vector<double> truePs;  // none: the model's p, whatever it is when the dialog opens
+    std::vector<double> hypotheses{0.3, 0.4, 0.6, 0.7};
+    std::vector<int> sampleSizes{25, 50, 100, 200, 400};
+    std::vector<double> alphas{0.05};
+    int repeats = 1000;
+    UntestableRule rule = UntestableRule::kReject;
 };
 
 class CSivrakDoc : public CDocument {
@@ -77,9 +88,13 @@ class CSivrakDoc : public CDocument {
     void OnModelGenerateSample();
     void OnModelPLevels();
     void OnModelPowerFromP();
+    // The power against sample size: its lists from a dialog, then RunSweep; throws
+    // CExperimentCancelled when the user stops it.
+    void OnModelSweep();
     void OnUpdateModelGenerateSample(CCmdUI* pCmdUI);
     void OnUpdateModelPLevels(CCmdUI* pCmdUI);
     void OnUpdateModelPowerFromP(CCmdUI* pCmdUI);
+    void OnUpdateModelSweep(CCmdUI* pCmdUI);
     void OnUpdateFileNew(CCmdUI* pCmdUI);
 
     // The model every sample is drawn from: a BernullyGeom or an ExpGeom.
@@ -107,6 +122,8 @@ class CSivrakDoc : public CDocument {
     // (another experiment, new parameters, a report read). The report, the page's start and
     // the page's name stay those of the page beneath: a sweep's record is its table.
     std::optional<SweepTable> m_sweep;
+    // What the window's sweep asked for last, offered again the next time.
+    SweepChoice m_sweepChoice;
     // Rejections at each hypothesised parameter of the power grid (GRID_POINTS entries).
     std::unique_ptr<int[]> m_power;
     // The repetitions m_power was counted over: its fractions divide by this, since a later

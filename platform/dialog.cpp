@@ -1,5 +1,7 @@
 #include "platform/dialog.h"
 
+#include <algorithm>
+
 #include "platform/text_scan.h"
 
 namespace {
@@ -15,6 +17,37 @@ std::string FillBounds(std::string message, const std::string& low, const std::s
     message.replace(message.find("%1"), 2, low);
     message.replace(message.find("%2"), 2, high);
     return message;
+}
+
+// The values of a list field, each read by `scan`; false when the field or an item is empty or
+// an item is no value.
+template <class T, class Scan>
+bool ScanList(const std::string& text, std::vector<T>& values, Scan scan) {
+    std::vector<T> read;
+    for (const std::string& item : SplitAt(text, ',')) {
+        T value{};
+        if (!scan(item.c_str(), value)) return false;
+        read.push_back(value);
+    }
+    values = std::move(read);
+    return true;
+}
+
+template <class T, class Format>
+std::string JoinList(const std::vector<T>& values, Format format) {
+    std::string text;
+    for (const T& value : values) {
+        if (!text.empty()) text += ", ";
+        text += format(value);
+    }
+    return text;
+}
+
+template <class T>
+void FailOnRepeat(CDataExchange* pDX, const std::vector<T>& values) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (std::find(values.begin(), it, *it) != it) pDX->Fail("Please enter each value once.");
+    }
 }
 
 }  // namespace
@@ -108,6 +141,37 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max) {
         pDX->Fail(FillBounds("Please enter an integer between %1 and %2.", std::to_string(min),
                              std::to_string(max)));
     }
+}
+
+void DDX_TextList(CDataExchange* pDX, int id, std::vector<double>& values) {
+    pDX->PrepareCtrl(id);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->Controls().SetText(id, JoinList(values, FormatDouble15));
+    } else if (!ScanList(pDX->Controls().Text(id), values, ScanFieldDouble)) {
+        pDX->Fail("Please enter numbers separated by commas.");
+    }
+}
+
+void DDX_TextList(CDataExchange* pDX, int id, std::vector<int>& values) {
+    pDX->PrepareCtrl(id);
+    if (!pDX->m_bSaveAndValidate) {
+        pDX->Controls().SetText(id, JoinList(values, [](int v) { return std::to_string(v); }));
+    } else if (!ScanList(pDX->Controls().Text(id), values, ScanFieldInt)) {
+        pDX->Fail("Please enter integers separated by commas.");
+    }
+}
+
+void DDV_MinMaxDoubles(CDataExchange* pDX, const std::vector<double>& values, double min,
+                       double max) {
+    if (!pDX->m_bSaveAndValidate) return;
+    for (double value : values) DDV_MinMaxDouble(pDX, value, min, max);
+    FailOnRepeat(pDX, values);
+}
+
+void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min, int max) {
+    if (!pDX->m_bSaveAndValidate) return;
+    for (int value : values) DDV_MinMaxInt(pDX, value, min, max);
+    FailOnRepeat(pDX, values);
 }
 
 DialogRunner* SetDialogRunner(DialogRunner* runner) {

@@ -83,6 +83,19 @@ void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double min, doubl
 // Likewise for integers: "Please enter an integer between %1 and %2." (bounds by "%d").
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int min, int max);
 
+// Lists of values in one field, separated by commas: into the control each value as DDX_Text
+// writes it, joined by ", "; out of it each item read as DDX_Text reads a whole field, blanks
+// around it allowed. An empty field or item, or an item that is no number: "Please enter numbers
+// separated by commas." (for integers: "Please enter integers separated by commas.").
+void DDX_TextList(CDataExchange* pDX, int id, std::vector<double>& values);
+void DDX_TextList(CDataExchange* pDX, int id, std::vector<int>& values);
+// Out of the controls only, for the list last exchanged: a value outside [min, max] fails as
+// DDV_MinMaxDouble and DDV_MinMaxInt fail; a value given twice, with "Please enter each value
+// once."
+void DDV_MinMaxDoubles(CDataExchange* pDX, const std::vector<double>& values, double min,
+                       double max);
+void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min, int max);
+
 class CDialog;
 
 // Runs a dialog modally for a front end; returns IDOK or IDCANCEL.

@@ -73,6 +73,39 @@ const DialogTemplate& PowerDialog() {
     return t;
 }
 
+// The power against sample size: lists of true p, p0, n and levels, the repetitions of each
+// combination, and what the power makes of a sample left with a single group.
+const DialogTemplate& SweepDialog() {
+    constexpr int kList = 170;  // a list field: some 30 characters in view
+    static const DialogTemplate t{
+        IDD_SWEEPDLG,
+        "Power against Sample Size",
+        262,
+        180,
+        {
+            {CTL_LABEL, IDC_STATIC, "Lists: values separated by commas, as 50, 100, 200", 7, 7, 200,
+             8, kGroup},
+            {CTL_LABEL, IDC_STATIC, "&True p:", 7, 25, 70, 8, kGroup},
+            {CTL_EDIT, IDC_TRUE_PS, "", 82, 22, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Hypotheses p0:", 7, 43, 70, 8, kGroup},
+            {CTL_EDIT, IDC_HYPOTHESES, "", 82, 40, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "Sample si&zes:", 7, 61, 70, 8, kGroup},
+            {CTL_EDIT, IDC_SAMPLE_SIZES, "", 82, 58, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Levels:", 7, 79, 70, 8, kGroup},
+            {CTL_EDIT, IDC_LEVELS, "", 82, 76, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Repetitions:", 7, 97, 70, 8, kGroup},
+            {CTL_EDIT, IDC_REPETITIONS, "", 82, 94, kNumberWidth, 14, false},
+            {CTL_GROUPBOX, IDC_STATIC, "Samples left with a single group", 7, 114, 248, 38, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_REJECT, "Count as re&jections", 15, 125, 110, 10, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_ACCEPT, "Count as &acceptances", 135, 125, 110, 10, false},
+            {CTL_RADIO, IDC_UNTESTABLE_EXCLUDE, "Leave &out of the power", 15, 138, 110, 10, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 145, 159, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 205, 159, 50, 14, false},
+        },
+    };
+    return t;
+}
+
 // The About box.
 const DialogTemplate& AboutDialog() {
     static const DialogTemplate t{
@@ -98,6 +131,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
             return &AboutDialog();
         case IDD_MODELDLG:
             return &ModelDialog();
+        case IDD_SWEEPDLG:
+            return &SweepDialog();
         case IDD_PLEVELSDLG:
             return &PLevelsDialog();
         case IDD_POWERDLG:

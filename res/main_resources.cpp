@@ -16,6 +16,9 @@ const std::map<int, std::string>& StringTable() {
         {ID_MODEL_PLEVELS, "Draw p-levels\nPLevels"},
         {ID_MODEL_GENERATESAMPLE, "generate new sample and draw bar chart\nGenerate Sample"},
         {ID_MODEL_POWERFROMP, "Dependence power from parameter p\nPower from p"},
+        {ID_MODEL_SWEEP,
+         "Simulate the power against lists of true parameters, hypotheses, sample sizes and "
+         "levels\nPower against Sample Size"},
         {AFX_IDS_APP_TITLE, "Sivrak"},
         {AFX_IDS_IDLEMESSAGE, "Ready"},
         {ID_FILE_NEW, "Create a new document\nNew"},
@@ -110,6 +113,7 @@ const std::vector<MenuTemplate>& MainMenu() {
              {ID_MODEL_GENERATESAMPLE, "&Generate Sample"},
              {ID_MODEL_PLEVELS, "PL&evels"},
              {ID_MODEL_POWERFROMP, "Po&wer from p"},
+             {ID_MODEL_SWEEP, "Power against &Sample Size..."},
              {0, ""},
              {ID_MODEL_LONG_PERIOD_SOURCE, "&Long-Period Random Source"},
          }},

@@ -10,6 +10,7 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_MODELDLG = 130;
 inline constexpr int IDD_PLEVELSDLG = 132;
 inline constexpr int IDD_POWERDLG = 134;
+inline constexpr int IDD_SWEEPDLG = 136;
 
 // Labels and group boxes nobody refers to.
 inline constexpr int IDC_STATIC = -1;
@@ -26,6 +27,16 @@ inline constexpr int IDC_COUNT_LABEL = 1006;
 inline constexpr int IDC_LEVEL_LABEL = 1007;
 inline constexpr int IDC_SAMPLE_SIZE_LABEL = 1008;
 
+// The list fields of dialog 136, values separated by commas, and its untestable-sample rule.
+inline constexpr int IDC_TRUE_PS = 1009;
+inline constexpr int IDC_HYPOTHESES = 1010;
+inline constexpr int IDC_SAMPLE_SIZES = 1011;
+inline constexpr int IDC_LEVELS = 1012;
+inline constexpr int IDC_REPETITIONS = 1013;
+inline constexpr int IDC_UNTESTABLE_REJECT = 1014;  // first radio button of the rule group
+inline constexpr int IDC_UNTESTABLE_ACCEPT = 1015;
+inline constexpr int IDC_UNTESTABLE_EXCLUDE = 1016;
+
 inline constexpr int ID_MODEL_PARAMETERS = 32775;
 inline constexpr int ID_MODEL_PLEVELS = 32777;
 inline constexpr int ID_MODEL_GENERATESAMPLE = 32778;
@@ -37,6 +48,8 @@ inline constexpr int ID_VIEW_MONTE_CARLO_ERROR = 32790;
 inline constexpr int ID_MODEL_LONG_PERIOD_SOURCE = 32791;
 // File > Export...: the page as a picture or its numbers, in a file.
 inline constexpr int ID_FILE_EXPORT = 32792;
+// Model > Power against Sample Size...: the power over lists of true p, p0, n and levels.
+inline constexpr int ID_MODEL_SWEEP = 32793;
 
 inline constexpr int IDD_ABOUTBOX = 100;
 

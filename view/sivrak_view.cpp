@@ -180,8 +180,13 @@ class PageTextColumn {
     int Bottom() const {
         return m_rows.empty() ? m_client.top : m_rows.back().y + m_rows.back().extent.cy;
     }
+    // Bottom up: the header lines stand 14 apart in cells 15 high, and a cell drawn later
+    // paints its background over the one above; so it covers the empty top row of the cell
+    // below, not the descenders of the line above.
     void Draw() const {
-        for (const Row& row : m_rows) m_dc->TextOut(row.x, row.y, row.text);
+        for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row) {
+            m_dc->TextOut(row->x, row->y, row->text);
+        }
     }
     // The width a text may take: the page's less 10 units at either side.
     int Width() const { return m_client.Width() - 20; }

@@ -54,7 +54,7 @@ TEST_F(AppTest, StartsWithTitleReadyAndTheDocumentsEnabling) {
     EXPECT_EQ(Frame().IdleLabel()->text(), "Ready");
     for (int id : {ID_FILE_NEW, ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
                    ID_EDIT_PASTE, ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP,
-                   ID_NEXT_PANE, ID_PREV_PANE}) {
+                   ID_MODEL_SWEEP, ID_NEXT_PANE, ID_PREV_PANE}) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
     for (int id : {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
@@ -494,7 +494,9 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
 TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
     SetModel();
     RunPLevels();
-    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+    for (const auto& [id, fields] :
+         {std::pair{ID_MODEL_PARAMETERS, 2}, std::pair{ID_MODEL_PLEVELS, 2},
+          std::pair{ID_MODEL_POWERFROMP, 2}, std::pair{ID_MODEL_SWEEP, 5}}) {
         SCOPED_TRACE(id);
         QStringList keys;
         int labels = 0;
@@ -519,7 +521,7 @@ TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
             d->reject();
         });
         Run(id);
-        EXPECT_EQ(labels, 2);
+        EXPECT_EQ(labels, fields);
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
             << keys.join(" ").toStdString();
     }
@@ -534,7 +536,7 @@ TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
             << keys.join(" ").toStdString();
     }
     for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_GENERATESAMPLE, ID_MODEL_PLEVELS,
-                   ID_MODEL_POWERFROMP, ID_MODEL_LONG_PERIOD_SOURCE}) {
+                   ID_MODEL_POWERFROMP, ID_MODEL_SWEEP, ID_MODEL_LONG_PERIOD_SOURCE}) {
         EXPECT_FALSE(QKeySequence::mnemonic(Frame().Action(id)->text()).isEmpty()) << id;
     }
 }
@@ -599,7 +601,8 @@ TEST_F(AppTest, DialogTextsShowWholeInEveryFont) {
                            QFont("DejaVu Serif", 14), QFont("DejaVu Sans", 15)};
     for (const QFont& font : fonts) {
         QApplication::setFont(font);
-        for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP, ID_APP_ABOUT}) {
+        for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP, ID_MODEL_SWEEP,
+                       ID_APP_ABOUT}) {
             SCOPED_TRACE(font.toString().toStdString() + " " + std::to_string(id));
             bool shown = false;
             OnNextModal<QDialog>([&](QDialog* d) {

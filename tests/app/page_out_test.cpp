@@ -105,4 +105,41 @@ TEST_F(AppTest, CopyPutsThePictureAndItsNumbersOnTheClipboard) {
     EXPECT_EQ(data->text().toStdString(), csv);
 }
 
+// The power against sample size from the Model menu: its dialog, a run in the background as the
+// other experiments run, and its page out as any page goes out.
+TEST_F(AppTest, SweepRunsFromTheModelMenuAndGoesOutAsAnyPage) {
+    EXPECT_FALSE(Enabled(ID_MODEL_SWEEP));
+    SetModel("0.4", "50", 1);
+    ASSERT_TRUE(Enabled(ID_MODEL_SWEEP));
+    QString truePs;
+    OnNextModal<QDialog>([&](QDialog* d) {
+        truePs = Edit(d, IDC_TRUE_PS)->text();
+        Edit(d, IDC_HYPOTHESES)->setText("0.3");
+        Edit(d, IDC_SAMPLE_SIZES)->setText("20, 40");
+        Edit(d, IDC_LEVELS)->setText("0.05");
+        Edit(d, IDC_REPETITIONS)->setText("200");
+        d->findChild<QRadioButton*>(ControlObjectName(IDC_UNTESTABLE_EXCLUDE))->setChecked(true);
+        Press(d, IDOK);
+    });
+    Run(ID_MODEL_SWEEP);
+    EXPECT_EQ(truePs, "0.4");
+    ASSERT_TRUE(Doc().m_sweep.has_value());
+    EXPECT_EQ(Doc().m_sweep->rows.size(), 2u);
+    EXPECT_TRUE(Enabled(ID_FILE_EXPORT));
+    EXPECT_TRUE(Enabled(ID_EDIT_COPY));
+
+    exportName = dir.filePath("sweep.csv");
+    Frame().OnCommand(ID_FILE_EXPORT);
+    const std::string csv = Bytes(exportName).toStdString();
+    EXPECT_EQ(csv.rfind("p,method,n,p0,alpha,", 0), 0u) << csv;
+    EXPECT_NE(csv.find("0.4,exponential,40,0.3,0.05,200,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",exclude,5\n"), std::string::npos) << csv;
+    Frame().OnCommand(ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->text().toStdString(), csv);
+
+    // The next page takes its place.
+    Run(ID_MODEL_GENERATESAMPLE);
+    EXPECT_FALSE(Doc().m_sweep.has_value());
+}
+
 }  // namespace

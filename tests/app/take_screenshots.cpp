@@ -1,7 +1,7 @@
 // Takes the README's pictures of the real window on an X server (run it under xvfb-run, see
-// scripts/screenshots.sh): the start, the three pages, the Model menu, the model dialog refusing
-// a value and the progress of a long study. Writes PNG files into the folder given, and with a
-// second argument prints the power page to that PDF file.
+// scripts/screenshots.sh): the start, the three pages, the sweep's dialog and page, the Model
+// menu, the model dialog refusing a value and the progress of a long study. Writes PNG files into
+// the folder given, and with a second argument prints the power page to that PDF file.
 //
 // With --dialogs FOLDER [FONT] it takes instead each parameter dialog as it opens and again
 // holding its widest values, for a look at their layout under the scale at hand and the desktop's
@@ -76,13 +76,14 @@ void ShootDialogs() {
     };
     for (const Shot& shot : {Shot{ID_MODEL_PARAMETERS, "model", IDC_SAMPLE_SIZE},
                              Shot{ID_MODEL_PLEVELS, "plevels", IDC_COUNT},
-                             Shot{ID_MODEL_POWERFROMP, "power", IDC_COUNT}}) {
+                             Shot{ID_MODEL_POWERFROMP, "power", IDC_COUNT},
+                             Shot{ID_MODEL_SWEEP, "sweep", IDC_REPETITIONS}}) {
         OnNextModal<QDialog>([shot](QDialog* d) {
             d->activateWindow();  // without a window manager nothing activates it
             Settle();
             const QDir folder(g_folder);
             d->grab().save(folder.filePath(QString("dialog-%1.png").arg(shot.name)));
-            Type(d, IDC_PARAMETER, "0.123456");
+            Type(d, shot.command == ID_MODEL_SWEEP ? IDC_TRUE_PS : IDC_PARAMETER, "0.123456");
             Type(d, shot.countField, "10000001");
             Settle();
             d->grab().save(folder.filePath(QString("dialog-%1-widest.png").arg(shot.name)));
@@ -147,6 +148,18 @@ int main(int argc, char** argv) {
     Shoot("window-plevels");
     Command(ID_MODEL_POWERFROMP, {{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "100"}});
     Shoot("window-power");
+    // The power against sample size: its dialog over the window, then its page.
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->move(d->x(), g_app->Frame().y() + 60);
+        Type(d, IDC_HYPOTHESES, "0.1, 0.2, 0.4, 0.5");
+        Type(d, IDC_SAMPLE_SIZES, "25, 50, 100, 200, 400");
+        Type(d, IDC_LEVELS, "0.01, 0.05");
+        Shoot("sweep-dialog");
+        Press(d, IDOK);
+    });
+    app.Frame().OnCommand(ID_MODEL_SWEEP);
+    WaitIdle();
+    Shoot("window-sweep");
     // The Model menu with the long-period source chosen.
     app.Frame().OnCommand(ID_MODEL_LONG_PERIOD_SOURCE);
     for (QAction* item : app.Frame().menuBar()->actions()) {

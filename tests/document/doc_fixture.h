@@ -15,11 +15,13 @@
 #include "platform/message_box.h"
 #include "res/resource.h"
 
-// One answer to a dialog: the texts typed (by control id), the method chosen, OK or Cancel.
+// One answer to a dialog: the texts typed (by control id), the method chosen, OK or Cancel,
+// and the positions chosen in other radio groups (by the group's first id).
 struct Answer {
     std::vector<std::pair<int, std::string>> typed;
     std::optional<int> method;
     bool ok = true;
+    std::vector<std::pair<int, int>> radios;
 };
 
 // What a dialog showed when it opened.
@@ -40,6 +42,9 @@ class ScriptedDialogs : public DialogRunner {
         if (!answer.ok) return IDCANCEL;
         for (const auto& [id, text] : answer.typed) dialog.Controls().SetText(id, text);
         if (answer.method) dialog.Controls().SetRadioPosition(IDC_BERNULLY, *answer.method);
+        for (const auto& [group, position] : answer.radios) {
+            dialog.Controls().SetRadioPosition(group, position);
+        }
         if (!dialog.UpdateData(true)) {
             ADD_FAILURE() << "dialog refused: " << dialog.LastFailure().message;
             return IDCANCEL;

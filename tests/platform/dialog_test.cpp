@@ -301,3 +301,71 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
 }
 
 }  // namespace
+
+// The sweep's list fields: every item read whole as a single field is, each value once, each in
+// its range; the first failing field is reported. Into the controls the lists read back as given.
+TEST(ParameterDialogTest, SweepDialogListRules) {
+    const char kNumbers[] = "Please enter numbers separated by commas.";
+    const char kIntegers[] = "Please enter integers separated by commas.";
+    const char kOnce[] = "Please enter each value once.";
+    struct ListCase {
+        std::string truePs, p0s, sizes, alphas, repeats;
+        int failedControl;  // 0: passes
+        const char* message;
+    };
+    const ListCase cases[] = {
+        {"0.4", "0.3", "50", "0.05", "100", 0, ""},
+        {" 0.4 ,0.5", "0,1", " 1 , 10000000 ", "0, 0.01,1", "1", 0, ""},
+        {"", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
+        {"0.4,", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
+        {"0.4;0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
+        {"0.4 0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
+        {"0.00009", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kModelP},
+        {"0.4, 0.4", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kOnce},
+        {"0.4", "0.3,,0.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumbers},
+        {"0.4", "0.3, 1.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumberIn01},
+        {"0.4", "0.3, 3e-1", "50", "0.05", "100", IDC_HYPOTHESES, kOnce},
+        {"0.4", "0.3", "50, 1e3", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
+        {"0.4", "0.3", "50, 100.5", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
+        {"0.4", "0.3", "0, 50", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
+        {"0.4", "0.3", "50, 10000001", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
+        {"0.4", "0.3", "50, 050", "0.05", "100", IDC_SAMPLE_SIZES, kOnce},
+        {"0.4", "0.3", "50", "-0.05", "100", IDC_LEVELS, kNumberIn01},
+        {"0.4", "0.3", "50", "0.05", "1e4", IDC_REPETITIONS, kInteger},
+        {"0.4", "0.3", "50", "0.05", "0", IDC_REPETITIONS, kCount},
+        {"0.4", "abc", "0", "0.05", "100", IDC_HYPOTHESES, kNumbers},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.truePs + " | " + c.p0s + " | " + c.sizes + " | " + c.alphas + " | " +
+                     c.repeats);
+        ScriptedRunner runner;
+        runner.typed = {{IDC_TRUE_PS, c.truePs},
+                        {IDC_HYPOTHESES, c.p0s},
+                        {IDC_SAMPLE_SIZES, c.sizes},
+                        {IDC_LEVELS, c.alphas},
+                        {IDC_REPETITIONS, c.repeats}};
+        CSweepDlg dlg;
+        const int result = dlg.DoModal();
+        if (c.failedControl == 0) {
+            EXPECT_EQ(result, IDOK) << runner.failure.message;
+        } else {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_EQ(runner.failure.controlId, c.failedControl);
+            EXPECT_EQ(runner.failure.message, c.message);
+        }
+    }
+
+    ScriptedRunner runner;
+    runner.typed = {{IDC_TRUE_PS, " 0.4 ,0.123456789012345"}, {IDC_SAMPLE_SIZES, "1, 10000000"}};
+    CSweepDlg dlg;
+    dlg.m_hypotheses = {0.3, 0.45};
+    dlg.m_alphas = {0.05};
+    dlg.m_rule = 2;
+    ASSERT_EQ(dlg.DoModal(), IDOK) << runner.failure.message;
+    EXPECT_EQ(runner.shown.Text(IDC_HYPOTHESES), "0.3, 0.45");
+    EXPECT_EQ(runner.shown.RadioPosition(IDC_UNTESTABLE_REJECT), 2);
+    EXPECT_EQ(dlg.m_truePs, (std::vector<double>{0.4, 0.123456789012345}));
+    EXPECT_EQ(dlg.m_sampleSizes, (std::vector<int>{1, 10000000}));
+    EXPECT_EQ(dlg.m_hypotheses, (std::vector<double>{0.3, 0.45}));
+    EXPECT_EQ(dlg.m_rule, 2);
+}

@@ -3,6 +3,7 @@
 // the pages that lack what they need drawing their header alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,14 @@ struct ViewTest : testing::Test {
             EXPECT_EQ(c.font.lfFaceName, "Arial");
             texts.push_back({c.x(), c.y(), c.text});
         }
+        // The page draws its column of texts first, bottom up (so that no cell covers the
+        // descenders of the line above); the tests read it top down.
+        std::size_t column = texts.empty() ? 0 : 1;
+        while (column < texts.size() && texts[column].x == texts[0].x &&
+               texts[column].y < texts[column - 1].y) {
+            ++column;
+        }
+        std::reverse(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(column));
         return texts;
     }
     std::vector<CPoint> CurvePoints(COLORREF color, int width) const {
@@ -314,9 +323,12 @@ TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
     EXPECT_TRUE(polygonsWhen(false).empty());
     auto band = polygonsWhen(true);
     ASSERT_EQ(band.size(), 1u);
-    EXPECT_EQ(dc->Of(Op::TextOut).back().text,
-              "Shaded: 95% Wilson confidence interval of each power");
-    EXPECT_EQ(dc->Of(Op::TextOut).back().y(), 65);
+    const auto outs = dc->Of(Op::TextOut);
+    const auto shaded = std::find_if(outs.begin(), outs.end(), [](const auto& c) {
+        return c.text == "Shaded: 95% Wilson confidence interval of each power";
+    });
+    ASSERT_NE(shaded, outs.end());
+    EXPECT_EQ(shaded->y(), 65);
     // The line ends at 80: plot (0, 75, 760, 600), x0 = 30, y0 = 585, H = 490. Wilson's
     // interval of 50 in 100 is 0.403832 to 0.596168: 198 and 292 units above the axis.
     const auto& points = band[0].points;
