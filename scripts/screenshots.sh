@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the window on a virtual X server: docs/start.png, the three
-# pages, the model dialog refusing a value and the progress of a long study.
+# pages, the sweep's dialog and page, the Model menu, the model dialog refusing a value and the
+# progress of a long study.
 # Needs xvfb and xauth (apt-get install xvfb xauth); build the tests first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

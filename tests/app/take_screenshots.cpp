@@ -148,18 +148,6 @@ int main(int argc, char** argv) {
     Shoot("window-plevels");
     Command(ID_MODEL_POWERFROMP, {{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "100"}});
     Shoot("window-power");
-    // The power against sample size: its dialog over the window, then its page.
-    OnNextModal<QDialog>([](QDialog* d) {
-        d->move(d->x(), g_app->Frame().y() + 60);
-        Type(d, IDC_HYPOTHESES, "0.1, 0.2, 0.4, 0.5");
-        Type(d, IDC_SAMPLE_SIZES, "25, 50, 100, 200, 400");
-        Type(d, IDC_LEVELS, "0.01, 0.05");
-        Shoot("sweep-dialog");
-        Press(d, IDOK);
-    });
-    app.Frame().OnCommand(ID_MODEL_SWEEP);
-    WaitIdle();
-    Shoot("window-sweep");
     // The Model menu with the long-period source chosen.
     app.Frame().OnCommand(ID_MODEL_LONG_PERIOD_SOURCE);
     for (QAction* item : app.Frame().menuBar()->actions()) {
@@ -177,6 +165,19 @@ int main(int argc, char** argv) {
         printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
         app.Frame().PrintPage(printer);
     }
+
+    // The power against sample size: its dialog over the window, then its page.
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->move(d->x(), g_app->Frame().y() + 60);
+        Type(d, IDC_HYPOTHESES, "0.1, 0.2, 0.4, 0.5");
+        Type(d, IDC_SAMPLE_SIZES, "25, 50, 100, 200, 400");
+        Type(d, IDC_LEVELS, "0.01, 0.05");
+        Shoot("sweep-dialog");
+        Press(d, IDOK);
+    });
+    app.Frame().OnCommand(ID_MODEL_SWEEP);
+    WaitIdle();
+    Shoot("window-sweep");
 
     // A long study: ten million p-levels of samples of 100.
     OnNextModal<QDialog>([](QDialog* d) {
