@@ -13,11 +13,11 @@
 namespace {
 
 // The values the steps share.
-const ValueForm kP0{"P0", Word::kNumber, 0.0, 1.0, IDC_PARAMETER};
+const ValueForm kP0{"P0", Word::kNumber, kMinProbability, kMaxProbability, IDC_PARAMETER};
 const ValueForm kCount{"COUNT", Word::kInteger, 1.0, kMaxRepeats, IDC_COUNT};
-const ValueForm kP0s{"P0S", Word::kNumbers, 0.0, 1.0};
+const ValueForm kP0s{"P0S", Word::kNumbers, kMinProbability, kMaxProbability};
 const ValueForm kNs{"NS", Word::kIntegers, 1.0, kMaxSampleSize};
-const ValueForm kAlphas{"ALPHAS", Word::kNumbers, 0.0, 1.0};
+const ValueForm kAlphas{"ALPHAS", Word::kNumbers, kMinProbability, kMaxProbability};
 const ValueForm kReps{"REPS", Word::kInteger, 1.0, kMaxRepeats};
 const ValueForm kFile{"FILE", Word::kAny};
 
@@ -30,7 +30,7 @@ const std::vector<StepForm>& StepForms() {
     static const std::vector<StepForm> forms = {
         {"parameters",
          {{"METHOD", Word::kAny, 0.0, 0.0, IDC_BERNULLY},
-          {"P", Word::kNumber, kMinModelP, 1.0, IDC_PARAMETER},
+          {"P", Word::kNumber, kMinModelP, kMaxModelP, IDC_PARAMETER},
           {"N", Word::kInteger, 1.0, kMaxSampleSize, IDC_SAMPLE_SIZE}},
          "set the model: METHOD bernully (or bernoulli: trial by trial)\n"
          "or exponential, the geometric parameter P (0.0001 to 1) and the\n"
@@ -54,7 +54,7 @@ const std::vector<StepForm>& StepForms() {
          nullptr,
          RunPLevels},
         {"power",
-         {{"ALPHA", Word::kNumber, 0.0, 1.0, IDC_PARAMETER},
+         {{"ALPHA", Word::kNumber, kMinProbability, kMaxProbability, IDC_PARAMETER},
           {"N", Word::kInteger, 1.0, kMaxSampleSize, IDC_COUNT}},
          "the power curve at level ALPHA with samples of size N, over\n"
          "p0 = 0, 0.05, ..., 1, each from COUNT samples of the last plevels",
@@ -78,7 +78,7 @@ const std::vector<StepForm>& StepForms() {
          CheckSweep,
          RunSweep},
         {"sweep-p",
-         {{"PS", Word::kNumbers, kMinModelP, 1.0}, kP0s, kNs, kAlphas, kReps},
+         {{"PS", Word::kNumbers, kMinModelP, kMaxModelP}, kP0s, kNs, kAlphas, kReps},
          "the sweep over a list of true p as well: the model's method with\n"
          "each p of PS (0.0001 to 1) in turn; rows by p, n, p0 and alpha",
          Needs::kModel,

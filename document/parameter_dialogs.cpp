@@ -1,5 +1,6 @@
 #include "document/parameter_dialogs.h"
 
+#include "numerics/chisquare.h"
 #include "numerics/variates.h"
 #include "res/resource.h"
 
@@ -10,7 +11,7 @@ namespace {
 // the experiments away from counts they cannot run.
 void ExchangeLevelAndCount(CDataExchange* pDX, double& level, int& count, int maxCount) {
     DDX_Text(pDX, IDC_PARAMETER, level);
-    DDV_MinMaxDouble(pDX, level, 0.0, 1.0);
+    DDV_MinMaxDouble(pDX, level, kMinProbability, kMaxProbability);
     DDX_Text(pDX, IDC_COUNT, count);
     DDV_MinMaxInt(pDX, count, 1, maxCount);
 }
@@ -29,7 +30,7 @@ void CModelDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Radio(pDX, IDC_BERNULLY, m_method);
     DDX_Text(pDX, IDC_PARAMETER, m_p);
     // Below kMinModelP the variates stop being practical to draw and tabulate (variates.h).
-    DDV_MinMaxDouble(pDX, m_p, kMinModelP, 1.0);
+    DDV_MinMaxDouble(pDX, m_p, kMinModelP, kMaxModelP);
     DDX_Text(pDX, IDC_SAMPLE_SIZE, m_sampleSize);
     DDV_MinMaxInt(pDX, m_sampleSize, 1, kMaxSampleSize);
 }
@@ -44,7 +45,9 @@ void CPLevelsDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 CPowerDlg::CPowerDlg(void* parent)
-    : CDialog(*FindDialogTemplate(IDD_POWERDLG), parent), m_alpha(0.05), m_sampleSize(100) {}
+    : CDialog(*FindDialogTemplate(IDD_POWERDLG), parent),
+      m_alpha(kDefaultLevel),
+      m_sampleSize(100) {}
 
 CPowerDlg::~CPowerDlg() = default;
 
@@ -59,13 +62,13 @@ CSweepDlg::~CSweepDlg() = default;
 
 void CSweepDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_TextList(pDX, IDC_TRUE_PS, m_truePs);
-    DDV_MinMaxDoubles(pDX, m_truePs, kMinModelP, 1.0);
+    DDV_MinMaxDoubles(pDX, m_truePs, kMinModelP, kMaxModelP);
     DDX_TextList(pDX, IDC_HYPOTHESES, m_hypotheses);
-    DDV_MinMaxDoubles(pDX, m_hypotheses, 0.0, 1.0);
+    DDV_MinMaxDoubles(pDX, m_hypotheses, kMinProbability, kMaxProbability);
     DDX_TextList(pDX, IDC_SAMPLE_SIZES, m_sampleSizes);
     DDV_MinMaxInts(pDX, m_sampleSizes, 1, kMaxSampleSize);
     DDX_TextList(pDX, IDC_LEVELS, m_alphas);
-    DDV_MinMaxDoubles(pDX, m_alphas, 0.0, 1.0);
+    DDV_MinMaxDoubles(pDX, m_alphas, kMinProbability, kMaxProbability);
     DDX_Text(pDX, IDC_REPETITIONS, m_repeats);
     DDV_MinMaxInt(pDX, m_repeats, 1, kMaxRepeats);
     DDX_Radio(pDX, IDC_UNTESTABLE_REJECT, m_rule);

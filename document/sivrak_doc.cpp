@@ -19,11 +19,6 @@
 #include "platform/text_scan.h"
 #include "res/resource.h"
 
-double ExpectedUniforms(const GeomDistribution& model, double variates) {
-    if (dynamic_cast<const ExpGeom*>(&model)) return variates;
-    return variates / model.m_p;
-}
-
 std::string StreamPeriodWarning(RandomSourceKind source, double uniforms) {
     const auto period = static_cast<double>(kRandomPeriod);
     if (source != RandomSourceKind::kClassic || !(uniforms > period)) return {};

@@ -40,7 +40,7 @@ struct SweepChoice {
     std::vector<double> truePs;  // none: the model's p, whatever it is when the dialog opens
     std::vector<double> hypotheses{0.3, 0.4, 0.6, 0.7};
     std::vector<int> sampleSizes{25, 50, 100, 200, 400};
-    std::vector<double> alphas{0.05};
+    std::vector<double> alphas{kDefaultLevel};
     int repeats = 1000;
     UntestableRule rule = UntestableRule::kReject;
 };
@@ -106,7 +106,7 @@ class CSivrakDoc : public CDocument {
     // The hypothesised distribution; only its class probabilities are used.
     std::unique_ptr<ExpGeom> m_hypothesis;
     // The p-level of the last single test; on the power page the significance level.
-    double m_pLevel = 0.05;
+    double m_pLevel = kDefaultLevel;
     // Repetitions of the repeated experiments; 0 until a p-level experiment or report sets it.
     int m_repeats = 0;
     // The p-level of each repetition of the p-level experiment (m_repeats entries).
@@ -184,10 +184,6 @@ class CSivrakDoc : public CDocument {
     mutable int m_fitRepeats = 0;
     mutable UniformFit m_fit;
 };
-
-// The expected number of uniforms that `variates` variates of `model` draw: one each for the
-// transform, 1/p each (the failures and the success) trial by trial.
-double ExpectedUniforms(const GeomDistribution& model, double variates);
 
 // The warning shown before an experiment on the classic source that is expected to draw more
 // than its period, or an empty text when it draws less or runs on the long-period source,

@@ -15,42 +15,42 @@ void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* samp
     m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
     m_classes = k;
     m_sampleSize = sample->m_size;
-    if (k == 0) return;
+    ClassProbabilities(*hypothesis, k, m_probabilities.data());
+}
 
-    // Classes 0 .. k - 2 are the values, the last the open tail: 1 less the others.
-    GeometricTerms terms(hypothesis->m_p);
+void ClassProbabilities(const GeomDistribution& hypothesis, int k, double* out, LastClass last) {
+    if (k <= 0) return;
+    GeometricTerms terms(hypothesis.m_p);
     double sum = 0.0;
     for (int i = 0; i < k - 1; ++i) {
-        m_probabilities[i] = terms.Next();
-        sum += m_probabilities[i];
+        out[i] = terms.Next();
+        sum += out[i];
     }
-    m_probabilities[k - 1] = 1.0 - sum;
+    out[k - 1] = last == LastClass::kOpenTail ? 1.0 - sum : terms.Next();
 }
 
 void ChiSquareTest::Group(double minExpected) {
     const int k = m_classes;
     if (k == 0) return;
-    const double n = m_sampleSize;
-    double x = m_probabilities[0];
-    int a = m_observed[0];
+    GreedyGrouping walk(m_sampleSize, minExpected, m_probabilities[0]);
+    int a = m_observed[0];  // the open group's count
     int g = 0;
     for (int j = 1; j < k; ++j) {
-        if (n * x < minExpected) {
-            x += m_probabilities[j];
-            a += m_observed[j];
-        } else {
-            m_probabilities[g] = x;
+        double closed = 0.0;
+        if (walk.Take(m_probabilities[j], closed)) {
+            m_probabilities[g] = closed;
             m_observed[g] = a;
             ++g;
-            x = m_probabilities[j];
             a = m_observed[j];
+        } else {
+            a += m_observed[j];
         }
     }
-    if (n * x < minExpected && g > 0) {
-        m_probabilities[g - 1] += x;
+    if (walk.LastJoinsBefore()) {
+        m_probabilities[g - 1] += walk.Open();
         m_observed[g - 1] += a;
     } else {
-        m_probabilities[g] = x;
+        m_probabilities[g] = walk.Open();
         m_observed[g] = a;
         ++g;
     }
@@ -77,5 +77,6 @@ double RepeatedTestPLevel(int groups, double statistic) {
 }
 
 bool RepeatedTestRejects(int groups, double statistic, double alpha) {
-    return CannotAccept(groups) || ChiSquareRejects(statistic, groups - 1, alpha);
+    return RepeatedTestRejectsBy(
+        groups, statistic, [alpha](double x, int df) { return ChiSquareRejects(x, df, alpha); });
 }

@@ -15,6 +15,58 @@ class Sample;
 // another (some textbooks ask for 1, some for 10).
 inline constexpr double kMinExpected = 5.0;
 
+// The significance level offered before any other is chosen: the conventional 5%.
+inline constexpr double kDefaultLevel = 0.05;
+
+// What the last of a sample's classes stands for: the open tail k - 1, k, ... (the test's
+// classes, and the page's numbers), or the value k - 1 alone (the bar chart's expected bars).
+enum class LastClass { kOpenTail, kValue };
+
+// The probabilities of the k classes of a sample under `hypothesis`, into out[0 .. k): p q^i for
+// the values i < k - 1 (GeometricTerms), and the last class as `last` says, the open tail being
+// 1 less the others added in order.
+void ClassProbabilities(const GeomDistribution& hypothesis, int k, double* out,
+                        LastClass last = LastClass::kOpenTail);
+
+// The greedy grouping as a walk over the class probabilities in order: the open group takes the
+// next class while it expects less than the least count, else it closes and the class opens the
+// next group; at the end a last group short of the least count joins the group before it, if
+// there is one. ChiSquareTest::Group walks a sample's classes so, and SharedGrouping walks the
+// terms once for many samples and finishes each sample's walk with its own last class: both
+// through this one rule, so their groups are the same to the bit.
+class GreedyGrouping {
+  public:
+    // For a sample of n, groups expecting at least minExpected; `first` is class 0's
+    // probability.
+    GreedyGrouping(double n, double minExpected, double first)
+        : m_n(n), m_minExpected(minExpected), m_open(first) {}
+
+    // The next class, of probability p: true when the open group closed before it (its
+    // probability then in `closed`) and p opened the next; false when the open group took it.
+    bool Take(double p, double& closed) {
+        if (m_n * m_open < m_minExpected) {
+            m_open += p;
+            return false;
+        }
+        closed = m_open;
+        m_open = p;
+        ++m_closed;
+        return true;
+    }
+    // After the last class: whether the open group joins the last closed group rather than
+    // closing as a group of its own.
+    bool LastJoinsBefore() const { return m_n * m_open < m_minExpected && m_closed > 0; }
+
+    double Open() const { return m_open; }
+    int Closed() const { return m_closed; }
+
+  private:
+    double m_n;
+    double m_minExpected;
+    double m_open;     // probability of the open group
+    int m_closed = 0;  // groups closed so far
+};
+
 class ChiSquareTest {
   public:
     // The class table of `sample` (tabulated, at least one value) against `hypothesis`.
@@ -49,5 +101,12 @@ inline bool CannotAccept(int groups) {
 }
 // The p-level of a repeated test with `groups` groups and Pearson's `statistic`.
 double RepeatedTestPLevel(int groups, double statistic);
-// Whether a repeated test rejects at `alpha`.
+// The rule of a repeated test at a level: a test that cannot accept rejects; any other rejects
+// when its statistic does on groups - 1 degrees of freedom, as `rejects(statistic, df)` decides
+// (by the p-level, or by bounds that give the same answer).
+template <class Rejects>
+bool RepeatedTestRejectsBy(int groups, double statistic, Rejects rejects) {
+    return CannotAccept(groups) || rejects(statistic, groups - 1);
+}
+// Whether a repeated test rejects at `alpha`, its p-level evaluated.
 bool RepeatedTestRejects(int groups, double statistic, double alpha);

@@ -33,10 +33,6 @@ int AllRepeats(const RepeatedTest& study) {
     return study.allRepeats > 0 ? study.allRepeats : study.repeats;
 }
 
-bool IsTransform(const GeomDistribution* model) {
-    return dynamic_cast<const ExpGeom*>(model) != nullptr;
-}
-
 // The fast engine on at most `wanted` workers.
 std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options,
                                 int wanted) {
@@ -56,7 +52,7 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     StudyProgress progress(study.progress, total);
     StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
     StudyStream end;
-    if (KindOf(study.stream) == RandomSourceKind::kPhilox || IsTransform(study.model)) {
+    if (KindOf(study.stream) == RandomSourceKind::kPhilox || IsTransform(*study.model)) {
         end = RunPlacedSamples(run);
     } else if (team.Size() == 1) {
         end = RunTrialsAlone(run);
@@ -109,10 +105,9 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
         }
         return StudyEnd{study.stream, nullptr, nullptr};
     }
-    const bool transform = IsTransform(study.model);
     // The expected draws decide whether more workers pay.
     const double draws =
-        static_cast<double>(total) * study.sampleSize / (transform ? 1.0 : study.model->m_p);
+        ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
     const int wanted = draws < static_cast<double>(options.tuning.parallelVariates) ? 1
                        : options.workers > 0 ? options.workers
                                              : MachineCores();

@@ -80,11 +80,10 @@ double SweepVariates(const PowerSweep& sweep) {
 }
 
 double SweepUniforms(const PowerSweep& sweep) {
-    const bool transform = dynamic_cast<const ExpGeom*>(sweep.model) != nullptr;
     const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
                         SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
     double uniforms = 0.0;
-    for (double p : TruePs(sweep)) uniforms += transform ? perP : perP / p;
+    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(*sweep.model, p, perP);
     return uniforms;
 }
 

@@ -50,11 +50,11 @@ bool ChiSquareRejection::Evaluate(double x, int df, double alpha) {
 }
 
 bool RejectionCache::Rejects(int groups, double statistic) {
-    if (CannotAccept(groups)) return true;
-    const int df = groups - 1;
-    if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
-    Entry& entry = m_entries[df];
-    if (entry.bound) return entry.bound->Rejects(statistic);
-    if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha);
-    return ChiSquareRejection::Evaluate(statistic, df, m_alpha);
+    return RepeatedTestRejectsBy(groups, statistic, [this](double x, int df) {
+        if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
+        Entry& entry = m_entries[df];
+        if (entry.bound) return entry.bound->Rejects(x);
+        if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha);
+        return ChiSquareRejection::Evaluate(x, df, m_alpha);
+    });
 }

@@ -39,7 +39,7 @@ std::optional<ReachRule> ReachRuleNamed(const std::string& name);
 struct SampleSizeSearch {
     const GeomDistribution* model = nullptr;  // the true p and the method
     double p0 = 0.0;                          // strictly between 0 and 1, not the model's p
-    double alpha = 0.05;
+    double alpha = kDefaultLevel;
     double target = 0.8;  // the power to reach, in (0, 1]
     int repeats = 0;      // samples a power, at least 1
     UntestableRule untestable = UntestableRule::kAccept;

@@ -46,16 +46,10 @@ void SharedGrouping::Extend(int k) {
         const int j = static_cast<int>(m_states.size());
         const double term = m_terms.Next();
         m_sums.push_back(m_sums[j] + term);
-        State st = j == 0 ? State{0, term} : m_states[j - 1];
-        if (j > 0) {
-            if (m_n * st.x < m_minExpected) {
-                st.x += term;
-            } else {
-                m_closed.push_back({j, st.x, m_n * st.x});
-                st = {st.closed + 1, term};
-            }
-        }
-        m_states.push_back(st);
+        GreedyGrouping walk = j == 0 ? GreedyGrouping(m_n, m_minExpected, term) : m_states[j - 1];
+        double closed = 0.0;
+        if (j > 0 && walk.Take(term, closed)) m_closed.push_back({j, closed, m_n * closed});
+        m_states.push_back(walk);
         if (j < kKeptPlans) m_plans.push_back(MakePlan(j + 2));
     }
     if (static_cast<int>(m_below.size()) < k + 1) m_below.resize(k + 1);
@@ -64,24 +58,20 @@ void SharedGrouping::Extend(int k) {
 SharedGrouping::Plan SharedGrouping::MakePlan(int k) const {
     const double n = m_n;
     const double last = 1.0 - m_sums[k - 1];
-    const State& at = m_states[k - 2];
-    int groups = at.closed;
+    GreedyGrouping walk = m_states[k - 2];
+    const int groups = walk.Closed();
     double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
     int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
     bool lastChanged = false;
-    double x = at.x;
     struct {
         int end;
         double probability;
     } tail[2];
     int tails = 0;
-    if (n * x < m_minExpected) {
-        x += last;
-    } else {
-        tail[tails++] = {k - 1, x};
-        x = last;
-    }
-    if (n * x < m_minExpected && groups + tails > 0) {
+    double closed = 0.0;
+    if (walk.Take(last, closed)) tail[tails++] = {k - 1, closed};
+    const double x = walk.Open();
+    if (walk.LastJoinsBefore()) {
         if (tails > 0) {
             tail[tails - 1].probability += x;
             tail[tails - 1].end = k;

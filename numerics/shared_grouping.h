@@ -30,10 +30,6 @@ class SharedGrouping {
     int Score(const int* freq, int k, double& statistic);
 
   private:
-    struct State {
-        int closed;  // groups closed so far
-        double x;    // probability of the open group
-    };
     struct Closed {
         int end;  // each group begins where the one before it ends
         double probability;
@@ -64,8 +60,8 @@ class SharedGrouping {
     GeometricTerms m_terms{0.0};
     double m_n = 0.0;
     double m_minExpected = 0.0;
-    std::vector<double> m_sums;   // m_sums[j]: terms 0 .. j - 1 added in order
-    std::vector<State> m_states;  // after class j of the greedy grouping over the terms
+    std::vector<double> m_sums;            // m_sums[j]: terms 0 .. j - 1 added in order
+    std::vector<GreedyGrouping> m_states;  // after class j of the grouping over the terms
     std::vector<Closed> m_closed;
     std::vector<Plan> m_plans;  // m_plans[k - 2]: for samples of k classes
     Plan m_wide{};              // the plan of the last sample beyond those kept

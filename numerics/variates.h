@@ -17,11 +17,16 @@
 // BernullyGeom draws 1/p uniforms per variate. At p -> 0 a trial loop would never end and the
 // transform divides by ln 1 = 0; above about 1e-8 the transform would overflow int.
 inline constexpr double kMinModelP = 1e-4;
+inline constexpr double kMaxModelP = 1.0;
 
 // Whether p is a parameter the model generators are defined for: kMinModelP <= p <= 1.
 inline bool IsValidModelP(double p) {
-    return p >= kMinModelP && p <= 1.0;
+    return p >= kMinModelP && p <= kMaxModelP;
 }
+
+// A hypothesised parameter p0, and a significance level, may be any probability: 0 to 1.
+inline constexpr double kMinProbability = 0.0;
+inline constexpr double kMaxProbability = 1.0;
 
 // The class probabilities of a geometric law, p, p q, p q^2, ... (q = 1 - p), each made from the
 // one before by one multiplication. That is how every class probability and expected count of
@@ -96,3 +101,18 @@ class ExpGeom final : public GeomDistribution {
   private:
     double m_logQ;
 };
+
+// Whether a model draws by the transform (an ExpGeom), one uniform a variate.
+inline bool IsTransform(const GeomDistribution& model) {
+    return dynamic_cast<const ExpGeom*>(&model) != nullptr;
+}
+
+// The uniforms `variates` variates are expected to draw by the method of `method` with parameter
+// p: one each by the transform, 1/p each (the failures and the success) trial by trial.
+inline double ExpectedUniforms(const GeomDistribution& method, double p, double variates) {
+    return IsTransform(method) ? variates : variates / p;
+}
+// The same with the model's own p.
+inline double ExpectedUniforms(const GeomDistribution& model, double variates) {
+    return ExpectedUniforms(model, model.m_p, variates);
+}

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <limits>
 #include <variant>
+#include <vector>
 
+#include "numerics/chisquare.h"
 #include "numerics/monte_carlo.h"
 #include "platform/text_scan.h"
 
@@ -80,10 +82,11 @@ bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error) {
             csv += "class,observed,expected\n";
             const double n = sample->m_size;
             // The classes as the test forms them, the last the open tail.
-            const ChiSquareTest classes(doc.m_model.get(), sample);
+            std::vector<double> probabilities(sample->m_classes);
+            ClassProbabilities(*doc.m_model, sample->m_classes, probabilities.data());
             for (int k = 0; k < sample->m_classes; ++k) {
                 csv += std::to_string(k) + "," + std::to_string(sample->m_frequencies[k]) + "," +
-                       Number(n * classes.m_probabilities[k]) + "\n";
+                       Number(n * probabilities[k]) + "\n";
             }
             return true;
         }

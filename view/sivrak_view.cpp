@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/chisquare.h"
+#include "numerics/grid.h"
 #include "numerics/monte_carlo.h"
 #include "platform/text_scan.h"
 #include "view/bar_chart.h"
@@ -67,16 +69,12 @@ std::vector<int> GridSteps(int count) {
     return steps;
 }
 
-// The grid values' labels, labels[i] for point i (none for point 0). The loop runs on the grid
-// value itself, accumulated by repeated addition like the grid of the experiments; the half
-// step in the limit absorbs the additions' rounding, so it makes count - 1 passes. The index
-// bound only guards the array.
+// The grid values' labels, labels[i] for point i (none for point 0): the points of the
+// experiments' grid, or of one as long, made alike.
 std::vector<std::string> GridLabels(int count) {
-    const double step = 1.0 / (count - 1);
-    const double limit = 1 + step * 0.5;
     std::vector<std::string> labels(1);
-    double x = step;
-    for (int i = 1; x <= limit && i < count; ++i, x += step) labels.push_back(Format("%.2lf", x));
+    const std::vector<double> points = GridOf(count);
+    for (int i = 1; i < count; ++i) labels.push_back(Format("%.2lf", points[i]));
     return labels;
 }
 
@@ -235,11 +233,11 @@ void CSivrakView::OnUpdate(CView*, long, void*) {
         const Sample& sample = *doc->m_sample;
         const int K = sample.m_classes;
         const double n = sample.m_size;
-        // n P(k), truncated toward zero, P(k) carried from one class to the next: calling
-        // Probability anew for each of 200,000 classes would take 2e10 multiplications.
+        // n P(k) of each value k, truncated toward zero.
+        std::vector<double> probabilities(K);
+        ClassProbabilities(*doc->m_model, K, probabilities.data(), LastClass::kValue);
         std::vector<int> expected(K);
-        GeometricTerms terms(doc->m_model->m_p);
-        for (int k = 0; k < K; ++k) expected[k] = static_cast<int>(n * terms.Next());
+        for (int k = 0; k < K; ++k) expected[k] = static_cast<int>(n * probabilities[k]);
         m_chart = std::make_unique<Sample>(K, sample.m_frequencies.data(), expected.data());
     }
     InvalidateRect(nullptr, true);

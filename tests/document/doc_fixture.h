@@ -21,7 +21,7 @@ struct Answer {
     std::vector<std::pair<int, std::string>> typed;
     std::optional<int> method;
     bool ok = true;
-    std::vector<std::pair<int, int>> radios;
+    std::vector<std::pair<int, int>> radios = {};
 };
 
 // What a dialog showed when it opened.
