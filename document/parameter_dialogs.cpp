@@ -4,20 +4,6 @@
 #include "numerics/variates.h"
 #include "res/resource.h"
 
-namespace {
-
-// The real-number field 1002 in [0, 1], then the integer field 1003 in [1, maxCount]: the
-// shape of both the p-level and the power dialog. The lower bound 1 and the upper bounds keep
-// the experiments away from counts they cannot run.
-void ExchangeLevelAndCount(CDataExchange* pDX, double& level, int& count, int maxCount) {
-    DDX_Text(pDX, IDC_PARAMETER, level);
-    DDV_MinMaxDouble(pDX, level, kMinProbability, kMaxProbability);
-    DDX_Text(pDX, IDC_COUNT, count);
-    DDV_MinMaxInt(pDX, count, 1, maxCount);
-}
-
-}  // namespace
-
 CModelDlg::CModelDlg(void* parent)
     : CDialog(*FindDialogTemplate(IDD_MODELDLG), parent),
       m_method(0),
@@ -35,25 +21,25 @@ void CModelDlg::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxInt(pDX, m_sampleSize, 1, kMaxSampleSize);
 }
 
-CPLevelsDlg::CPLevelsDlg(void* parent)
-    : CDialog(*FindDialogTemplate(IDD_PLEVELSDLG), parent), m_p0(0.5), m_count(100) {}
+CLevelAndCountDlg::CLevelAndCountDlg(int templateId, double level, int count, int maxCount)
+    : CDialog(*FindDialogTemplate(templateId)),
+      m_level(level),
+      m_count(count),
+      m_maxCount(maxCount) {}
 
-CPLevelsDlg::~CPLevelsDlg() = default;
+CLevelAndCountDlg::~CLevelAndCountDlg() = default;
 
-void CPLevelsDlg::DoDataExchange(CDataExchange* pDX) {
-    ExchangeLevelAndCount(pDX, m_p0, m_count, kMaxRepeats);
+// The lower bound 1 and the upper bounds keep the experiments away from counts they cannot run.
+void CLevelAndCountDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_PARAMETER, m_level);
+    DDV_MinMaxDouble(pDX, m_level, kMinProbability, kMaxProbability);
+    DDX_Text(pDX, IDC_COUNT, m_count);
+    DDV_MinMaxInt(pDX, m_count, 1, m_maxCount);
 }
 
-CPowerDlg::CPowerDlg(void* parent)
-    : CDialog(*FindDialogTemplate(IDD_POWERDLG), parent),
-      m_alpha(kDefaultLevel),
-      m_sampleSize(100) {}
+CPLevelsDlg::CPLevelsDlg(void*) : CLevelAndCountDlg(IDD_PLEVELSDLG, 0.5, 100, kMaxRepeats) {}
 
-CPowerDlg::~CPowerDlg() = default;
-
-void CPowerDlg::DoDataExchange(CDataExchange* pDX) {
-    ExchangeLevelAndCount(pDX, m_alpha, m_sampleSize, kMaxSampleSize);
-}
+CPowerDlg::CPowerDlg(void*) : CLevelAndCountDlg(IDD_POWERDLG, kDefaultLevel, 100, kMaxSampleSize) {}
 
 CSweepDlg::CSweepDlg(void* parent)
     : CDialog(*FindDialogTemplate(IDD_SWEEPDLG), parent), m_repeats(1000), m_rule(0) {}

@@ -33,30 +33,34 @@ class CModelDlg : public CDialog {
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-// The hypothesis of the p-level experiment: p0 and the number of p-levels.
-class CPLevelsDlg : public CDialog {
+// The p-level and the power dialogs have one shape: a level between 0 and 1 (field 1002) and a
+// count from 1 up (field 1003), on a template of their own each.
+class CLevelAndCountDlg : public CDialog {
   public:
-    explicit CPLevelsDlg(void* parent = nullptr);
-    ~CPLevelsDlg() override;
+    ~CLevelAndCountDlg() override;
 
-    double m_p0;
+    double m_level;
     int m_count;
 
   protected:
+    CLevelAndCountDlg(int templateId, double level, int count, int maxCount);
     void DoDataExchange(CDataExchange* pDX) override;
+
+  private:
+    int m_maxCount;
 };
 
-// The power experiment: the probability (significance) level and the sample size.
-class CPowerDlg : public CDialog {
+// The hypothesis of the p-level experiment: m_level is p0, m_count the number of p-levels.
+class CPLevelsDlg : public CLevelAndCountDlg {
+  public:
+    explicit CPLevelsDlg(void* parent = nullptr);
+};
+
+// The power experiment: m_level is the probability (significance) level, m_count the sample
+// size.
+class CPowerDlg : public CLevelAndCountDlg {
   public:
     explicit CPowerDlg(void* parent = nullptr);
-    ~CPowerDlg() override;
-
-    double m_alpha;
-    int m_sampleSize;
-
-  protected:
-    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 // The power against sample size: the lists of a sweep, its repetitions and the position of its

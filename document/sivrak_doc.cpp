@@ -286,17 +286,17 @@ void CSivrakDoc::OnModelPLevels() {
     if (!m_model) return;
     CPLevelsDlg dlg;
     if (m_hypothesis) {
-        dlg.m_p0 = m_hypothesis->m_p;
+        dlg.m_level = m_hypothesis->m_p;
         dlg.m_count = m_repeats;
     } else {
-        dlg.m_p0 = m_model->m_p;
+        dlg.m_level = m_model->m_p;
     }
     if (dlg.DoModal() != IDOK) return;
 
     WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
     // and count.
-    auto hypothesis = std::make_unique<ExpGeom>(dlg.m_p0);
+    auto hypothesis = std::make_unique<ExpGeom>(dlg.m_level);
     PLevelResults results;
     {
         CWaitCursorScope wait;
@@ -312,11 +312,11 @@ void CSivrakDoc::OnModelPLevels() {
 void CSivrakDoc::OnModelPowerFromP() {
     if (!m_pLevels || !m_model) return;
     CPowerDlg dlg;  // always offers the level 0.05
-    dlg.m_sampleSize = m_sampleSize;
+    dlg.m_count = m_sampleSize;
     if (dlg.DoModal() != IDOK) return;
 
     WarnOfStreamPeriod(m_source, *m_model,
-                       static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_sampleSize);
+                       static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_count);
     CWaitCursorScope wait;
     // Built aside: a lack of memory or a cancel leaves the document as it was. The samples of
     // every pass come from the model; only the hypothesis moves over the grid.
@@ -326,25 +326,24 @@ void CSivrakDoc::OnModelPowerFromP() {
     auto power = std::make_unique<int[]>(GRID_POINTS);
     RepeatedTest study;
     study.model = m_model.get();
-    study.sampleSize = dlg.m_sampleSize;
+    study.sampleSize = dlg.m_count;
     study.repeats = m_repeats;
     for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);
     study.rejections = power.get();
-    study.alphas = {dlg.m_alpha};
+    study.alphas = {dlg.m_level};
     const StudyStream start = Stream();
     study.stream = start;
     StudyEnd end = Run(study);
 
     Advance(start, end.stream);
     // Without repetitions no sample is drawn: a new one of the study's size, not yet drawn.
-    m_sample =
-        end.lastSample ? std::move(end.lastSample) : std::make_unique<Sample>(dlg.m_sampleSize);
+    m_sample = end.lastSample ? std::move(end.lastSample) : std::make_unique<Sample>(dlg.m_count);
     // The study's sample size is the one its curve was drawn from: the page and the report
     // state it, and the next command starts from it.
-    m_sampleSize = dlg.m_sampleSize;
+    m_sampleSize = dlg.m_count;
     if (end.lastTest) {
         m_test = std::move(end.lastTest);
-        m_pLevel = dlg.m_alpha;  // set by the repetitions: with none, it keeps its value
+        m_pLevel = dlg.m_level;  // set by the repetitions: with none, it keeps its value
     }
     m_power = std::move(power);
     m_powerRepeats = m_repeats;

@@ -92,9 +92,7 @@ void BarChart::DrawBarChart(const CRect& area, CDC* pDC) const {
         return;
     }
 
-    CPen black;
-    black.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    CPen* previousPen = pDC->SelectObject(&black);
+    const SolidPen black(pDC, 1, RGB(0, 0, 0));
     CFont font;
     const LOGFONT description = LabelFont();
     font.CreateFontIndirect(&description);
@@ -130,8 +128,6 @@ void BarChart::DrawBarChart(const CRect& area, CDC* pDC) const {
 
     pDC->SelectObject(previousFont);
     font.DeleteObject();
-    pDC->SelectObject(previousPen);
-    black.DeleteObject();
 }
 
 void BarChart::DrawBars(const CRect& bars, CDC* pDC, int tenths, COLORREF color,

@@ -98,51 +98,55 @@ inline LOGFONT LabelFont() {
     return f;
 }
 
-// A solid pen of width 1 and a solid brush of one colour, made and selected into a device
-// context for as long as it lives, then selected out (the brush first) and released: what the
-// pages fill shapes with.
-class SolidFill {
+// A solid pen made for as long as it lives, then released; whoever draws with it selects it.
+class OwnedPen {
   public:
-    SolidFill(CDC* pDC, COLORREF color) : m_dc(pDC) {
-        m_pen.CreatePen(PS_SOLID, 1, color);
-        m_brush.CreateSolidBrush(color);
-        m_previousPen = pDC->SelectObject(&m_pen);
-        m_previousBrush = pDC->SelectObject(&m_brush);
-    }
-    ~SolidFill() {
-        m_dc->SelectObject(m_previousBrush);
-        m_brush.DeleteObject();
-        m_dc->SelectObject(m_previousPen);
-        m_pen.DeleteObject();
-    }
-    SolidFill(const SolidFill&) = delete;
-    SolidFill& operator=(const SolidFill&) = delete;
+    OwnedPen(int width, COLORREF color) { m_pen.CreatePen(PS_SOLID, width, color); }
+    ~OwnedPen() { m_pen.DeleteObject(); }
+    OwnedPen(const OwnedPen&) = delete;
+    OwnedPen& operator=(const OwnedPen&) = delete;
+
+    CPen* Get() { return &m_pen; }
 
   private:
-    CDC* m_dc;
     CPen m_pen;
-    CBrush m_brush;
-    CPen* m_previousPen;
-    CBrush* m_previousBrush;
 };
 
 // A solid pen made and selected into a device context for as long as it lives, then selected
 // out and released.
 class SolidPen {
   public:
-    SolidPen(CDC* pDC, int width, COLORREF color) : m_dc(pDC) {
-        m_pen.CreatePen(PS_SOLID, width, color);
-        m_previous = pDC->SelectObject(&m_pen);
-    }
-    ~SolidPen() {
-        m_dc->SelectObject(m_previous);
-        m_pen.DeleteObject();
-    }
+    SolidPen(CDC* pDC, int width, COLORREF color)
+        : m_dc(pDC), m_pen(width, color), m_previous(pDC->SelectObject(m_pen.Get())) {}
+    ~SolidPen() { m_dc->SelectObject(m_previous); }
     SolidPen(const SolidPen&) = delete;
     SolidPen& operator=(const SolidPen&) = delete;
 
   private:
     CDC* m_dc;
-    CPen m_pen;
+    OwnedPen m_pen;
     CPen* m_previous;
+};
+
+// A solid pen of width 1 and a solid brush of one colour, made and selected into a device
+// context for as long as it lives, then selected out (the brush first) and released: what the
+// pages fill shapes with.
+class SolidFill {
+  public:
+    SolidFill(CDC* pDC, COLORREF color) : m_pen(pDC, 1, color), m_dc(pDC) {
+        m_brush.CreateSolidBrush(color);
+        m_previousBrush = pDC->SelectObject(&m_brush);
+    }
+    ~SolidFill() {
+        m_dc->SelectObject(m_previousBrush);
+        m_brush.DeleteObject();
+    }
+    SolidFill(const SolidFill&) = delete;
+    SolidFill& operator=(const SolidFill&) = delete;
+
+  private:
+    SolidPen m_pen;
+    CDC* m_dc;
+    CBrush m_brush;
+    CBrush* m_previousBrush;
 };

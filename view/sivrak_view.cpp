@@ -377,13 +377,12 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
     }
     // The empirical curve in red first; the uniform line in black over it, whose call draws
     // the axes, labels and ticks once more at the same places.
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 2, kRed);
-    DrawCurve(pDC, plot, &pen, doc.m_pLevelCounts.get(), GRID_POINTS, doc.m_repeats);
-    pen.DeleteObject();
-    pen.CreatePen(PS_SOLID, 1, kBlack);
-    DrawCurve(pDC, plot, &pen, doc.m_uniformCounts.get(), GRID_POINTS, doc.m_repeats);
-    pen.DeleteObject();
+    {
+        OwnedPen red(2, kRed);
+        DrawCurve(pDC, plot, red.Get(), doc.m_pLevelCounts.get(), GRID_POINTS, doc.m_repeats);
+    }
+    OwnedPen black(1, kBlack);
+    DrawCurve(pDC, plot, black.Get(), doc.m_uniformCounts.get(), GRID_POINTS, doc.m_repeats);
 }
 
 // The power counts are scaled by the repetitions they were counted over, which a later
@@ -410,10 +409,8 @@ void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn&
         }
         DrawBand(pDC, plot, lower, upper);
     }
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 2, kRed);
-    DrawCurve(pDC, plot, &pen, doc.m_power.get(), GRID_POINTS, doc.m_powerRepeats);
-    pen.DeleteObject();
+    OwnedPen red(2, kRed);
+    DrawCurve(pDC, plot, red.Get(), doc.m_power.get(), GRID_POINTS, doc.m_powerRepeats);
 }
 
 void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,
@@ -431,8 +428,7 @@ void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const i
         font.DeleteObject();
         return;
     }
-    CPen axisPen;
-    axisPen.CreatePen(PS_SOLID, 1, kBlack);
+    OwnedPen axisPen(1, kBlack);
     CPen* previousPen = pDC->SelectObject(curvePen);
 
     // The points of the grid values that the labels name, in the order the loop of repeated
@@ -447,7 +443,7 @@ void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const i
         if (i % layout.xStep == 0) {
             pDC->DrawText(label, LabelUnder(f, area, i, count), kGridLabelBelow);
         }
-        pDC->SelectObject(&axisPen);
+        pDC->SelectObject(axisPen.Get());
         pDC->MoveTo(xi, f.y0 - 2);
         pDC->LineTo(xi, f.y0 + 2);
         const int yl = f.y0 - static_cast<int>(f.H * i / (count - 1));
@@ -459,11 +455,10 @@ void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const i
         pDC->SelectObject(curvePen);
     }
 
-    pDC->SelectObject(&axisPen);
+    pDC->SelectObject(axisPen.Get());
     f.DrawAxes(pDC);
 
     pDC->SelectObject(previousFont);
     font.DeleteObject();
     pDC->SelectObject(previousPen);
-    axisPen.DeleteObject();
 }

@@ -136,7 +136,7 @@ TEST(ParameterDialogTest, OpenShowsTheMembers) {
     EXPECT_EQ(power.DoModal(), IDOK);
     EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.05");
     EXPECT_EQ(runner.shown.Text(IDC_COUNT), "100");
-    EXPECT_EQ(power.m_alpha, 0.05);
+    EXPECT_EQ(power.m_level, 0.05);
 
     // 15 significant digits hide the binary noise; opening never validates.
     model.m_p = 0.1 + 0.2;
@@ -285,10 +285,10 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
         if (c.failedControl == 0) {
             ASSERT_EQ(plevelsResult, IDOK) << plevelsFailure.message;
             ASSERT_EQ(powerResult, IDOK) << runner.failure.message;
-            EXPECT_EQ(plevels.m_p0, c.expectedLevel);
+            EXPECT_EQ(plevels.m_level, c.expectedLevel);
             EXPECT_EQ(plevels.m_count, c.expectedCount);
-            EXPECT_EQ(power.m_alpha, c.expectedLevel);
-            EXPECT_EQ(power.m_sampleSize, c.expectedCount);
+            EXPECT_EQ(power.m_level, c.expectedLevel);
+            EXPECT_EQ(power.m_count, c.expectedCount);
         } else {
             EXPECT_EQ(plevelsResult, IDCANCEL);
             EXPECT_EQ(powerResult, IDCANCEL);
