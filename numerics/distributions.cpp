@@ -27,13 +27,13 @@ double NormalUpperTail(double z) {
     return z < 0 ? 1.0 - q : q;
 }
 
-// The upper-tail quantile, z = sqrt(y P(y)) with y = -ln(4 r (1 - r)) and P of degree eight.
-// The leading term a0 y (a0 = 1.570796288, pi/2 to nine decimals) inverts Polya's
-// approximation Phi(z) ~ (1 + sqrt(1 - exp(-2 z^2 / pi))) / 2 (Polya 1949, Proc. Berkeley Symp.
-// Math. Statist. Prob. 1, 63-78); where the other eight coefficients come from is not recorded.
-// Their accuracy, measured against the quantile of std::erfc found by bisection: error below
-// 2.2e-6 for r >= 0.01, 1.8e-4 for r >= 0.001, 4.9e-3 for r >= 1e-4, 0.44 at r = 1e-6. The four
-// customary levels use their quantiles to five decimals.
+// The upper-tail quantile. The four customary levels keep the quantiles to five decimals that
+// tables print; every other r is inverted from the normal tail itself, 0.5 erfc(z / sqrt 2),
+// which std::erfc gives to a few units of the last place even far out: bisection on [0, 7]
+// halves the interval until it no longer shrinks (about 60 steps), so the point is exact to the
+// last place or two, and it falls as r grows. (A polynomial in -ln(4 r (1 - r)) did this once:
+// 2.2e-6 off at r = 0.01, 0.44 at 1e-6, and at 9.2e-8 it gave 1.88 for 5.21.) Where the exact
+// point lies beyond 7 (r below 1.28e-12) the answer is 7, the edge of NormalUpperTail's range.
 double NormalUpperQuantile(double q) {
     if (std::isnan(q)) return q;
     if (IsNearlyEqual(q, 0.5)) return 0.0;
@@ -48,21 +48,19 @@ double NormalUpperQuantile(double q) {
     } else if (IsNearlyEqual(r, 0.005)) {
         z = 2.57583;
     } else {
-        const double y = -std::log(4.0 * r * (1.0 - r));
-        double poly = -3.231081277e-9;
-        poly = poly * y + 8.360937017e-8;
-        poly = poly * y - 1.04527497e-6;
-        poly = poly * y + 5.824238515e-6;
-        poly = poly * y + 6.841218299e-6;
-        poly = poly * y - 0.0002250947176;
-        poly = poly * y - 0.000836435359;
-        poly = poly * y + 0.03706987906;
-        poly = poly * y + 1.570796288;
-        const double radicand = y * poly;
-        // Past the polynomial's range: r below about 7.3e-8 (radicand negative), or r = 0
-        // where y is infinite. A radicand of 0 is no such case: 4 r (1 - r) rounds to 1 for r
-        // within a few units of the last place of 0.5, and the point there is 0.
-        z = radicand >= 0.0 && std::isfinite(radicand) ? std::sqrt(radicand) : kNormalQuantileLimit;
+        const auto tail = [](double t) { return 0.5 * std::erfc(t / std::sqrt(2.0)); };
+        double low = 0.0;  // tail(low) > r
+        double high = kNormalQuantileLimit;
+        if (!(tail(high) < r)) {
+            z = kNormalQuantileLimit;
+        } else {
+            for (;;) {
+                const double mid = low + (high - low) / 2.0;
+                if (mid <= low || mid >= high) break;
+                (tail(mid) > r ? low : high) = mid;
+            }
+            z = low;
+        }
     }
     return q > 0.5 ? -z : z;
 }

@@ -12,10 +12,11 @@ bool IsNearlyEqual(double a, double b);
 // P(Z > z) for a standard normal Z: Abramowitz & Stegun 26.2.19 (error below 1.5e-7); 0 beyond
 // z = 7 (and 1 below -7).
 double NormalUpperTail(double z);
-// The z with P(Z > z) = q, for 0 < q < 1, by a polynomial in y = -ln(4 r (1 - r)),
-// r = min(q, 1 - q); accuracy in distributions.cpp. Below r of about 7.3e-8 the polynomial under
-// its square root turns negative and has no answer; there z is +7 (or -7 for q near 1), the
-// edge of NormalUpperTail's range, where it gives a tail of 2.7e-12.
+// The z with P(Z > z) = q for 0 < q < 1, exact to the last place or two of a double (the
+// normal tail inverted; r = min(q, 1 - q)), except at the customary levels r = 0.05, 0.025,
+// 0.01 and 0.005, which give the five-decimal quantiles of the tables. Where the point lies
+// beyond 7 (r below 1.28e-12, and at q = 0 and 1) it is +7, or -7 for q near 1: the edge of
+// NormalUpperTail's range.
 double NormalUpperQuantile(double q);
 
 // P(X > x) for chi-square X with df degrees of freedom: the closed-form series up to 40
@@ -26,8 +27,10 @@ double NormalUpperQuantile(double q);
 // 0.0115 / df to the 1.6e-7 of the normal tail; near 0.05 within 4.6e-5, near 0.01 within
 // 4.3e-5 (0.42%), near 0.001 within 2.2e-5 (2.2% of it). Table in distributions.cpp.
 double ChiSquareUpperTail(double x, double df);
-// The x with P(X > x) = q: exact for df 1 and 2, by bisection to a relative step of 1e-5
-// otherwise.
+// The x with P(X > x) = q: for df 1 the square of NormalUpperQuantile(q / 2) (so exact for q
+// down to 2.6e-12, where x reaches 49), for df 2 -2 ln q; otherwise ChiSquareUpperTail inverted
+// by bisection to a relative step of 1e-5, as good as that tail is at q (its accuracy above:
+// for odd df up to 39 the tail is off by up to 2.6e-7, so a q below about 1e-5 gives a rough x).
 double ChiSquareUpperQuantile(double q, double df);
 // P(X <= x): 1 - ChiSquareUpperTail.
 double ChiSquareCdf(double x, int df);
@@ -45,5 +48,5 @@ void NormalDistribution(int mode, double& z, double& q);
 // back as it was.
 void ChiSquareDistribution(int mode, double df, double& x, double& q);
 
-// The z that NormalUpperQuantile returns where its polynomial has no answer.
+// The largest z that NormalUpperQuantile returns: where NormalUpperTail's range ends.
 inline constexpr double kNormalQuantileLimit = 7.0;

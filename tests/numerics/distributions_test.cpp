@@ -60,12 +60,14 @@ TEST(NormalDistribution, Quantile) {
     }
 }
 
-// Where the polynomial under the root has no answer, the quantile is the edge of the tail's
-// range, +7 or -7, as it is at 0 and 1 themselves; just inside it the polynomial still works.
-TEST(NormalDistribution, QuantileBelowPolynomialRange) {
+// Far out the quantile is the exact point of the normal tail (worked with erfc in double
+// precision by bisection), up to the edge of the tail's range, 7, which it is at 0 and 1
+// themselves; and it falls as q grows, all the way.
+TEST(NormalDistribution, QuantileFarOut) {
     const PointCase cases[] = {
-        {1e-9, 7.0, 0.0},        {1e-12, 7.0, 0.0}, {0.0, 7.0, 0.0},
-        {1.0 - 1e-9, -7.0, 0.0}, {1.0, -7.0, 0.0},
+        {1e-3, 3.0902323, kSeven},   {1e-4, 3.7190165, kSeven}, {1e-6, 4.7534243, kSeven},
+        {9.2e-8, 5.2148158, kSeven}, {1e-9, 5.9978070, kSeven}, {1.0 - 1e-9, -5.9978070, 1e-6},
+        {1e-12, 7.0, 0.0},           {0.0, 7.0, 0.0},           {1.0, -7.0, 0.0},
     };
     for (const auto& c : cases) {
         double z = 0.0;
@@ -77,6 +79,16 @@ TEST(NormalDistribution, QuantileBelowPolynomialRange) {
     double q = std::numeric_limits<double>::quiet_NaN();
     NormalDistribution(2, z, q);
     EXPECT_TRUE(std::isnan(z));
+
+    // In order from 1e-13 to 0.4, 200 points a decade (0.01 among them: the customary levels'
+    // five decimals stay in order with the points beside them).
+    double previous = NormalUpperQuantile(1e-13);
+    for (int i = 1; i <= 12 * 200 + 120; ++i) {
+        const double r = 1e-13 * std::pow(10.0, i / 200.0);
+        const double point = NormalUpperQuantile(r);
+        ASSERT_LE(point, previous) << "r = " << r;
+        previous = point;
+    }
 }
 
 TEST(Distributions, OtherModesChangeNothing) {
@@ -164,6 +176,7 @@ TEST(ChiSquareDistribution, Quantile) {
         {10, 18.307, 0.05, 18.307 * kSearch},
         {50, 67.505, 0.05, 67.505 * kSearch},
         {1, 0.0, 1.0 - 8e-15, 1e-12},  // q / 2 a few units from 0.5: the point is near 0
+        {1, 32.841253, 1e-8, 1e-5},    // 5.7307289^2, once 49 (the quantile's old edge squared)
     };
     for (const auto& c : cases) {
         double x = -1.0;
