@@ -56,6 +56,12 @@ std::vector<std::string> KernelSet::SupportedLevels() {
     return levels;
 }
 
+std::vector<std::string> KernelSet::BuiltLevels() {
+    std::vector<std::string> levels;
+    for (const KernelSet& set : kSets) levels.emplace_back(set.m_name);
+    return levels;
+}
+
 // At p = 1, ln(1 - p) = -inf and every quotient is 0: the lanes would all sit on an integer and
 // be redone one by one, so the plain code draws them.
 std::uint32_t KernelSet::DrawTransform(std::uint32_t state, double logQ, int* out, int n,

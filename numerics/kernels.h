@@ -26,6 +26,8 @@ class KernelSet {
     static const KernelSet* ForLevel(const std::string& name);
     // The levels this processor runs, from "scalar" up.
     static std::vector<std::string> SupportedLevels();
+    // Every level built into the program, whether this processor runs it or not.
+    static std::vector<std::string> BuiltLevels();
 
     const char* Name() const { return m_name; }
 

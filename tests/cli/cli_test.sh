@@ -30,10 +30,12 @@ study=(parameters exponential 0.3 60 plevels 0.3 400 power 0.05 60 save -)
 if cmp -s "$work/a" "$work/b" && [ -s "$work/a" ]; then pass; else fail "threads 1 and 3"; fi
 expect_refusal "threads 0" 'sivrak-cli: --threads needs an integer from 1 to 1024, not "0"' --threads 0 generate
 
-# A saved report opens again; the p-levels are simulated anew from its parameters.
-"$cli" --seed 1 parameters exponential 0.25 40 plevels 0.3 20 save "$work/report.txt" >/dev/null
-"$cli" --seed 1 open "$work/report.txt" save - >"$work/reread"
-if head -n 6 "$work/reread" | cmp -s - <(head -n 6 "$work/report.txt"); then pass; else fail "open and save"; fi
+# A saved report opens again; the p-levels are simulated anew from its parameters. Both runs
+# must succeed and write something: two empty outputs would compare equal.
+if "$cli" --seed 1 parameters exponential 0.25 40 plevels 0.3 20 save "$work/report.txt" >/dev/null &&
+   "$cli" --seed 1 open "$work/report.txt" save - >"$work/reread" &&
+   [ "$(head -n 1 "$work/report.txt")" = $'Page: Plevels\r' ] &&
+   head -n 6 "$work/reread" | cmp -s - <(head -n 6 "$work/report.txt"); then pass; else fail "open and save"; fi
 # Saving replaces an earlier report whole.
 "$cli" parameters bernully 0.5 10 save "$work/report.txt" >/dev/null
 if [ "$(head -n 2 "$work/report.txt")" = $'Page: None\r\np = 0.500000\r' ]; then pass; else fail "save over a report"; fi
@@ -168,6 +170,9 @@ if [ "$(cat "$work/page.csv")" = $'# Pearson\'s chi-square test: groups = 1, sta
     power 0.05 30 export "$work/pw.csv" 2>/dev/null
 # The curve pages' CSV: a comment with what the numbers rest on, the grid as the page labels
 # it, and the 95% limits (the DKW band of the fraction below; Wilson's interval of a power).
+# The Kolmogorov-Smirnov distance and p-value of seed 1 are pinned from the program's own
+# output (D = 0.2671 of 10 p-levels gives a p-value near 0.40 by the tables), so that a change
+# of the stream or the statistic shows.
 if head -n 1 "$work/pl.csv" | grep -q '^# p-levels: 10; Kolmogorov-Smirnov D = 0\.267[0-9]* from the uniform law, p-value = 0\.40[0-9]*; 95% Dvoretzky-Kiefer-Wolfowitz band of the fraction below: +-0\.4294694083467376$' &&
    [ "$(sed -n 2,3p "$work/pl.csv")" = $'level,p_levels_below,uniform_count,band_lower,band_upper\n0.00,0,0,0,0.4294694083467376' ] &&
    [ "$(wc -l <"$work/pl.csv")" -eq 23 ] && [ "$(sed -n 6p "$work/pl.csv" | cut -d, -f1)" = "0.15" ] &&
@@ -177,10 +182,12 @@ if [ "$(head -n 2 "$work/pw.csv")" = $'# repetitions: 10; 95% Wilson score inter
    [ "$(sed -n 3p "$work/pw.csv")" = "0.00,10,1,0.7224672001371109,1" ] && [ "$(wc -l <"$work/pw.csv")" -eq 23 ]; then
     pass; else fail "export power csv"; cat "$work/pw.csv"; fi
 # --error-bands draws the curve pages' error over them; without it they are drawn as ever.
-"$cli" --seed 1 --error-bands parameters exponential 0.5 30 plevels 0.5 10 export "$work/band.svg" \
-    power 0.05 30 export "$work/pwband.svg" 2>/dev/null
-"$cli" --seed 1 parameters exponential 0.5 30 plevels 0.5 10 export "$work/plain.svg" 2>/dev/null
-if grep -q 'Kolmogorov-Smirnov D = 0.2671, p-value = 0.402' "$work/band.svg" &&
+# (The KS line's figures are pinned from the program's own output, as above.)
+if "$cli" --seed 1 --error-bands parameters exponential 0.5 30 plevels 0.5 10 export "$work/band.svg" \
+       power 0.05 30 export "$work/pwband.svg" 2>/dev/null &&
+   "$cli" --seed 1 parameters exponential 0.5 30 plevels 0.5 10 export "$work/plain.svg" 2>/dev/null &&
+   grep -q 'Sample size = 30' "$work/plain.svg" &&
+   grep -q 'Kolmogorov-Smirnov D = 0.2671, p-value = 0.402' "$work/band.svg" &&
    grep -q 'ffd7d7' "$work/band.svg" && grep -q 'ffd7d7' "$work/pwband.svg" &&
    ! grep -q 'ffd7d7\|Kolmogorov' "$work/plain.svg"; then
     pass; else fail "--error-bands"; fi

@@ -154,6 +154,19 @@ TEST_F(CommandsTest, GenerateSampleTestsTheSampleAgainstItsModel) {
     ASSERT_NE(doc.m_test, nullptr);
     EXPECT_EQ(doc.m_test->m_sampleSize, 200);
     EXPECT_EQ(doc.m_pLevel, 1.0 - ChiSquareCdf(doc.m_test->Statistic(), doc.m_test->m_classes - 1));
+    // The test is of the grouped classes: the counts still add to n, every group expects at
+    // least 5, and the tail of a sample of p = 0.3 merges, so there are fewer groups than
+    // classes and the degrees of freedom stated are the groups'.
+    const ChiSquareTest& test = *doc.m_test;
+    int counted = 0;
+    for (int g = 0; g < test.m_classes; ++g) {
+        counted += test.m_observed[g];
+        EXPECT_GE(200 * test.m_probabilities[g], kMinExpected) << "group " << g;
+    }
+    EXPECT_EQ(counted, 200);
+    EXPECT_LT(test.m_classes, doc.m_sample->m_classes);
+    ASSERT_TRUE(doc.m_singleTest.has_value());
+    EXPECT_EQ(doc.m_singleTest->degreesOfFreedom, test.m_classes - 1);
     // The wait cursor shows while the sample is drawn, and is gone before the views update.
     EXPECT_EQ(cursor.shapes, (std::vector<HCURSOR>{CURSOR_WAIT, CURSOR_ARROW}));
     EXPECT_EQ(view.cursorAtUpdate.back(), CURSOR_ARROW);

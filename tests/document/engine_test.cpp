@@ -14,17 +14,14 @@
 
 #include "doc_fixture.h"
 #include "platform/progress.h"
+#include "platform/text_scan.h"
+#include "tests/common/engine_studies.h"
 
 namespace {
 
+// One of the engine studies, on one source.
 struct Study {
-    int seed;
-    int method;  // 0 trials, 1 transform
-    const char* p;
-    const char* n;
-    const char* p0;
-    const char* repeats;
-    const char* powerN;
+    EngineStudy study;
     RandomSourceKind source = RandomSourceKind::kClassic;
 };
 
@@ -90,15 +87,16 @@ class EngineTest : public DocTest {
     std::vector<std::string> Run(const Study& s) {
         std::vector<std::string> shots;
         Fresh();
-        doc.SeedSources(s.seed);
+        const EngineStudy& e = s.study;
+        doc.SeedSources(e.seed);
         doc.SelectSource(s.source);
-        Parameters(s.method, s.p, s.n);
+        Parameters(e.transform ? 1 : 0, FormatDouble15(e.p), std::to_string(e.n));
         Command(ID_MODEL_GENERATESAMPLE);
         shots.push_back(Snapshot());
-        PLevels(s.p0, s.repeats);
+        PLevels(FormatDouble15(e.p0), std::to_string(e.repeats));
         shots.push_back(Snapshot());
         const std::string plevelsReport = Save();
-        Power("0.05", s.powerN);
+        Power("0.05", std::to_string(e.powerN));
         shots.push_back(Snapshot());
         EXPECT_TRUE(Read(plevelsReport));
         shots.push_back(Snapshot());
@@ -106,18 +104,15 @@ class EngineTest : public DocTest {
     }
 };
 
+// What a study's trace names it by.
+std::string Named(const Study& s) {
+    const EngineStudy& e = s.study;
+    return std::string(RandomSourceName(s.source)) + " seed " + std::to_string(e.seed) +
+           (e.transform ? " transform" : " trials") + " p " + FormatDouble15(e.p) + " n " +
+           std::to_string(e.n);
+}
+
 TEST_F(EngineTest, SameResultsAsTheReference) {
-    const Study studies[] = {
-        {1, 1, "0.5", "100", "0.5", "30", "100"},
-        {2, 0, "0.5", "100", "0.4", "30", "50"},
-        {7, 1, "0.05", "37", "0.06", "11", "20"},
-        {9, 0, "0.05", "37", "0.05", "11", "20"},
-        {3, 0, "0.3", "1", "0.3", "9", "3"},
-        {5, 1, "1", "25", "0.5", "4", "7"},
-        {5, 0, "1", "25", "1", "4", "7"},
-        {11, 0, "0.0001", "3", "0.0002", "3", "2"},
-        {11, 1, "0.0001", "40", "0.0001", "3", "2"},
-    };
     // Small pieces of work, so that few samples already reach every edge: chunks, rounds,
     // stretches cut inside a sample, and samples across several rounds.
     EngineTuning small;
@@ -125,12 +120,10 @@ TEST_F(EngineTest, SameResultsAsTheReference) {
     small.roundVariates = 60;
     small.parallelVariates = 0;
     small.minStretchWords = 1;
-    for (Study s : studies)
+    for (const EngineStudy& study : kEngineStudies)
         for (RandomSourceKind source : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
-            s.source = source;
-            SCOPED_TRACE(testing::Message()
-                         << RandomSourceName(source) << " seed " << s.seed << " method " << s.method
-                         << " p " << s.p << " n " << s.n);
+            const Study s{study, source};
+            SCOPED_TRACE(Named(s));
             Use(ExperimentEngine::kReference);
             const std::vector<std::string> reference = Run(s);
             for (const EngineTuning& tuning : {EngineTuning{}, small}) {
@@ -167,49 +160,49 @@ TEST_F(EngineTest, ResultsArePinned) {
         Study study;
         std::uint64_t shots[4];
     };
+    constexpr RandomSourceKind kPhilox = RandomSourceKind::kPhilox;
+    const auto& shared = kEngineStudies;
     const Pinned pinned[] = {
-        {{1, 1, "0.5", "100", "0.5", "30", "100"},
+        {{shared[0]},
          {0x0ccd35913e3f954cu, 0x74ab911f41d35491u, 0x4b230fc18e77c5e0u, 0x63d5cca19fe7ca0cu}},
-        {{2, 0, "0.5", "100", "0.4", "30", "50"},
+        {{shared[1]},
          {0xa42ae4b4f7712964u, 0x951dfb97ff6c123du, 0x81531895005e4a5du, 0xfc7b1039cbb5be81u}},
-        {{7, 1, "0.05", "37", "0.06", "11", "20"},
+        {{shared[2]},
          {0x18c2065ecd976cf6u, 0x2a91cf34cb32d677u, 0xd151b20a36b837ecu, 0x9ff667d1ed7b7deeu}},
-        {{9, 0, "0.05", "37", "0.05", "11", "20"},
+        {{shared[3]},
          {0x1f7289e8adc4dadau, 0x37ab38aae8aa9e3du, 0xc29bd79014fe8e8fu, 0x09cce7489b36c5d8u}},
-        {{3, 0, "0.3", "1", "0.3", "9", "3"},
+        {{shared[4]},
          {0x4b92c4b292b990f6u, 0x52d1f9de0588cf16u, 0x845a8a40c72721a8u, 0xb6d11f811cb224abu}},
-        {{5, 1, "1", "25", "0.5", "4", "7"},
+        {{shared[5]},
          {0x879a37e67f47d518u, 0xc0e5dcdd7886bc6au, 0x212476cb12539413u, 0x35b07adce01219eau}},
-        {{5, 0, "1", "25", "1", "4", "7"},
+        {{shared[6]},
          {0x0ba6a7fea1061c10u, 0x961c40fe407c082eu, 0xb9c0743cb61fe8a3u, 0xead229786b488206u}},
-        {{11, 0, "0.0001", "3", "0.0002", "3", "2"},
+        {{shared[7]},
          {0xc8bebf5f3c4a694du, 0xba5412530f7eee0fu, 0xc48490f0018ef11fu, 0x089fe2b3840541d8u}},
-        {{11, 1, "0.0001", "40", "0.0001", "3", "2"},
+        {{shared[8]},
          {0x3516e1772d3ae0ffu, 0x6230d22f9da90588u, 0xf7f702b99ff65212u, 0xeba0e4932f3b87e5u}},
-        {{21, 0, "0.001", "200", "0.001", "40", "100"},
+        {{{21, false, 0.001, 200, 0.001, 40, 100}},
          {0xdea2cd515f1a8b0bu, 0x8efc5150b6ae7c9bu, 0x4b6cd1c62bf7eeeeu, 0xfef24556a2a8141fu}},
-        {{22, 1, "0.2", "5000", "0.21", "30", "2000"},
+        {{{22, true, 0.2, 5000, 0.21, 30, 2000}},
          {0x6eb77a5fc8949b2eu, 0x0051b6ade87b265bu, 0x6e34d303fdfe84ddu, 0xab61646ef461f25du}},
-        {{23, 0, "0.7", "20", "0.5", "500", "20"},
+        {{{23, false, 0.7, 20, 0.5, 500, 20}},
          {0xd3f6b5ec7582ece5u, 0x15a500cd198bb0f0u, 0x7507d37c49c2da09u, 0xf8817821ea0473f0u}},
         // The long-period source as it came: its seeds are keys, its samples substreams, its
         // uniforms (2w + 1) 2^-33; a study published with a seed must give these again.
-        {{1, 1, "0.5", "100", "0.5", "30", "100", RandomSourceKind::kPhilox},
+        {{shared[0], kPhilox},
          {0x0b582f47dab8c243u, 0x45cad93c07678c21u, 0x5e66e5d66e94d02au, 0x74a7294f11bd391au}},
-        {{2, 0, "0.05", "37", "0.06", "11", "20", RandomSourceKind::kPhilox},
+        {{{2, false, 0.05, 37, 0.06, 11, 20}, kPhilox},
          {0xf9d1441ae0e0cecbu, 0xfe60f48fec9f8f78u, 0xc75d0bf7ad3efabcu, 0x04ab8fa24cbdd169u}},
-        {{-7, 0, "0.0001", "40", "0.0001", "3", "2", RandomSourceKind::kPhilox},
+        {{{-7, false, 0.0001, 40, 0.0001, 3, 2}, kPhilox},
          {0x3180ae62b16d3919u, 0x298535cc8a019c53u, 0x524ccb8d411a6e5du, 0x5c1544441d4747e6u}},
-        {{23, 1, "0.7", "20", "0.5", "500", "20", RandomSourceKind::kPhilox},
+        {{{23, true, 0.7, 20, 0.5, 500, 20}, kPhilox},
          {0x1fc04f4b70e4c088u, 0xbc71edec15979818u, 0xc5d466c4aa6af1c8u, 0x3c9dc18ca4b49192u}},
     };
     for (const Pinned& pin : pinned) {
-        const Study& s = pin.study;
-        SCOPED_TRACE(testing::Message() << RandomSourceName(s.source) << " seed " << s.seed
-                                        << " method " << s.method << " p " << s.p << " n " << s.n);
+        SCOPED_TRACE(Named(pin.study));
         for (ExperimentEngine engine : {ExperimentEngine::kReference, ExperimentEngine::kFast}) {
             Use(engine);
-            const std::vector<std::string> shots = Run(s);
+            const std::vector<std::string> shots = Run(pin.study);
             ASSERT_EQ(shots.size(), 4u);
             for (int i = 0; i < 4; ++i) {
                 EXPECT_EQ(Fingerprint(shots[i]), pin.shots[i]) << "after command " << i;

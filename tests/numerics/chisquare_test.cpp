@@ -64,7 +64,9 @@ TEST(ChiSquareTest, GroupsAndStatistic) {
             EXPECT_EQ(t.m_probabilities[i], -1.0);
         }
         EXPECT_NEAR(t.Statistic(), c.statistic, 1e-12);
-        EXPECT_EQ(t.Statistic(), t.Statistic());  // reading changes nothing
+        // Reading changes nothing: the groups are as they were.
+        for (int i = 0; i < g; ++i) EXPECT_EQ(t.m_observed[i], c.groupCounts[i]) << "group " << i;
+        EXPECT_EQ(t.m_classes, g);
     }
 }
 

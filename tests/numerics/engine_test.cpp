@@ -20,9 +20,12 @@
 #include "numerics/sample.h"
 #include "numerics/variates.h"
 #include "numerics/worker_pool.h"
+#include "tests/common/engine_studies.h"
 
 namespace {
 
+// The shared studies, and two samples of 70,000 (beyond any round of the trial-by-trial
+// engine's work).
 struct Case {
     bool transform;
     double p;
@@ -32,14 +35,18 @@ struct Case {
     int seed;
 };
 
-const Case kCases[] = {
-    {true, 0.5, 100, 40, 0.5, 1},      {false, 0.5, 100, 40, 0.4, 2},
-    {true, 0.05, 37, 13, 0.06, 7},     {false, 0.05, 37, 13, 0.05, 9},
-    {false, 0.3, 1, 9, 0.3, 3},        {true, 1.0, 25, 5, 0.5, 5},
-    {false, 1.0, 25, 5, 1.0, 5},       {false, 0.0001, 3, 3, 0.0002, 11},
-    {true, 0.0001, 40, 3, 0.0001, 11}, {false, 0.5, 70000, 2, 0.5, 13},
-    {true, 0.2, 70000, 2, 0.2, 17},
-};
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> all;
+        for (const EngineStudy& s : kEngineStudies) {
+            all.push_back({s.transform, s.p, s.n, s.repeats, s.p0, s.seed});
+        }
+        all.push_back({false, 0.5, 70000, 2, 0.5, 13});
+        all.push_back({true, 0.2, 70000, 2, 0.2, 17});
+        return all;
+    }();
+    return cases;
+}
 
 // What a study gives: its arrays and its end.
 struct Outcome {
@@ -123,7 +130,7 @@ TEST(Engine, FastGivesWhatTheReferenceGives) {
     // leaves there must not change the next one's outcome.
     WorkerPool pool;
     EngineStorage kept;
-    for (const Case& c : kCases) {
+    for (const Case& c : Cases()) {
         for (const RandomSourceKind source :
              {RandomSourceKind::kClassic, RandomSourceKind::kPhilox})
             for (bool power : {false, true}) {

@@ -16,6 +16,23 @@
 
 namespace {
 
+// The kernel tests run at the levels this processor has; a level built but not run here is
+// named in a skipped test, so that a machine without AVX-512 shows what it did not cover.
+TEST(KernelLevels, EveryBuiltLevelRunsHere) {
+    using sivrak::kernels::KernelSet;
+    const std::vector<std::string> supported = KernelSet::SupportedLevels();
+    std::string notRun;
+    for (const std::string& level : KernelSet::BuiltLevels()) {
+        if (std::find(supported.begin(), supported.end(), level) == supported.end()) {
+            notRun += (notRun.empty() ? "" : ", ") + level;
+        }
+    }
+    EXPECT_EQ(supported.front(), "scalar");
+    if (!notRun.empty()) {
+        GTEST_SKIP() << "kernel levels built but not tested on this processor: " << notRun;
+    }
+}
+
 using sivrak::kernels::KernelSet;
 constexpr double kRandomScale = RandomStream::kScale;
 

@@ -51,38 +51,40 @@ const char kModelP[] = "Please enter a number between 0.0001 and 1.";
 const char kInteger[] = "Please enter an integer.";
 const char kCount[] = "Please enter an integer between 1 and 10000000.";
 
-TEST(DialogTemplateTest, ModelDialogMatchesItsLayout) {
-    const DialogTemplate* t = FindDialogTemplate(IDD_MODELDLG);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->id, 130);
-    EXPECT_EQ(t->caption, "Parameters of distribution");
-    EXPECT_EQ(t->width, 210);
-    EXPECT_EQ(t->height, 122);
-    // In reading order, OK and Cancel last: the order is the tab order. Each label stands
-    // before the field its mnemonic reaches.
-    const ControlTemplate expected[] = {
-        {CTL_GROUPBOX, -1, "Model parameters", 7, 7, 196, 58, false},
-        {CTL_GROUPBOX, -1, "Method of modeling", 19, 16, 176, 24, false},
-        {CTL_RADIO, 1000, "&Bernully", 25, 23, 38, 15, true},
-        {CTL_RADIO, 1001, "&Exponential", 89, 25, 53, 10, false},
-        {CTL_LABEL, -1, "Geometric distribution with &parameter:", 23, 47, 124, 8, true},
-        {CTL_EDIT, 1002, "", 151, 44, 44, 14, false},
-        {CTL_LABEL, -1, "&Sample size:", 23, 75, 40, 8, true},
-        {CTL_EDIT, 1004, "", 71, 72, 44, 14, false},
-        {CTL_DEFPUSHBUTTON, 1, "OK", 49, 93, 50, 14, true},
-        {CTL_PUSHBUTTON, 2, "Cancel", 115, 93, 50, 14, false},
-    };
-    ASSERT_EQ(t->controls.size(), std::size(expected));
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const ControlTemplate& e = expected[i];
-        const ControlTemplate& c = t->controls[i];
-        SCOPED_TRACE("control " + std::to_string(i));
-        EXPECT_EQ(c.kind, e.kind);
-        EXPECT_EQ(c.id, e.id);
-        EXPECT_EQ(c.text, e.text);
-        EXPECT_EQ((std::vector<int>{c.x, c.y, c.width, c.height}),
-                  (std::vector<int>{e.x, e.y, e.width, e.height}));
-        EXPECT_EQ(c.startsGroup, e.startsGroup);
+// What the templates promise the runners, for every parameter dialog: the texts the program
+// shows, every field reached by the label just before it (its mnemonic), the fields before OK
+// and Cancel in the tab order, and the radio buttons of one group together. (Where the controls
+// stand is the window's to check, with real fonts: the app tests look at that.)
+TEST(DialogTemplateTest, TemplatesKeepTheirTextsAndOrder) {
+    const DialogTemplate* model = FindDialogTemplate(IDD_MODELDLG);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->caption, "Parameters of distribution");
+    std::vector<std::string> texts;
+    for (const ControlTemplate& c : model->controls) {
+        if (!c.text.empty()) texts.push_back(c.text);
+    }
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{
+                  "Model parameters", "Method of modeling", "&Bernully", "&Exponential",
+                  "Geometric distribution with &parameter:", "&Sample size:", "OK", "Cancel"}));
+    for (int id : {IDD_MODELDLG, IDD_PLEVELSDLG, IDD_POWERDLG, IDD_SWEEPDLG}) {
+        SCOPED_TRACE(id);
+        const std::vector<ControlTemplate>& controls = FindDialogTemplate(id)->controls;
+        bool buttonsBegun = false;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ControlTemplate& c = controls[i];
+            if (c.kind == CTL_EDIT) {
+                EXPECT_FALSE(buttonsBegun) << "field " << c.id << " after OK";
+                ASSERT_GT(i, 0u);
+                EXPECT_EQ(controls[i - 1].kind, CTL_LABEL) << "field " << c.id;
+                EXPECT_NE(controls[i - 1].text.find('&'), std::string::npos) << c.id;
+            }
+            if (c.kind == CTL_DEFPUSHBUTTON || c.kind == CTL_PUSHBUTTON) buttonsBegun = true;
+            if (c.kind == CTL_RADIO && !c.startsGroup) {
+                EXPECT_EQ(controls[i - 1].kind, CTL_RADIO) << "radio " << c.id;
+            }
+        }
+        EXPECT_TRUE(buttonsBegun);
     }
 }
 
