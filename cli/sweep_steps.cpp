@@ -55,13 +55,12 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.part = s.options.part;
     sweep.parts = s.options.parts;
     sweep.minExpected = s.options.minExpected;
-    bool ran = false;
-    {
+    try {
         StepMessages messages(step);
-        ran =
-            doc.RunSweep(std::move(sweep), s.options.untestable.value_or(UntestableRule::kReject));
+        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(UntestableRule::kReject));
+    } catch (const CExperimentCancelled&) {
+        Refuse("the sweep was stopped");
     }
-    if (!ran) Refuse("the sweep was stopped");
     WriteTable(*doc.m_sweep);
 }
 

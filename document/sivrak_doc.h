@@ -79,9 +79,9 @@ class CSivrakDoc : public CDocument {
     // A power sweep of the model (its method; its p unless `sweep` lists true p) from where the
     // source stands, after the warning of a sweep that outgrows the classic source's period;
     // `rule` tells its power what to make of untestable samples. On success it is shown as the
-    // page, m_sweep, and the source stands where its samples end; false when it was stopped,
-    // with nothing changed.
-    bool RunSweep(PowerSweep sweep, UntestableRule rule);
+    // page, m_sweep, and the source stands where its samples end. Throws CExperimentCancelled,
+    // with nothing changed, when the user stops it.
+    void RunSweep(PowerSweep sweep, UntestableRule rule);
 
     // Commands of the Model menu and their enabling.
     void OnModelParameters();

@@ -17,8 +17,8 @@ const char* MethodName(const GeomDistribution& model) {
     return dynamic_cast<const ExpGeom*>(&model) ? "exponential" : "bernully";
 }
 
-bool CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
-    if (!m_model) return false;
+void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
+    if (!m_model) return;
     sweep.model = m_model.get();
     sweep.stream = Stream();
     sweep.progress = ReportProgress;
@@ -28,7 +28,7 @@ bool CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
         CWaitCursorScope wait;
         outcome = RunPowerSweep(sweep, m_engine);
     }
-    if (!outcome) return false;
+    if (!outcome) throw CExperimentCancelled();
     SweepTable table{MethodName(*m_model),
                      std::move(outcome->rows),
                      rule,
@@ -39,7 +39,6 @@ bool CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
     SetStream(outcome->stream);
     m_sweep = std::move(table);
     UpdateAllViews(nullptr, 0, nullptr);
-    return true;
 }
 
 void CSivrakDoc::OnModelSweep() {
@@ -77,7 +76,7 @@ void CSivrakDoc::OnModelSweep() {
     sweep.sampleSizes = chosen.sampleSizes;
     sweep.alphas = chosen.alphas;
     sweep.repeats = chosen.repeats;
-    if (!RunSweep(std::move(sweep), chosen.rule)) throw CExperimentCancelled();
+    RunSweep(std::move(sweep), chosen.rule);
 }
 
 void CSivrakDoc::OnUpdateModelSweep(CCmdUI* pCmdUI) {
