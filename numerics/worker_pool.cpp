@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,30 @@ namespace {
 // A worker's stack: the engine's functions keep their storage on the heap, and a smaller stack
 // than the system's 8 MB keeps a team's address space small.
 constexpr std::size_t kStackBytes = std::size_t{1} << 20;
+
+// The pool maps its threads' stacks itself, with an inaccessible page below each to stop an
+// overflow, and unmaps them when the threads have been joined: glibc keeps the stacks it maps
+// in a cache of some 40 MB after their threads end, so a study that ran out of address space
+// with many workers would find none given back when it tries again alone.
+std::size_t GuardBytes() {
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
+void* MapStack() {
+    void* region = mmap(nullptr, GuardBytes() + kStackBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (region == MAP_FAILED) return nullptr;
+    if (mprotect(region, GuardBytes(), PROT_NONE) != 0) {
+        munmap(region, GuardBytes() + kStackBytes);
+        return nullptr;
+    }
+    return region;
+}
+
+void UnmapStack(void* region) {
+    munmap(region, GuardBytes() + kStackBytes);
+}
 
 constexpr std::chrono::microseconds kWatch{200};
 
@@ -36,6 +62,7 @@ struct WorkerPool::Thread {
     WorkerPool* pool;
     int worker;
     pthread_t handle{};
+    void* stack = nullptr;  // the mapping: a guard page, then the stack
 };
 
 WorkerPool::~WorkerPool() {
@@ -63,9 +90,15 @@ int WorkerPool::Grow(int count) {
         }
         auto* thread = new (std::nothrow) Thread{this, static_cast<int>(m_threads.size()) + 1};
         if (!thread) break;
+        thread->stack = MapStack();
+        if (!thread->stack) {
+            delete thread;
+            break;
+        }
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
-        pthread_attr_setstacksize(&attributes, kStackBytes);
+        pthread_attr_setstack(&attributes, static_cast<char*>(thread->stack) + GuardBytes(),
+                              kStackBytes);
         // The new thread takes the signal mask of the one that starts it: all blocked.
         sigset_t all, previous;
         sigfillset(&all);
@@ -74,6 +107,7 @@ int WorkerPool::Grow(int count) {
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         pthread_attr_destroy(&attributes);
         if (error != 0) {
+            UnmapStack(thread->stack);
             delete thread;
             break;
         }
@@ -169,6 +203,7 @@ void WorkerPool::Stop() {
     m_wake.notify_all();
     for (Thread* thread : m_threads) {
         pthread_join(thread->handle, nullptr);
+        UnmapStack(thread->stack);
         delete thread;
     }
     m_threads.clear();

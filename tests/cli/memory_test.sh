@@ -50,6 +50,10 @@ check "trials, p = 0.0001, 8 workers" 8 $((8 * per_worker_kib)) \
 # Large samples: a worker keeps a sample's table, not its values.
 check "transform, n = 2000000, 8 workers" 8 $((8 * per_worker_kib)) \
     parameters exponential 0.5 2000000 plevels 0.5 16
+# Room for one worker and little more: the team runs out of memory, gives its threads' stacks
+# back and the study runs again alone (the stacks must really go back, not to a cache).
+check "64 workers where one fits" 64 2000 \
+    parameters exponential 0.0001 300 plevels 0.0001 400 power 0.05 300
 # More workers than the address space has room for: the study runs on those it can have.
 check "1024 workers asked for" 1024 100000 parameters exponential 0.3 100 plevels 0.3 20000
 
