@@ -66,9 +66,8 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     if (progress.Stopped()) return std::nullopt;
 
     // Everything done: only now does anything outside change.
-    for (int i = 0, below = 0; i < levels; ++i) {
-        below += workers.Sum([i](const Worker& w) { return w.atLevel[i]; });
-        study.below[i] = below;
+    for (int i = 0; i < levels; ++i) {
+        study.below[i] = workers.Sum([i](const Worker& w) { return w.below[i]; });
     }
     for (int h = 0; study.untestable && h < passes; ++h) {
         study.untestable[h] = workers.Sum([h](const Worker& w) { return w.untestable[h]; });
