@@ -15,6 +15,7 @@
 
 #include "document/sivrak_doc.h"
 #include "platform/archive.h"
+#include "written_report.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ namespace {
 // p-level experiment and its check runs it again; at the smallest model p one run costs about
 // a tenth of a second here, so more reports would push the slowest inputs towards a second.
 constexpr std::size_t kMaxReports = 2;
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 std::string Write(const CSivrakDoc& doc) {
     CArchive ar;
@@ -37,18 +34,6 @@ std::string Write(const CSivrakDoc& doc) {
 void Read(CSivrakDoc& doc, const std::string& bytes) {
     CArchive ar(bytes);
     doc.Serialize(ar);
-}
-
-// Only ASCII; every line, the last included, ends in CR LF; the page line comes first.
-void CheckWritten(const std::string& text) {
-    Check(text.starts_with("Page: "));
-    Check(text.ends_with("\r\n"));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        Check(c != 0 && c < 0x80);
-        if (c == '\n') Check(i > 0 && text[i - 1] == '\r');
-        if (c == '\r') Check(i + 1 < text.size() && text[i + 1] == '\n');
-    }
 }
 
 std::string SixDecimals(double value) {
