@@ -20,10 +20,9 @@ std::string Bounds(int low, int high) {
 }
 
 bool ReportLines::Next() {
-    if (!m_ar.ReadString(m_line, kReportLineBuffer)) return false;
+    if (m_refusal || !m_ar.ReadString(m_line, kReportLineBuffer)) return false;
     ++m_number;
-    if (m_number > 1) CheckText();
-    return true;
+    return m_number == 1 || CheckText();
 }
 
 // A report is written as printable text with CR LF line ends. A carriage return left in a line
@@ -31,18 +30,19 @@ bool ReportLines::Next() {
 // it would silently lose the line it ends, the page line among them. A tab or another control
 // character is no part of any line written, and one in place of a blank would silently take a
 // parameter's line for no line at all.
-void ReportLines::CheckText() const {
+bool ReportLines::CheckText() {
     for (char c : m_line) {
         if (c == '\r') {
-            Fail("a carriage return stands inside the line: a report's lines end in CR LF");
+            return Fail("a carriage return stands inside the line: a report's lines end in CR LF");
         }
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) {
-            Fail(
+            return Fail(
                 "the line holds a tab or another control character (shown as ?), which no "
                 "report has");
         }
     }
+    return true;
 }
 
 std::string ReportLines::Where() const {
@@ -52,8 +52,13 @@ std::string ReportLines::Where() const {
     return "line " + std::to_string(m_number) + " (\"" + shown + "\")";
 }
 
-void ReportLines::Fail(const std::string& reason) const {
-    throw ReportRefusal{Where() + ": " + reason + "."};
+bool ReportLines::Fail(const std::string& reason) {
+    return Refuse(Where() + ": " + reason + ".");
+}
+
+bool ReportLines::Refuse(std::string message) {
+    if (!m_refusal) m_refusal = std::move(message);
+    return false;
 }
 
 bool ReportLines::Scan(const char* literal, double& value) const {
@@ -66,8 +71,7 @@ bool ReportLines::Scan(const char* literal, int& value) const {
     return number && ScanLeadingInt(number, value);
 }
 
-int ReportLines::ReadCount(const char* literal, int previous, int max,
-                           const std::string& what) const {
+int ReportLines::ReadCount(const char* literal, int previous, int max, const std::string& what) {
     int count = previous;
     if (!Scan(literal, count)) {
         if (HasInteger(literal)) Fail("the " + what + " must lie " + Bounds(1, max));

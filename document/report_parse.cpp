@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 #include "document/parameter_dialogs.h"
 #include "document/report_file.h"
@@ -26,7 +28,10 @@ PageKind ReadPage(ReportLines& in) {
     // The page line is what tells a report from any other file, which is refused before it can
     // take the report's place (and be overwritten by the next save).
     in.Next();
-    if (!in.StartsWith("Page: ")) throw ReportRefusal{"it is not a Sivrak report."};
+    if (!in.StartsWith("Page: ")) {
+        in.Refuse("it is not a Sivrak report.");
+        return PAGE_NONE;
+    }
     in.CheckText();
     if (in.Is("Page: Bar Chart")) return PAGE_BAR_CHART;
     if (in.Is("Page: Plevels")) return PAGE_PLEVELS;
@@ -39,9 +44,13 @@ PageKind ReadPage(ReportLines& in) {
 std::optional<ReportModel> ReadModel(ReportLines& in, int standingSize) {
     if (!in.StartsWith("p = ")) return std::nullopt;
     ReportModel model;
-    if (!in.Scan("p = ", model.p)) in.Fail("the model parameter p is not a number");
+    if (!in.Scan("p = ", model.p)) {
+        in.Fail("the model parameter p is not a number");
+        return std::nullopt;
+    }
     if (!IsValidModelP(model.p)) {
         in.Fail("the model parameter p must lie " + Bounds(kMinModelP, 1.0));
+        return std::nullopt;
     }
     in.Next();
     // Any other method line gives the trial generator, as it always has.
@@ -61,8 +70,12 @@ std::optional<ReportHypothesis> ReadHypothesis(ReportLines& in, bool hasModel,
     if (!in.Scan("Hypothesis with p0 = ", hypothesis.p0) ||
         !(hypothesis.p0 >= 0.0 && hypothesis.p0 <= 1.0)) {
         in.Fail("the hypothesised parameter p0 must be a number " + Bounds(0.0, 1.0));
+        return std::nullopt;
     }
-    if (!hasModel) in.Fail("a hypothesis needs a model, and the report gives none");
+    if (!hasModel) {
+        in.Fail("a hypothesis needs a model, and the report gives none");
+        return std::nullopt;
+    }
     in.Next();
     hypothesis.repeats = in.ReadCount("Size of array of plevels = ", standingRepeats, kMaxRepeats,
                                       "number of p-levels");
@@ -90,6 +103,7 @@ std::optional<PhiloxStream> ReadSourceLine(ReportLines& in) {
                 !ParseDigitsUint64(line.substr(substreamAt + 14), substream)) {
                 in.Fail(std::string("the random source must read \"") + kReportSourceLine +
                         "philox, seed = S, substream = N\" with S and N whole numbers");
+                return std::nullopt;
             }
             source = PhiloxStream(seed, substream);
         }
@@ -130,10 +144,12 @@ std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n) {
     if (!in.Scan("Chi Square = ", result.statistic) || !std::isfinite(result.statistic) ||
         result.statistic < 0.0) {
         in.Fail("the chi-square statistic must be a number of at least 0");
+        return std::nullopt;
     }
     if (!in.Next() || !in.Scan("Degree of freedom = ", result.degreesOfFreedom) ||
         result.degreesOfFreedom < 0) {
         in.Fail("\"Degree of freedom = \" must follow with a whole number of at least 0");
+        return std::nullopt;
     }
     // Every group but a single one expects at least 5 of the n values, so a sample of n has
     // far fewer than n groups: n - 1 degrees of freedom is beyond any test, and a bound no
@@ -141,10 +157,12 @@ std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n) {
     if (n > 0 && result.degreesOfFreedom > n - 1) {
         in.Fail("a test of a sample of " + std::to_string(n) + " has " + Bounds(0, n - 1) +
                 " degrees of freedom");
+        return std::nullopt;
     }
     if (!in.Next() || !in.Scan("plevel = ", test.pLevel) ||
         !(test.pLevel >= 0.0 && test.pLevel <= 1.0)) {
         in.Fail("\"plevel = \" must follow with a number " + Bounds(0.0, 1.0));
+        return std::nullopt;
     }
     if (!PLevelAgrees(result, test.pLevel)) {
         char text[200];
@@ -153,6 +171,7 @@ std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n) {
                       result.statistic, result.degreesOfFreedom,
                       ChiSquarePLevel(result.statistic, result.degreesOfFreedom));
         in.Fail(text);
+        return std::nullopt;
     }
     return test;
 }
@@ -178,58 +197,70 @@ std::optional<int> RejectionsOf(double fraction, int repeats) {
 // point of the grid, in order, each power a fraction of the repetitions. Rows past the grid are
 // ignored.
 void ReadPowerTable(ReportLines& in, ReportPower& power) {
-    if (!in.ToFirstResult()) in.Fail("the power table is missing");
+    if (!in.ToFirstResult()) {
+        in.Fail("the power table is missing");
+        return;
+    }
     char first[8], second[8], more;
     if (std::sscanf(in.Line().c_str(), "%7s %7s %c", first, second, &more) != 2 ||
         std::string(first) != "p" || std::string(second) != "power") {
         in.Fail("the power table must begin with the heading \"p power\"");
+        return;
     }
     for (int k = 0; k < GRID_POINTS; ++k) {
         if (!in.Next()) {
             in.Fail("the power table ends after " + std::to_string(k) + " of its " +
                     std::to_string(GRID_POINTS) + " rows");
+            return;
         }
         double p0 = 0.0, fraction = 0.0;
         if (std::sscanf(in.Line().c_str(), "%lf %lf", &p0, &fraction) != 2) {
             in.Fail("a row of the power table needs two numbers, p and the power");
+            return;
         }
         // Each power belongs to its point of the grid: a row out of order would draw it at
         // another p0.
         if (!std::isfinite(p0) || TwoDecimals(p0) != TwoDecimals(kGrid[k])) {
             in.Fail("row " + std::to_string(k + 1) +
                     " of the power table must be that of p =" + TwoDecimals(kGrid[k]));
+            return;
         }
         if (!(fraction >= 0.0 && fraction <= 1.0)) {
             in.Fail("the power must lie " + Bounds(0.0, 1.0));
+            return;
         }
         const std::optional<int> rejections = RejectionsOf(fraction, power.repeats);
         if (!rejections) {
             in.Fail("the power" + TwoDecimals(fraction) + " is no share of the " +
                     std::to_string(power.repeats) + " repetitions to two decimals");
+            return;
         }
         power.rejections[k] = *rejections;
     }
 }
 
-Report Parse(CArchive& ar, const ReportBasis& basis) {
-    ReportLines in(ar);
+// The report, or none once `in` has refused it.
+std::optional<Report> Parse(ReportLines& in, const ReportBasis& basis) {
     Report report;
     report.page = ReadPage(in);
 
     in.Next();
     report.model = ReadModel(in, basis.sampleSize);
+    if (in.Refusal()) return std::nullopt;
     // A model block starts the study afresh: nothing of the results before it stays.
     const bool hasModel = report.model || basis.hasModel;
     const int standingRepeats = report.model ? 0 : basis.repeats;
     const int sampleSize = report.model ? report.model->sampleSize : basis.sampleSize;
 
     report.hypothesis = ReadHypothesis(in, hasModel, standingRepeats);
+    if (in.Refusal()) return std::nullopt;
     const int repeats = report.hypothesis ? report.hypothesis->repeats : standingRepeats;
 
     // The power block: only the level and the table are read, and only for the power page.
     if (in.StartsWith("Size of array of powers ") && report.page == PAGE_POWER) {
         if (repeats < 1) {
             in.Fail("the power results need a number of p-levels, and the report gives none");
+            return std::nullopt;
         }
         ReportPower power;
         power.repeats = repeats;
@@ -238,6 +269,7 @@ Report Parse(CArchive& ar, const ReportBasis& basis) {
         if (in.Scan("probability level = ", level)) {
             if (!(level >= 0.0 && level <= 1.0)) {
                 in.Fail("the probability level must be a number " + Bounds(0.0, 1.0));
+                return std::nullopt;
             }
             power.level = level;
         }
@@ -250,6 +282,7 @@ Report Parse(CArchive& ar, const ReportBasis& basis) {
     // and the power table. The p-level table is not read: those p-levels are simulated anew.
     if (report.page == PAGE_BAR_CHART) report.test = ReadSingleTest(in, sampleSize);
     if (report.power) ReadPowerTable(in, *report.power);
+    if (in.Refusal()) return std::nullopt;
     return report;
 }
 
@@ -257,9 +290,8 @@ Report Parse(CArchive& ar, const ReportBasis& basis) {
 
 std::variant<Report, ReportError> ParseReport(CArchive& ar, const ReportBasis& basis) {
     const CNumericLocaleScope cLocale;  // "0.5" read whatever the user's locale
-    try {
-        return Parse(ar, basis);
-    } catch (const ReportRefusal& refusal) {
-        return ReportError{refusal.message};
-    }
+    ReportLines in(ar);
+    std::optional<Report> report = Parse(in, basis);
+    if (!report) return ReportError{*in.Refusal()};
+    return std::move(*report);
 }
