@@ -20,7 +20,7 @@
 namespace {
 
 // "%lf" writes six decimals: a value read back lies within half their last unit of the one
-// written, and a little more for the roundings of printing and reading.
+// written. The slack covers the roundings of the p-level's own evaluation, far below that.
 constexpr double kSixDecimals = 5e-7;
 constexpr double kReadingSlack = 1e-8;
 
