@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Sivrak and passes every test: a normal build, a bounded fuzzing run of the report
-# reader, then the whole suite again under the address and undefined-behaviour sanitizers.
+# Builds Sivrak and passes every test: a normal build, bounded fuzzing runs of the report parser
+# and reader, then the whole suite again under the address and undefined-behaviour sanitizers.
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,7 +14,8 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 # run.sh on that build, from another folder.
 tests/run_test.sh
 
-# The report reader against arbitrary bytes, for a bounded time.
+# The report parser alone and the whole report reader against arbitrary bytes, each for a
+# bounded time.
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} scripts/fuzz.sh
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSIVRAK_SANITIZE=ON \

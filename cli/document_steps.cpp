@@ -7,6 +7,7 @@
 #include "cli/refusal.h"
 #include "cli/step_messages.h"
 #include "cli/step_runs.h"
+#include "numerics/geom_method.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/quoted.h"
@@ -25,7 +26,9 @@ class WordsRunner : public DialogRunner {
             const ValueForm& value = step.form->values[i];
             if (value.controlId == IDC_BERNULLY) {
                 m_radioFirst = IDC_BERNULLY;
-                m_radioPosition = step.args[i] == "exponential" ? 1 : 0;
+                // Any other word the check let through is the trial generator's other name.
+                m_radioPosition =
+                    static_cast<int>(MethodNamed(step.args[i]).value_or(GeomMethod::kBernully));
             } else if (value.controlId != 0) {
                 m_fields.push_back({value.controlId, value.name, step.args[i]});
             }
@@ -85,7 +88,7 @@ void CheckTarget(const std::string& path) {
 
 void CheckParameters(const Step& step, const Options&) {
     const std::string& method = step.args[0];
-    if (method != "bernully" && method != "bernoulli" && method != "exponential") {
+    if (!MethodNamed(method) && method != "bernoulli") {
         Refuse("METHOD " + QuotedShort(method) + ": use bernully (or bernoulli) or exponential");
     }
 }

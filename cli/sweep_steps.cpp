@@ -11,6 +11,7 @@
 #include "cli/step_messages.h"
 #include "cli/step_runs.h"
 #include "document/parameter_dialogs.h"
+#include "numerics/geom_method.h"
 #include "numerics/monte_carlo.h"
 #include "numerics/power_sweep.h"
 #include "numerics/sample_size.h"

@@ -1,8 +1,8 @@
 #include "document/sivrak_doc.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <utility>
@@ -12,52 +12,12 @@
 #include "document/parameter_dialogs.h"
 #include "numerics/distributions.h"
 #include "numerics/engine.h"
+#include "numerics/geom_method.h"
+#include "numerics/levels_below.h"
 #include "numerics/monte_carlo.h"
 #include "platform/cursor.h"
-#include "platform/message_box.h"
 #include "platform/progress.h"
-#include "platform/text_scan.h"
 #include "res/resource.h"
-
-std::string StreamPeriodWarning(RandomSourceKind source, double uniforms) {
-    const auto period = static_cast<double>(kRandomPeriod);
-    if (source != RandomSourceKind::kClassic || !(uniforms > period)) return {};
-    const CNumericLocaleScope cLocale;
-    char text[300];
-    std::snprintf(text, sizeof text,
-                  "This experiment draws about %.3g random numbers, more than the random "
-                  "stream's period of %.0f: its samples repeat and are not independent.",
-                  uniforms, period);
-    return text;
-}
-
-std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
-                                double variates) {
-    return StreamPeriodWarning(source, ExpectedUniforms(model, variates));
-}
-
-void WarnOfStreamPeriod(RandomSourceKind source, double uniforms) {
-    const std::string warning = StreamPeriodWarning(source, uniforms);
-    if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
-}
-
-void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
-    WarnOfStreamPeriod(source, ExpectedUniforms(model, variates));
-}
-
-const char* PageName(PageKind page) {
-    switch (page) {
-        case PAGE_BAR_CHART:
-            return "Bar Chart";
-        case PAGE_PLEVELS:
-            return "Plevels";
-        case PAGE_POWER:
-            return "Power";
-        case PAGE_NONE:
-            break;
-    }
-    return "None";
-}
 
 namespace {
 
@@ -90,21 +50,8 @@ void CSivrakDoc::SeedSources(std::int64_t seed) {
     m_philox = PhiloxStream(seed);
 }
 
-StudyStream CSivrakDoc::Stream() const {
-    if (m_source == RandomSourceKind::kPhilox) return m_philox;
-    return m_stream;
-}
-
 StudyStream CSivrakDoc::PageStream() const {
     return m_page == PAGE_NONE ? Stream() : m_pageStart;
-}
-
-void CSivrakDoc::SetStream(const StudyStream& stream) {
-    if (const auto* philox = std::get_if<PhiloxStream>(&stream)) {
-        m_philox = *philox;
-    } else {
-        m_stream = std::get<RandomStream>(stream);
-    }
 }
 
 void CSivrakDoc::Advance(const StudyStream& start, const StudyStream& end) {
@@ -170,19 +117,16 @@ void CSivrakDoc::OnModelParameters() {
     if (m_sample) dlg.m_sampleSize = m_sampleSize;
     if (m_model) {
         dlg.m_p = m_model->m_p;
-        dlg.m_method = dynamic_cast<ExpGeom*>(m_model.get()) ? 1 : 0;
+        dlg.m_method = static_cast<int>(MethodOf(*m_model));
     } else {
-        dlg.m_method = 0;
+        dlg.m_method = static_cast<int>(GeomMethod::kBernully);
     }
     if (dlg.DoModal() != IDOK) return;
 
     m_model.reset();
     m_sample.reset();
-    if (dlg.m_method != 0) {
-        m_model = std::make_unique<ExpGeom>(dlg.m_p);
-    } else {
-        m_model = std::make_unique<BernullyGeom>(dlg.m_p);
-    }
+    m_model =
+        MakeModel(dlg.m_method != 0 ? GeomMethod::kExponential : GeomMethod::kBernully, dlg.m_p);
     m_sampleSize = dlg.m_sampleSize;
     ShowPage(PAGE_NONE);
     UpdateAllViews(nullptr, 0, nullptr);
@@ -352,4 +296,121 @@ void CSivrakDoc::OnModelPowerFromP() {
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
     ShowPage(PAGE_POWER);
     UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CSivrakDoc::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        WriteReport(ar, ReportOf());
+        return;
+    }
+    std::variant<Report, ReportError> read =
+        ParseReport(ar, ReportBasis{m_model != nullptr, m_sampleSize, m_repeats});
+    if (const auto* error = std::get_if<ReportError>(&read)) {
+        throw CArchiveException(error->message);
+    }
+    ApplyReport(std::get<Report>(read));
+}
+
+Report CSivrakDoc::ReportOf() const {
+    Report report;
+    report.page = m_page;
+    if (m_model) report.model = ReportModel{m_model->m_p, MethodOf(*m_model), m_sampleSize};
+    if (m_hypothesis) report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats};
+    if (m_power) {
+        ReportPower& power = report.power.emplace();
+        power.level = m_pLevel;
+        std::copy(m_power.get(), m_power.get() + GRID_POINTS, power.rejections.begin());
+        power.repeats = m_powerRepeats;
+    }
+    const StudyStream page = PageStream();
+    if (const auto* philox = std::get_if<PhiloxStream>(&page)) report.source = *philox;
+    if (m_singleTest) report.test = ReportTest{*m_singleTest, m_pLevel};
+    // Counted while writing, and only for the page that shows them.
+    if (m_pLevels && m_page == PAGE_PLEVELS) {
+        ReportPLevels& table = report.pLevelTable.emplace();
+        table.repeats = m_repeats;
+        AddLevelsBelow({m_pLevels.get(), static_cast<std::size_t>(m_repeats)},
+                       {kGrid.data() + 1, GRID_POINTS - 1}, table.below.data() + 1);
+    }
+    return report;
+}
+
+void CSivrakDoc::DropResults() noexcept {
+    m_hypothesis.reset();
+    m_repeats = 0;
+    m_pLevels.reset();
+    m_pLevelCounts.reset();
+    m_uniformCounts.reset();
+    m_power.reset();
+    m_powerRepeats = 0;
+    m_pLevel = kDefaultLevel;
+    m_sample.reset();
+    m_test.reset();
+    m_singleTest.reset();
+}
+
+void CSivrakDoc::ApplyReport(const Report& report) {
+    // The source the report's experiments drew from: the long-period one where it names it,
+    // from where the page's experiment began, else the classic one from where it stands.
+    const StudyStream from = report.source ? StudyStream(*report.source) : StudyStream(m_stream);
+
+    // The new members are built aside, the p-level experiment included, and stored only once
+    // all of them exist: a lack of memory or a cancel on the way leaves the document exactly
+    // as it was.
+    std::unique_ptr<GeomDistribution> model;
+    std::unique_ptr<Sample> sample;
+    int sampleSize = m_sampleSize;
+    if (report.model) {
+        model = MakeModel(report.model->method, report.model->p);
+        sampleSize = report.model->sampleSize;
+        sample = std::make_unique<Sample>(sampleSize);  // not drawn
+    }
+    const GeomDistribution* studyModel = model ? model.get() : m_model.get();
+    std::unique_ptr<ExpGeom> hypothesis;
+    PLevelResults results;
+    if (report.hypothesis) {
+        const int repeats = report.hypothesis->repeats;
+        hypothesis = std::make_unique<ExpGeom>(report.hypothesis->p0);
+        WarnOfStreamPeriod(KindOf(from), *studyModel, static_cast<double>(repeats) * sampleSize);
+        CWaitCursorScope wait;
+        results = SimulatePLevels(from, *studyModel, sampleSize, *hypothesis, repeats);
+    }
+    std::unique_ptr<int[]> power;
+    if (report.power) {
+        power = std::make_unique<int[]>(GRID_POINTS);
+        std::copy(report.power->rejections.begin(), report.power->rejections.end(), power.get());
+    }
+    // A report carries no sample: its bar-chart page shows the test it gives without bars,
+    // never the bars of a sample drawn before (or by its own p-level experiment).
+    std::unique_ptr<Sample> undrawn;
+    if (report.page == PAGE_BAR_CHART && studyModel) undrawn = std::make_unique<Sample>(sampleSize);
+
+    // A report with a model states only what that model produced.
+    if (model) DropResults();
+    ShowPage(report.page);
+    m_source = KindOf(from);
+    Advance(from, from);
+    if (model) {
+        m_model = std::move(model);
+        m_sampleSize = sampleSize;
+        m_sample = std::move(sample);
+    }
+    if (hypothesis) {
+        m_hypothesis = std::move(hypothesis);
+        m_repeats = report.hypothesis->repeats;
+        StorePLevels(std::move(results));
+    }
+    if (report.power) {
+        if (report.power->level) m_pLevel = *report.power->level;
+        m_power = std::move(power);
+        m_powerRepeats = report.power->repeats;
+    }
+    if (report.page == PAGE_BAR_CHART) {
+        if (undrawn) m_sample = std::move(undrawn);
+        m_singleTest.reset();
+        if (report.test) {
+            m_singleTest = report.test->result;
+            m_pLevel = report.test->pLevel;
+        }
+    }
 }

@@ -6,8 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "document/report_file.h"
+#include "document/stream_period.h"
 #include "document/sweep_table.h"
 #include "numerics/chisquare.h"
 #include "numerics/engine.h"
@@ -17,16 +20,6 @@
 #include "numerics/variates.h"
 #include "numerics/worker_pool.h"
 #include "platform/document.h"
-
-// The page that the document shows; the report writes its name.
-enum PageKind { PAGE_NONE = 0, PAGE_BAR_CHART = 1, PAGE_PLEVELS = 2, PAGE_POWER = 3 };
-
-// What the bar-chart page states of its single test: Pearson's statistic and its degrees of
-// freedom (groups - 1). Its p-level is the document's m_pLevel.
-struct SingleTestResult {
-    double statistic = 0.0;
-    int degreesOfFreedom = 0;
-};
 
 // How near the p-levels of an experiment lie to the uniform law they follow when the
 // hypothesis is true: their Kolmogorov-Smirnov distance from it and its p-value.
@@ -65,8 +58,17 @@ class CSivrakDoc : public CDocument {
     void SelectSource(RandomSourceKind source) { m_source = source; }
     // Where the source in use stands, and where an experiment that changes no page (a sweep)
     // left the source it drew from.
-    StudyStream Stream() const;
-    void SetStream(const StudyStream& stream);
+    StudyStream Stream() const {
+        if (m_source == RandomSourceKind::kPhilox) return m_philox;
+        return m_stream;
+    }
+    void SetStream(const StudyStream& stream) {
+        if (const auto* philox = std::get_if<PhiloxStream>(&stream)) {
+            m_philox = *philox;
+        } else {
+            m_stream = std::get<RandomStream>(stream);
+        }
+    }
     // Where the experiment on the page began (for the page without results, where the source
     // in use stands now): a report and the page's numbers name it, so that the study can be run
     // again exactly.
@@ -159,8 +161,15 @@ class CSivrakDoc : public CDocument {
 
     // Shows `page`, and no longer the sweep shown over the last one.
     void ShowPage(PageKind page);
-    void WriteReport(CArchive& ar) const;
-    void ReadReport(CArchive& ar);
+    // What a save writes: the parameters and the results of the page.
+    Report ReportOf() const;
+    // Reads `report` into the study, replacing what it carries. A report with a model block
+    // starts the study afresh: no earlier result stays beside results its model never produced.
+    // Nothing changes unless all of it can be stored.
+    void ApplyReport(const Report& report);
+    // Forgets every result: the hypothesis, the p-levels, the power curve and its level, the
+    // last sample and test. Cannot fail.
+    void DropResults() noexcept;
     // The p-level experiment, changing nothing in the document: `repeats` samples of `n` from
     // `model`, each tested against `hypothesis`, from the stream `from`. Throws
     // CExperimentCancelled when the user stops it.
@@ -184,20 +193,3 @@ class CSivrakDoc : public CDocument {
     mutable int m_fitRepeats = 0;
     mutable UniformFit m_fit;
 };
-
-// The warning shown before an experiment on the classic source that is expected to draw more
-// than its period, or an empty text when it draws less or runs on the long-period source,
-// which no study can exhaust. The results are computed all the same.
-std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
-                                double variates);
-// The same for a study expected to draw `uniforms` uniform numbers.
-std::string StreamPeriodWarning(RandomSourceKind source, double uniforms);
-// Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
-void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates);
-void WarnOfStreamPeriod(RandomSourceKind source, double uniforms);
-
-// The name of a model's method in reports and tables: "exponential" or "bernully".
-const char* MethodName(const GeomDistribution& model);
-
-// The name of a page in the report: "None", "Bar Chart", "Plevels", "Power".
-const char* PageName(PageKind page);

@@ -3,6 +3,7 @@
 
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
+#include "numerics/geom_method.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
 #include "res/resource.h"
@@ -11,10 +12,6 @@ std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part, int
     const auto* philox = std::get_if<PhiloxStream>(&start);
     if (!philox) return std::nullopt;
     return SweepSource{philox->Seed(), philox->Substream(), part, parts};
-}
-
-const char* MethodName(const GeomDistribution& model) {
-    return dynamic_cast<const ExpGeom*>(&model) ? "exponential" : "bernully";
 }
 
 void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {

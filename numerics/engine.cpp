@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "numerics/engine_workers.h"
+#include "numerics/geom_method.h"
 #include "numerics/kernels.h"
 #include "numerics/scorer.h"
 #include "numerics/study_progress.h"
@@ -52,7 +53,8 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     StudyProgress progress(study.progress, total);
     StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
     StudyStream end;
-    if (KindOf(study.stream) == RandomSourceKind::kPhilox || IsTransform(*study.model)) {
+    if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
+        MethodOf(*study.model) == GeomMethod::kExponential) {
         end = RunPlacedSamples(run);
     } else if (team.Size() == 1) {
         end = RunTrialsAlone(run);
@@ -62,9 +64,8 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     if (progress.Stopped()) return std::nullopt;
 
     // Everything done: only now does anything outside change.
-    for (int i = 0, below = 0; i < levels; ++i) {
-        below += workers.Sum([i](const Worker& w) { return w.atLevel[i]; });
-        study.below[i] = below;
+    for (int i = 0; i < levels; ++i) {
+        study.below[i] = workers.Sum([i](const Worker& w) { return w.below[i]; });
     }
     for (int h = 0; study.untestable && h < passes; ++h) {
         study.untestable[h] = workers.Sum([h](const Worker& w) { return w.untestable[h]; });

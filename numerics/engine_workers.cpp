@@ -42,7 +42,7 @@ void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector
     }
     rejections.assign(static_cast<std::size_t>(passes) * alphas.size(), 0);
     untestable.assign(static_cast<std::size_t>(passes), 0);
-    atLevel.assign(levels + 1, 0);
+    below.assign(static_cast<std::size_t>(levels), 0);
     decide.clear();
     for (double alpha : alphas) decide.emplace_back(alpha);
     pass = 0;

@@ -51,8 +51,8 @@ struct alignas(64) Worker {
     std::vector<int> rejections;
     // untestable[pass]: the repetitions of the pass left with a single group.
     std::vector<int> untestable;
-    // atLevel[k]: the p-levels with exactly k levels at or below them.
-    std::vector<int> atLevel;
+    // below[i]: the p-levels strictly below the study's i-th level.
+    std::vector<int> below;
     std::vector<RejectionCache> decide;  // one per level of rejection
     int pass = 0;                        // the hypothesis of the repetitions from passBegin on
     long long passBegin = -1;

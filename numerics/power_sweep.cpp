@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "numerics/geom_method.h"
 #include "numerics/grid.h"
 #include "numerics/variates.h"
 
@@ -22,8 +23,7 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
 
 // A model of the sweep's method with parameter p.
 std::unique_ptr<GeomDistribution> ModelOf(const PowerSweep& sweep, double p) {
-    if (dynamic_cast<const ExpGeom*>(sweep.model)) return std::make_unique<ExpGeom>(p);
-    return std::make_unique<BernullyGeom>(p);
+    return MakeModel(MethodOf(*sweep.model), p);
 }
 
 double SizesSum(const PowerSweep& sweep) {
@@ -83,7 +83,7 @@ double SweepUniforms(const PowerSweep& sweep) {
     const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
                         SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
     double uniforms = 0.0;
-    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(*sweep.model, p, perP);
+    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(MethodOf(*sweep.model), p, perP);
     return uniforms;
 }
 

@@ -7,6 +7,7 @@
 
 #include "numerics/chisquare.h"
 #include "numerics/engine.h"
+#include "numerics/levels_below.h"
 #include "numerics/sample.h"
 #include "numerics/variates.h"
 
@@ -66,12 +67,10 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             }
         }
     }
-    for (int i = 0; i < study.levelCount && study.below; ++i) {
-        int below = 0;
-        for (int j = 0; j < study.repeats; ++j) {
-            if (pLevels[j] < study.levels[i]) ++below;  // a NaN never counts
-        }
-        study.below[i] = below;
+    if (study.below) {
+        std::fill(study.below, study.below + study.levelCount, 0);
+        AddLevelsBelow({pLevels, static_cast<std::size_t>(study.repeats)},
+                       {study.levels, static_cast<std::size_t>(study.levelCount)}, study.below);
     }
     return StudyEnd{philox ? end : StudyStream(classic), std::move(sample), std::move(test)};
 }

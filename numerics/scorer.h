@@ -9,6 +9,7 @@
 #include "numerics/engine.h"
 #include "numerics/engine_workers.h"
 #include "numerics/kernels.h"
+#include "numerics/levels_below.h"
 #include "numerics/sample.h"
 
 namespace sivrak::engine {
@@ -41,10 +42,9 @@ class Scorer {
             const double pLevel = RepeatedTestPLevel(groups, statistic);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
             if (m_study.levelCount > 0) {
-                // The levels are increasing: a p-level is below every level from the k-th on.
-                int k = 0;
-                for (int i = 0; i < m_study.levelCount; ++i) k += !(pLevel < m_study.levels[i]);
-                ++w.atLevel[k];
+                AddLevelsBelow({&pLevel, 1},
+                               {m_study.levels, static_cast<std::size_t>(m_study.levelCount)},
+                               w.below.data());
             }
             if (m_study.rejections) {
                 for (std::size_t a = 0; a < m_alphas; ++a) {

@@ -27,6 +27,10 @@ inline bool IsValidModelP(double p) {
 // A hypothesised parameter p0, and a significance level, may be any probability: 0 to 1.
 inline constexpr double kMinProbability = 0.0;
 inline constexpr double kMaxProbability = 1.0;
+// Whether x is one (NaN is not).
+inline bool IsProbability(double x) {
+    return x >= kMinProbability && x <= kMaxProbability;
+}
 
 // The class probabilities of a geometric law, p, p q, p q^2, ... (q = 1 - p), each made from the
 // one before by one multiplication. That is how every class probability and expected count of
@@ -101,18 +105,3 @@ class ExpGeom final : public GeomDistribution {
   private:
     double m_logQ;
 };
-
-// Whether a model draws by the transform (an ExpGeom), one uniform a variate.
-inline bool IsTransform(const GeomDistribution& model) {
-    return dynamic_cast<const ExpGeom*>(&model) != nullptr;
-}
-
-// The uniforms `variates` variates are expected to draw by the method of `method` with parameter
-// p: one each by the transform, 1/p each (the failures and the success) trial by trial.
-inline double ExpectedUniforms(const GeomDistribution& method, double p, double variates) {
-    return IsTransform(method) ? variates : variates / p;
-}
-// The same with the model's own p.
-inline double ExpectedUniforms(const GeomDistribution& model, double variates) {
-    return ExpectedUniforms(model, model.m_p, variates);
-}

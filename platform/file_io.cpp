@@ -147,12 +147,12 @@ void SyncDirectoryOf(const std::string& path) {
     ::close(fd);
 }
 
-// A save that a signal ends (Ctrl+C, kill, a closed terminal) must not leave its temporary
-// file beside the target. While one exists, each signal that would end the program unhandled
-// first removes it, then ends the program as it would have. A handler reaches only
-// process-wide state and async-signal-safe calls (unlink, signal, raise), hence the fixed
-// buffer; one save at a time has a temporary file.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A save that a signal ends (Ctrl+C, kill, a closed terminal, a timer or a user signal nobody
+// handles) must not leave its temporary file beside the target. While one exists, each signal
+// whose default action would end the program first removes it, then ends the program as it
+// would have. A handler reaches only process-wide state and async-signal-safe calls (unlink,
+// signal, raise), hence the fixed buffer; one save at a time has a temporary file. Faults of the
+// program itself (SIGSEGV and the like) are not caught: they are crashes, not ends asked for.
 char g_temporary[PATH_MAX];
 volatile std::sig_atomic_t g_temporaryExists = 0;
 
@@ -162,26 +162,48 @@ extern "C" void RemoveTemporaryAndEnd(int signal) {
     std::raise(signal);  // delivered once the handler returns, with the default action
 }
 
+// The signals whose default action ends the program and that come from outside it: the
+// standard ones of POSIX and Linux, and the real-time signals.
+sigset_t EndingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
+                  SIGPROF, SIGPOLL, SIGXCPU, SIGPWR, SIGSTKFLT}) {
+        sigaddset(&set, s);
+    }
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+    return set;
+}
+
 // Holds the one temporary file of a save: its name in the buffer the handlers read, and the
-// handlers installed for the signals that nobody else handles or ignores.
+// handlers installed for the ending signals that nobody else handles or ignores. SIGXFSZ, which
+// would end the program silently at the limit on file size (ulimit -f), is ignored for the
+// save when nobody handles it, so that the write fails with EFBIG and the save says why.
 class TemporaryFile {
   public:
     TemporaryFile() : m_lock(s_mutex) {
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            struct sigaction action {};
-            action.sa_handler = RemoveTemporaryAndEnd;
-            sigemptyset(&action.sa_mask);
-            for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
-            m_installed[i] = ::sigaction(kEndingSignals[i], nullptr, &m_previous[i]) == 0 &&
-                             m_previous[i].sa_handler == SIG_DFL &&
-                             ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+        const sigset_t ending = EndingSignals();
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        action.sa_mask = ending;
+        for (int s = 1; s < NSIG; ++s) {
+            if (sigismember(&ending, s) != 1) continue;
+            m_installed[s] = ::sigaction(s, nullptr, &m_previous[s]) == 0 &&
+                             m_previous[s].sa_handler == SIG_DFL &&
+                             ::sigaction(s, &action, nullptr) == 0;
         }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_installed[SIGXFSZ] = ::sigaction(SIGXFSZ, nullptr, &m_previous[SIGXFSZ]) == 0 &&
+                               m_previous[SIGXFSZ].sa_handler == SIG_DFL &&
+                               ::sigaction(SIGXFSZ, &ignore, nullptr) == 0;
     }
     ~TemporaryFile() {
         if (g_temporaryExists) ::unlink(g_temporary);
         g_temporaryExists = 0;
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-            if (m_installed[i]) ::sigaction(kEndingSignals[i], &m_previous[i], nullptr);
+        for (int s = 1; s < NSIG; ++s) {
+            if (m_installed[s]) ::sigaction(s, &m_previous[s], nullptr);
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -207,8 +229,8 @@ class TemporaryFile {
   private:
     static inline std::mutex s_mutex;
     std::lock_guard<std::mutex> m_lock;
-    struct sigaction m_previous[std::size(kEndingSignals)]{};
-    bool m_installed[std::size(kEndingSignals)]{};
+    struct sigaction m_previous[NSIG] {};
+    bool m_installed[NSIG]{};
 };
 
 std::string TooLarge(const std::string& path, std::size_t maxBytes) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the report-reader fuzz target with clang and runs it for FUZZ_SECONDS (60 by default).
+# Builds the report fuzz targets with clang and runs each for FUZZ_SECONDS (60 by default): the
+# parser alone (report_parse_fuzz), then whole reports read into a document (report_fuzz).
 # Fails on any crash, timeout or sanitizer report; the failing input is left in
 # build/fuzz/artifacts. The committed seed corpus is only read: new inputs go to a scratch copy.
 set -euo pipefail
@@ -13,10 +14,13 @@ cmake --build "$build" -j2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sivrak-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$seeds"/* "$work"/
 mkdir -p "$build/artifacts"
 
-"$build/report_fuzz" \
-    -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/" \
-    "$work" "$seeds"
+for target in report_parse_fuzz report_fuzz; do
+    mkdir "$work/$target"
+    cp "$seeds"/* "$work/$target"/
+    "$build/$target" \
+        -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/artifacts/" \
+        "$work/$target" "$seeds"
+done

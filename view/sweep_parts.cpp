@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numerics/geom_method.h"
 #include "numerics/power_sweep.h"
 #include "numerics/random_source.h"
 #include "platform/quoted.h"
@@ -73,9 +74,8 @@ bool ParseRow(const std::string& line, int number, PartRow& out, Refusal& refuse
     out.method = f[1];
     const std::optional<UntestableRule> rule = UntestableRuleNamed(f[11]);
     const std::size_t slash = f[16].find('/');
-    if (!Whole(f[0], out.row.p) || (out.method != "bernully" && out.method != "exponential") ||
-        !Whole(f[2], out.row.sampleSize) || !Whole(f[3], out.row.p0) ||
-        !Whole(f[4], out.row.alpha) || !Whole(f[5], out.row.repeats) ||
+    if (!Whole(f[0], out.row.p) || !MethodNamed(out.method) || !Whole(f[2], out.row.sampleSize) ||
+        !Whole(f[3], out.row.p0) || !Whole(f[4], out.row.alpha) || !Whole(f[5], out.row.repeats) ||
         !Whole(f[6], out.row.rejections) || !Whole(f[10], out.row.untestable) || !rule ||
         !Whole(f[12], out.minExpected) || f[13] != RandomSourceName(RandomSourceKind::kPhilox) ||
         !Whole(f[14], out.source.seed) || !Whole(f[15], out.source.substream) ||

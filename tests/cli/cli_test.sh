@@ -282,6 +282,26 @@ expect_refusal "open a damaged power table" \
     "sivrak-cli: step 1 (open $work/damaged.txt): Cannot open \"$work/damaged.txt\": line 13 (\" 0.00   7.00 \"): the power must lie between 0 and 1." \
     open "$work/damaged.txt"
 
+# A report with a model starts its study afresh: nothing of the study before it is saved with it.
+printf 'Page: Plevels\r\np = 0.300000\r\nMethod of modelling: exponential\r\nSample size = 100\r\n' >"$work/cut.txt"
+printf 'Page: Plevels\r\np = 0.300000\r\nMethod of modelling: exponential\r\nSample size = 100\r\n\r\nResults:\r\n\r\n' >"$work/cut_saved.txt"
+expect_output "a report with a model replaces the study" "$work/cut_saved.txt" \
+    parameters bernully 0.7 40 plevels 0.7 30 open "$work/cut.txt" save -
+# Line ends of another system are refused, naming the line, rather than read as "Page: None".
+printf 'Page: Bar Chart\rp = 0.500000\rMethod of modelling: bernully\rSample size = 100\r' >"$work/cr.txt"
+expect_refusal "a report with CR line ends" \
+    "sivrak-cli: step 1 (open $work/cr.txt): Cannot open \"$work/cr.txt\": line 1 (\"Page: Bar Chart?p = 0.500000?Method of modelling: bernully?S...\"): a carriage return stands inside the line: a report's lines end in CR LF." \
+    open "$work/cr.txt"
+
+# A save stopped by the limit on file size says so and leaves no file, temporary or not.
+mkdir "$work/limited"
+(ulimit -f 4 && exec "$cli" --seed 1 parameters exponential 0.3 100 generate \
+    export "$work/limited/page.svg") >/dev/null 2>"$work/err"
+status=$?
+if [ "$status" -eq 2 ] && grep -q 'page.svg.*File too large' "$work/err" &&
+    [ -z "$(ls -A "$work/limited")" ]; then pass; else
+    fail "save over the file size limit: status $status"; cat "$work/err"; ls -A "$work/limited"; fi
+
 # Number words are whole numbers or refused, and every step is checked before the first runs:
 # a mistake in the last step leaves no file from an earlier one.
 while IFS='|' read -r words expected; do

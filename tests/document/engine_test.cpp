@@ -154,7 +154,9 @@ std::uint64_t Fingerprint(const std::string& text) {
 // Every result of these studies, as the engines gave them before they were rebuilt around the
 // stream as a value: reports, every p-level to the bit, counts, the last sample and test and
 // the stream after each command (the four snapshots of Run, fingerprinted). Both engines must
-// keep giving them.
+// keep giving them. The fourth changed once, and for the document alone: the report read back
+// starts its study afresh and so no longer keeps the power curve before it (the p-levels it
+// simulates anew are those it always gave).
 TEST_F(EngineTest, ResultsArePinned) {
     struct Pinned {
         Study study;
@@ -164,39 +166,39 @@ TEST_F(EngineTest, ResultsArePinned) {
     const auto& shared = kEngineStudies;
     const Pinned pinned[] = {
         {{shared[0]},
-         {0x0ccd35913e3f954cu, 0x74ab911f41d35491u, 0x4b230fc18e77c5e0u, 0x63d5cca19fe7ca0cu}},
+         {0x0ccd35913e3f954cu, 0x74ab911f41d35491u, 0x4b230fc18e77c5e0u, 0x8924f7041ba030bau}},
         {{shared[1]},
-         {0xa42ae4b4f7712964u, 0x951dfb97ff6c123du, 0x81531895005e4a5du, 0xfc7b1039cbb5be81u}},
+         {0xa42ae4b4f7712964u, 0x951dfb97ff6c123du, 0x81531895005e4a5du, 0x414dcc2a99c91fa6u}},
         {{shared[2]},
-         {0x18c2065ecd976cf6u, 0x2a91cf34cb32d677u, 0xd151b20a36b837ecu, 0x9ff667d1ed7b7deeu}},
+         {0x18c2065ecd976cf6u, 0x2a91cf34cb32d677u, 0xd151b20a36b837ecu, 0xce9f20a64f55fb15u}},
         {{shared[3]},
-         {0x1f7289e8adc4dadau, 0x37ab38aae8aa9e3du, 0xc29bd79014fe8e8fu, 0x09cce7489b36c5d8u}},
+         {0x1f7289e8adc4dadau, 0x37ab38aae8aa9e3du, 0xc29bd79014fe8e8fu, 0x10f63d96f03b5f71u}},
         {{shared[4]},
-         {0x4b92c4b292b990f6u, 0x52d1f9de0588cf16u, 0x845a8a40c72721a8u, 0xb6d11f811cb224abu}},
+         {0x4b92c4b292b990f6u, 0x52d1f9de0588cf16u, 0x845a8a40c72721a8u, 0xb470f31fe6dfd8d9u}},
         {{shared[5]},
-         {0x879a37e67f47d518u, 0xc0e5dcdd7886bc6au, 0x212476cb12539413u, 0x35b07adce01219eau}},
+         {0x879a37e67f47d518u, 0xc0e5dcdd7886bc6au, 0x212476cb12539413u, 0x69518c88013d8f6bu}},
         {{shared[6]},
-         {0x0ba6a7fea1061c10u, 0x961c40fe407c082eu, 0xb9c0743cb61fe8a3u, 0xead229786b488206u}},
+         {0x0ba6a7fea1061c10u, 0x961c40fe407c082eu, 0xb9c0743cb61fe8a3u, 0x92bf5abe3290691fu}},
         {{shared[7]},
-         {0xc8bebf5f3c4a694du, 0xba5412530f7eee0fu, 0xc48490f0018ef11fu, 0x089fe2b3840541d8u}},
+         {0xc8bebf5f3c4a694du, 0xba5412530f7eee0fu, 0xc48490f0018ef11fu, 0x07fa5c501121ab10u}},
         {{shared[8]},
-         {0x3516e1772d3ae0ffu, 0x6230d22f9da90588u, 0xf7f702b99ff65212u, 0xeba0e4932f3b87e5u}},
+         {0x3516e1772d3ae0ffu, 0x6230d22f9da90588u, 0xf7f702b99ff65212u, 0x4313419fb2f238a9u}},
         {{{21, false, 0.001, 200, 0.001, 40, 100}},
-         {0xdea2cd515f1a8b0bu, 0x8efc5150b6ae7c9bu, 0x4b6cd1c62bf7eeeeu, 0xfef24556a2a8141fu}},
+         {0xdea2cd515f1a8b0bu, 0x8efc5150b6ae7c9bu, 0x4b6cd1c62bf7eeeeu, 0x9a1e9bfdab25bb7au}},
         {{{22, true, 0.2, 5000, 0.21, 30, 2000}},
-         {0x6eb77a5fc8949b2eu, 0x0051b6ade87b265bu, 0x6e34d303fdfe84ddu, 0xab61646ef461f25du}},
+         {0x6eb77a5fc8949b2eu, 0x0051b6ade87b265bu, 0x6e34d303fdfe84ddu, 0xa1d669e8c8b7c23eu}},
         {{{23, false, 0.7, 20, 0.5, 500, 20}},
-         {0xd3f6b5ec7582ece5u, 0x15a500cd198bb0f0u, 0x7507d37c49c2da09u, 0xf8817821ea0473f0u}},
+         {0xd3f6b5ec7582ece5u, 0x15a500cd198bb0f0u, 0x7507d37c49c2da09u, 0xc36c83de45ab2da4u}},
         // The long-period source as it came: its seeds are keys, its samples substreams, its
         // uniforms (2w + 1) 2^-33; a study published with a seed must give these again.
         {{shared[0], kPhilox},
-         {0x0b582f47dab8c243u, 0x45cad93c07678c21u, 0x5e66e5d66e94d02au, 0x74a7294f11bd391au}},
+         {0x0b582f47dab8c243u, 0x45cad93c07678c21u, 0x5e66e5d66e94d02au, 0x20d69544c3fea019u}},
         {{{2, false, 0.05, 37, 0.06, 11, 20}, kPhilox},
-         {0xf9d1441ae0e0cecbu, 0xfe60f48fec9f8f78u, 0xc75d0bf7ad3efabcu, 0x04ab8fa24cbdd169u}},
+         {0xf9d1441ae0e0cecbu, 0xfe60f48fec9f8f78u, 0xc75d0bf7ad3efabcu, 0xdda64e10bbc195feu}},
         {{{-7, false, 0.0001, 40, 0.0001, 3, 2}, kPhilox},
-         {0x3180ae62b16d3919u, 0x298535cc8a019c53u, 0x524ccb8d411a6e5du, 0x5c1544441d4747e6u}},
+         {0x3180ae62b16d3919u, 0x298535cc8a019c53u, 0x524ccb8d411a6e5du, 0x984269eb2982e396u}},
         {{{23, true, 0.7, 20, 0.5, 500, 20}, kPhilox},
-         {0x1fc04f4b70e4c088u, 0xbc71edec15979818u, 0xc5d466c4aa6af1c8u, 0x3c9dc18ca4b49192u}},
+         {0x1fc04f4b70e4c088u, 0xbc71edec15979818u, 0xc5d466c4aa6af1c8u, 0x28e96fe21167dc4fu}},
     };
     for (const Pinned& pin : pinned) {
         SCOPED_TRACE(Named(pin.study));

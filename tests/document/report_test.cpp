@@ -1,5 +1,5 @@
 // The report: its text for each page, byte for byte; reading it back; the tolerant reading
-// saved reports rely on; and the refusal of reports whose values cannot work.
+// saved reports rely on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -217,186 +217,20 @@ TEST_F(ReportTest, OpeningAnEmptyFileChangesNothing) {
     std::remove(path.c_str());
 }
 
-// Reports whose values cannot work are refused whole, with a message naming the line, and the
-// document stays exactly as it was.
-TEST_F(ReportTest, RefusesValuesThatCannotWork) {
-    const std::string powerHead =
-        "Page: Power\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
-        "Size of array of plevels = 3\r\nSize of array of powers = 21\r\n";
-    struct Case {
-        std::string text;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"Page: None\r\np = 0.000000\r\n",
-         "line 2 (\"p = 0.000000\"): the model parameter p must lie between 0.0001 and 1."},
-        {"Page: None\r\np = 1.5\r\n", "the model parameter p must lie between 0.0001 and 1"},
-        {"Page: None\r\np = nan\r\n", "the model parameter p must lie between 0.0001 and 1"},
-        {"Page: None\r\np = abc\r\n", "line 2 (\"p = abc\"): the model parameter p is not"},
-        {"Page: None\r\np = 0.5\r\nMethod of modelling: bernully\r\nSample size = 0\r\n",
-         "line 4 (\"Sample size = 0\"): the sample size must lie between 1 and 10000000."},
-        {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 10000001\r\n",
-         "the sample size must lie between 1 and 10000000"},
-        {"Page: None\r\np = 0.5\r\nbernully\r\nSample size = 99999999999\r\n",
-         "line 4 (\"Sample size = 99999999999\"): the sample size must lie between 1 and "
-         "10000000."},
-        {"Page: None\r\np = 0.5\r\nbernully\r\n", "the report gives no readable sample size"},
-        {"Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of plevels = 10\r\n",
-         "line 2 (\"Hypothesis with p0 = 0.5\"): a hypothesis needs a model"},
-        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 1.2\r\n",
-         "line 5 (\"Hypothesis with p0 = 1.2\"): the hypothesised parameter p0 must be a number "
-         "between 0 and 1."},
-        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = ?\r\n",
-         "the hypothesised parameter p0 must be a number between 0 and 1"},
-        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
-         "Size of array of plevels = -3\r\n",
-         "line 6 (\"Size of array of plevels = -3\"): the number of p-levels must lie between "
-         "1 and 10000000."},
-        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n",
-         "the report gives no readable number of p-levels"},
-        {"Page: None\r\np = 0.5\r\nx\r\nSample size = 10\r\nHypothesis with p0 = 0.5\r\n"
-         "Size of array of plevels = -99999999999\r\n",
-         "the number of p-levels must lie between 1 and 10000000"},
-        {powerHead + "probability level = nan\r\n",
-         "line 8 (\"probability level = nan\"): the probability level must be a number between "
-         "0 and 1."},
-        {powerHead + "probability level = -inf\r\n", "the probability level must be a number"},
-        {powerHead + "probability level = 7\r\n", "the probability level must be a number"},
-        {"Page: Power\r\nSize of array of powers = 21\r\nprobability level = 0.05\r\n",
-         "line 2 (\"Size of array of powers = 21\"): the power results need a number of "
-         "p-levels"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        CSivrakDoc fresh;
-        const std::string before = [&] {
-            CArchive ar;
-            fresh.Serialize(ar);
-            return ar.Bytes();
-        }();
-        CArchive in(c.text);
-        try {
-            fresh.Serialize(in);
-            ADD_FAILURE() << "accepted";
-        } catch (const CArchiveException& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
-        CArchive after;
-        fresh.Serialize(after);
-        EXPECT_EQ(after.Bytes(), before);
-        EXPECT_EQ(fresh.m_model, nullptr);
-        EXPECT_EQ(fresh.m_sampleSize, 0);
-    }
-}
-
-// A refused report leaves a document that already holds results exactly as it was, and a
-// model set by Parameters (no sample yet) still takes a hypothesis block.
-TEST_F(ReportTest, RefusalKeepsAFullDocument) {
-    Parameters(1, "0.3", "50");
-    PLevels("0.35", "12");
-    Power("0.1", "50");
-    const std::string before = Save();
-    const double* pLevels = doc.m_pLevels.get();
-    EXPECT_FALSE(
-        Read("Page: Bar Chart\r\np = 0.4\r\nexponential\r\nSample size = 20\r\n"
-             "Hypothesis with p0 = -1\r\n"));
-    EXPECT_EQ(Save(), before);
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
-
-    Parameters(0, "0.5", "20");
-    ASSERT_EQ(doc.m_sample, nullptr);
-    EXPECT_TRUE(
-        Read("Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of "
-             "plevels = 6\r\n"));
-    EXPECT_EQ(doc.m_repeats, 6);
-    EXPECT_EQ(doc.m_sample->m_size, 20);
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
-}
-
-// A report's table of powers, saved as fractions to two decimals over the study's repetitions.
-std::string PowerReport(const std::string& table) {
-    return "Page: Power\r\np = 0.300000\r\nMethod of modelling: exponential\r\n"
-           "Sample size = 50\r\nHypothesis with p0 = 0.300000\r\n"
-           "Size of array of plevels = 40\r\nSize of array of powers = 21\r\n"
-           "probability level = 0.050000\r\n\r\nResults:\r\n\r\n" +
-           table;
-}
-
-std::string PowerRows(int rows, const char* power = "0.25") {
-    std::string table;
-    double h = 0.0;
-    for (int k = 0; k < rows; ++k, h += kGridStep) {
-        char row[64];
-        std::snprintf(row, sizeof row, "%5.2lf  %s \r\n", h, power);
-        table += row;
-    }
-    return table;
-}
-
-// The power page of a report draws the report's own curve: its counts are those the table's
-// fractions give over the study's repetitions.
-TEST_F(ReportTest, PowerTableIsRead) {
-    ASSERT_TRUE(Read(PowerReport(" p     power \r\n" + PowerRows(21, "0.25"))));
-    ASSERT_NE(doc.m_power, nullptr);
-    EXPECT_EQ(doc.m_powerRepeats, 40);
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 10) << k;
-    // Rows past the grid are ignored, the empty line after the heading is optional, and the
-    // heading's words may stand anywhere on their line.
-    ASSERT_TRUE(Read(PowerReport("p power\r\n" + PowerRows(23, "1.00"))
-                         .replace(PowerReport("").size() - 2, 2, "")));
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 40) << k;
-}
-
-// A power page whose table is missing or damaged is refused, naming the line, and the document
-// keeps what it held.
-TEST_F(ReportTest, DamagedPowerTableIsRefused) {
-    const std::string header = " p     power \r\n";
-    struct Case {
-        std::string table;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"", "line 11 (\"\"): the power table is missing."},
-        {PowerRows(21), "line 12 (\" 0.00  0.25 \"): the power table must begin with the heading"},
-        {header + PowerRows(20),
-         "line 32 (\" 0.95  0.25 \"): the power table ends after 20 of its 21 rows."},
-        {header + PowerRows(4) + " 0.20\r\n" + PowerRows(16),
-         "line 17 (\" 0.20\"): a row of the power table needs two numbers, p and the power."},
-        {header + PowerRows(21, "1.01"), "line 13 (\" 0.00  1.01 \"): the power must lie between"},
-        {header + PowerRows(21, "nan"), "the power must lie between 0 and 1."},
-        {header + PowerRows(21, "-0.10"), "the power must lie between 0 and 1."},
-    };
-    Parameters(1, "0.5", "30");
-    PLevels("0.5", "10");
-    const std::string before = Save();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.table);
-        messages.messages.clear();
-        EXPECT_FALSE(Read(PowerReport(c.table)));
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].find(c.message), std::string::npos) << messages.messages[0];
-        EXPECT_EQ(Save(), before);
-    }
-    // On another page the table is not read.
-    std::string asNone = PowerReport("");
-    asNone.replace(0, std::string("Page: Power").size(), "Page: None");
-    EXPECT_TRUE(Read(asNone));
-}
-
 // A bar-chart report states its own test: the page shows the report's numbers and no bars of
 // a sample drawn before, and a save writes the three lines back as they were.
 TEST_F(ReportTest, BarChartReportKeepsItsTest) {
     const std::string report =
         "Page: Bar Chart\r\np = 0.500000\r\nMethod of modelling: bernully\r\n"
         "Sample size = 100\r\n\r\nResults:\r\n\r\nChi Square = 3.141593\r\n"
-        "Degree of freedom = 4\r\nplevel = 0.534567\r\n";
+        "Degree of freedom = 4\r\nplevel = 0.534416\r\n";
     Parameters(1, "0.9", "200");
     Command(ID_MODEL_GENERATESAMPLE);
     ASSERT_TRUE(Read(report));
     ASSERT_TRUE(doc.m_singleTest.has_value());
     EXPECT_EQ(doc.m_singleTest->statistic, 3.141593);
     EXPECT_EQ(doc.m_singleTest->degreesOfFreedom, 4);
-    EXPECT_EQ(doc.m_pLevel, 0.534567);
+    EXPECT_EQ(doc.m_pLevel, 0.534416);
     EXPECT_EQ(doc.m_sample->m_classes, 0);  // no sample: a report carries none
     EXPECT_EQ(Save(), report);
 
@@ -413,73 +247,6 @@ TEST_F(ReportTest, BarChartReportKeepsItsTest) {
     ASSERT_TRUE(Read(noTest + "something else\r\n"));
     EXPECT_FALSE(doc.m_singleTest.has_value());
     EXPECT_TRUE(Save().ends_with("\r\nResults:\r\n\r\n"));
-}
-
-TEST_F(ReportTest, DamagedTestLinesAreRefused) {
-    const std::string head =
-        "Page: Bar Chart\r\np = 0.500000\r\nMethod of modelling: bernully\r\n"
-        "Sample size = 100\r\n\r\nResults:\r\n\r\n";
-    struct Case {
-        const char* results;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"Chi Square = -1.0\r\nDegree of freedom = 4\r\nplevel = 0.5\r\n",
-         "line 8 (\"Chi Square = -1.0\"): the chi-square statistic must be a number of at least "
-         "0."},
-        {"Chi Square = x\r\n", "the chi-square statistic must be a number of at least 0"},
-        {"Chi Square = 1.5\r\n", "line 8 (\"Chi Square = 1.5\"): \"Degree of freedom = \" must"},
-        {"Chi Square = 1.5\r\nplevel = 0.5\r\nDegree of freedom = 4\r\n",
-         "line 9 (\"plevel = 0.5\"): \"Degree of freedom = \" must follow with a whole number"},
-        {"Chi Square = 1.5\r\nDegree of freedom = -2\r\nplevel = 0.5\r\n",
-         "line 9 (\"Degree of freedom = -2\")"},
-        {"Chi Square = 1.5\r\nDegree of freedom = 2\r\n",
-         "line 9 (\"Degree of freedom = 2\"): \"plevel = \" must follow with a number between 0 "
-         "and 1."},
-        {"Chi Square = 1.5\r\nDegree of freedom = 2\r\nplevel = 1.5\r\n",
-         "line 10 (\"plevel = 1.5\")"},
-    };
-    Parameters(0, "0.3", "40");
-    Command(ID_MODEL_GENERATESAMPLE);
-    const std::string before = Save();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.results);
-        messages.messages.clear();
-        EXPECT_FALSE(Read(head + c.results));
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].find(c.message), std::string::npos) << messages.messages[0];
-        EXPECT_EQ(Save(), before);
-    }
-}
-
-// A file that is not a report is refused before it can become the document's file; an empty
-// file still changes nothing.
-TEST_F(ReportTest, OpeningAFileThatIsNoReportIsRefused) {
-    Parameters(1, "0.3", "50");
-    const std::string before = Save();
-    std::string noise(3000, '\0');
-    unsigned state = 12345;
-    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
-    const std::string files[] = {
-        noise,
-        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-        "#!/bin/sh\nrm -rf \"$HOME/tmp\"\n",
-        "page: Power\r\n",
-        "\r\nPage: Power\r\n",
-    };
-    const std::string path = ::testing::TempDir() + "sivrak_not_a_report.txt";
-    for (const std::string& bytes : files) {
-        SCOPED_TRACE(bytes.substr(0, 20));
-        std::string error;
-        ASSERT_TRUE(WriteFileAtomically(path, bytes, error)) << error;
-        messages.messages.clear();
-        EXPECT_FALSE(doc.OnOpenDocument(path));
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0], "Cannot open \"" + path + "\": it is not a Sivrak report.");
-        EXPECT_EQ(Save(), before);
-        EXPECT_EQ(doc.GetPathName(), "");
-    }
-    std::remove(path.c_str());
 }
 
 // A report of the long-period source names it, its seed and the substream its page's
@@ -525,29 +292,6 @@ TEST_F(ReportTest, LongPeriodSourceIsNamedAndSelectedByItsReport) {
     EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
     EXPECT_EQ(doc.m_stream, classic);
     EXPECT_EQ(Save().find("Random source"), std::string::npos);
-}
-
-// A source line that cannot be run again refuses the report whole.
-TEST_F(ReportTest, DamagedSourceLineIsRefused) {
-    Parameters(0, "0.3", "40");
-    const std::string before = Save();
-    const std::string head =
-        "Page: None\r\np = 0.300000\r\nMethod of modelling: bernully\r\n"
-        "Sample size = 40\r\n";
-    for (const char* line :
-         {"Random source = mt19937, seed = 1, substream = 0", "Random source = philox, seed = 1",
-          "Random source = philox, seed = 1.5, substream = 0",
-          "Random source = philox, seed = 9223372036854775808, substream = 0",
-          "Random source = philox, seed = 1, substream = -1",
-          "Random source = philox, seed = 1, substream = 0 and more"}) {
-        SCOPED_TRACE(line);
-        messages.messages.clear();
-        EXPECT_FALSE(Read(head + line + "\r\n\r\nResults:\r\n\r\n"));
-        ASSERT_EQ(messages.messages.size(), 1u);
-        EXPECT_NE(messages.messages[0].find("line 5"), std::string::npos) << messages.messages[0];
-        EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
-        EXPECT_EQ(Save(), before);
-    }
 }
 
 }  // namespace

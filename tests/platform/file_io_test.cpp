@@ -4,10 +4,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +92,66 @@ TEST_F(FileIoTest, FailedWriteLeavesTheOldFile) {
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(Read(path), "old");
     EXPECT_EQ(EntryCount(), 1);
+}
+
+// The limit on file size (ulimit -f) ends a program with SIGXFSZ unless it is ignored or
+// handled: a save stopped so would leave its temporary file and say nothing. Run in a child,
+// with SIGXFSZ at its default action, so that a save that does not ignore it ends the child
+// only.
+TEST_F(FileIoTest, SaveOverTheFileSizeLimitFailsWithAMessage) {
+    const std::string path = Path("report.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit tiny{4096, 4096};
+        std::string error;
+        if (setrlimit(RLIMIT_FSIZE, &tiny) != 0) _exit(3);
+        const bool ok = WriteFileAtomically(path, std::string(10000, 'x'), error);
+        _exit(ok ? 1 : error.find("File too large") != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(EntryCount(), 0);
+}
+
+// A signal whose default action ends the program, arriving while a save writes or flushes its
+// temporary file, removes that file before the program ends as the signal says. The child saves
+// a large file again and again; each signal is sent once its temporary file is seen.
+TEST_F(FileIoTest, SignalsDuringASaveLeaveNoTemporaryFile) {
+    const auto temporaryExists = [this] {
+        for (const auto& e : fs::directory_iterator(m_dir)) {
+            if (e.path().filename().string().starts_with(".sivrak-save.")) return true;
+        }
+        return false;
+    };
+    const std::string bytes(8 << 20, 'x');
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGRTMIN}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(signal, SIG_DFL);
+            std::string error;
+            while (WriteFileAtomically(Path("big.txt"), bytes, error)) {
+            }
+            _exit(1);
+        }
+        bool seen = false;
+        for (int wait = 0; wait < 200000 && !seen; ++wait) {
+            seen = temporaryExists();
+            if (!seen) usleep(50);
+        }
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(seen);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(temporaryExists());
+    }
 }
 
 TEST_F(FileIoTest, WriteOverADirectoryFails) {

@@ -1,0 +1,87 @@
+// Writing a report: its lines in their fixed order, the parameter blocks, then the results of
+// the page.
+#include "document/report_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "document/report_lines.h"
+#include "numerics/random_source.h"
+#include "platform/text_scan.h"
+
+namespace {
+
+void WriteLine(CArchive& ar, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WriteLine(CArchive& ar, const char* format, ...) {
+    char buffer[kReportLineBuffer];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    ar.WriteString(buffer);
+}
+
+}  // namespace
+
+const char* PageName(PageKind page) {
+    switch (page) {
+        case PAGE_BAR_CHART:
+            return "Bar Chart";
+        case PAGE_PLEVELS:
+            return "Plevels";
+        case PAGE_POWER:
+            return "Power";
+        case PAGE_NONE:
+            break;
+    }
+    return "None";
+}
+
+void WriteReport(CArchive& ar, const Report& report) {
+    const CNumericLocaleScope cLocale;  // "0.500000" whatever the user's locale
+    WriteLine(ar, "Page: %s\r\n", PageName(report.page));
+    if (const auto& model = report.model) {
+        WriteLine(ar, "p = %lf\r\n", model->p);
+        WriteLine(ar, "Method of modelling: %s\r\n", MethodName(model->method));
+        WriteLine(ar, "Sample size = %d\r\n", model->sampleSize);
+    }
+    if (const auto& hypothesis = report.hypothesis) {
+        WriteLine(ar, "Hypothesis with p0 = %lf\r\n", hypothesis->p0);
+        WriteLine(ar, "Size of array of plevels = %d\r\n", hypothesis->repeats);
+    }
+    const bool powerPage = report.page == PAGE_POWER;
+    if (const auto& power = report.power) {
+        WriteLine(ar, "Size of array of powers = %d\r\n", GRID_POINTS);
+        if (powerPage && power->level) WriteLine(ar, "probability level = %lf\r\n", *power->level);
+    }
+    // The long-period source's study can be run again exactly from where it began. The line
+    // stands where readers that do not know it look for nothing, before the results; a report
+    // of the classic source has none and stays as it always was.
+    if (const auto& philox = report.source) {
+        WriteLine(ar, "%s%s, seed = %lld, substream = %llu\r\n", kReportSourceLine,
+                  RandomSourceName(RandomSourceKind::kPhilox),
+                  static_cast<long long>(philox->Seed()),
+                  static_cast<unsigned long long>(philox->Substream()));
+    }
+    WriteLine(ar, "\r\nResults:\r\n\r\n");
+
+    if (report.page == PAGE_BAR_CHART && report.test) {
+        WriteLine(ar, "Chi Square = %lf\r\n", report.test->result.statistic);
+        WriteLine(ar, "Degree of freedom = %d\r\n", report.test->result.degreesOfFreedom);
+        WriteLine(ar, "plevel = %lf\r\n", report.test->pLevel);
+    } else if (report.page == PAGE_PLEVELS && report.pLevelTable) {
+        const ReportPLevels& table = *report.pLevelTable;
+        WriteLine(ar, "alpha  plevel\r\n");
+        for (int i = 1; i < GRID_POINTS; ++i) {
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", kGrid[i],
+                      static_cast<double>(table.below[i]) / table.repeats);
+        }
+    } else if (powerPage && report.power) {
+        const ReportPower& power = *report.power;
+        WriteLine(ar, " p     power \r\n");
+        for (int k = 0; k < GRID_POINTS; ++k) {
+            WriteLine(ar, "%5.2lf  %5.2lf \r\n", kGrid[k],
+                      static_cast<double>(power.rejections[k]) / power.repeats);
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#include "document/stream_period.h"
+
+#include <cstdio>
+
+#include "numerics/geom_method.h"
+#include "platform/message_box.h"
+#include "platform/text_scan.h"
+
+std::string StreamPeriodWarning(RandomSourceKind source, double uniforms) {
+    const auto period = static_cast<double>(kRandomPeriod);
+    if (source != RandomSourceKind::kClassic || !(uniforms > period)) return {};
+    const CNumericLocaleScope cLocale;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "This experiment draws about %.3g random numbers, more than the random "
+                  "stream's period of %.0f: its samples repeat and are not independent.",
+                  uniforms, period);
+    return text;
+}
+
+std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution& model,
+                                double variates) {
+    return StreamPeriodWarning(source, ExpectedUniforms(model, variates));
+}
+
+void WarnOfStreamPeriod(RandomSourceKind source, double uniforms) {
+    const std::string warning = StreamPeriodWarning(source, uniforms);
+    if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
+}
+
+void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
+    WarnOfStreamPeriod(source, ExpectedUniforms(model, variates));
+}
