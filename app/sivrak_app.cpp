@@ -18,19 +18,15 @@
 
 CAboutDlg::CAboutDlg() : CDialog(*FindDialogTemplate(IDD_ABOUTBOX)) {}
 
-CSivrakApp::CSivrakApp()
-    : m_previousMessages(SetMessageSink(&m_messages)),
-      m_previousCursor(SetCursorSink(&m_cursor)),
-      m_previousDialogs(SetDialogRunner(&m_dialogs)) {}
+CSivrakApp::CSivrakApp() = default;
 
+// The window goes first (it ends a running command), then the view and the document; the sinks
+// are taken out after them, with the members.
 CSivrakApp::~CSivrakApp() {
     m_messages.m_warningHandler = nullptr;
     m_frame.reset();
     m_view.reset();
     m_doc.reset();
-    SetDialogRunner(m_previousDialogs);
-    SetCursorSink(m_previousCursor);
-    SetMessageSink(m_previousMessages);
 }
 
 bool CSivrakApp::InitInstance(const CommandLine& commandLine) {

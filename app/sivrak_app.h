@@ -13,6 +13,7 @@
 #include "platform/cmd_target.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "platform/qt/qt_sinks.h"
+#include "platform/scoped_hook.h"
 
 class CMainFrame;
 class CSivrakDoc;
@@ -66,9 +67,9 @@ class CSivrakApp : public CCmdTarget {
     QtMessageSink m_messages;
     QtCursorSink m_cursor;
     QtDialogRunner m_dialogs;
-    MessageSink* m_previousMessages;
-    CursorSink* m_previousCursor;
-    DialogRunner* m_previousDialogs;
+    ScopedHook<MessageSink> m_messagesInstalled{&m_messages};
+    ScopedHook<CursorSink> m_cursorInstalled{&m_cursor};
+    ScopedHook<DialogRunner> m_dialogsInstalled{&m_dialogs};
 
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_hook.h"
+
 // A colour as 0x00bbggrr.
 using COLORREF = std::uint32_t;
 
@@ -121,8 +123,7 @@ class GdiObserver {
     virtual void OnCreated(const CGdiObject& object) = 0;
     virtual void OnDeleted(const CGdiObject& object) = 0;
 };
-// Installs `observer` (nullptr for none) and returns the one before.
-GdiObserver* SetGdiObserver(GdiObserver* observer);
+// Installed with ScopedHook<GdiObserver>.
 
 // Where DrawText puts the top left of a single line of `extent` in `rect`: left, centred or
 // right; top, vertically centred or bottom; positions truncated as the GDI does.

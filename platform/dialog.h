@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/scoped_hook.h"
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -104,8 +105,7 @@ class DialogRunner {
     virtual ~DialogRunner() = default;
     virtual int Run(CDialog& dialog) = 0;
 };
-// Installs `runner` (null for none) and returns the previous one.
-DialogRunner* SetDialogRunner(DialogRunner* runner);
+// Installed with ScopedHook<DialogRunner>.
 
 class CDialog {
   public:

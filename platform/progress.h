@@ -6,6 +6,8 @@
 
 #include <exception>
 
+#include "platform/scoped_hook.h"
+
 class ProgressSink {
   public:
     virtual ~ProgressSink() = default;
@@ -14,8 +16,7 @@ class ProgressSink {
     // front end's own: it must be cheap and thread-safe. False asks the experiment to stop.
     virtual bool OnProgress(long long done, long long total) = 0;
 };
-// Installs `sink` (null for none) and returns the previous one.
-ProgressSink* SetProgressSink(ProgressSink* sink);
+// Installed with ScopedHook<ProgressSink>.
 
 // Reports to the installed sink; true, go on, when none is installed.
 bool ReportProgress(long long done, long long total);

@@ -16,6 +16,7 @@
 #include "platform/archive.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
+#include "platform/scoped_hook.h"
 
 namespace {
 
@@ -136,15 +137,15 @@ TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
     dialogs.answers = {{{IDC_PARAMETER, "0.2"}, {IDC_SAMPLE_SIZE, "300"}},
                        {{IDC_PARAMETER, "0.25"}, {IDC_COUNT, "500"}},
                        {{IDC_PARAMETER, "0.1"}, {IDC_COUNT, "60"}}};
-    DialogRunner* previousDialogs = SetDialogRunner(&dialogs);
-    ProgressSink* previousProgress = SetProgressSink(nullptr);
     CSivrakDoc plain;
-    plain.SeedSources(7);  // as the window's --seed 7
-    for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
-        plain.OnCmdMsg(id, nullptr);
+    {
+        const ScopedHook<DialogRunner> typing(&dialogs);
+        const ScopedHook<ProgressSink> noProgress(nullptr);
+        plain.SeedSources(7);  // as the window's --seed 7
+        for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS, ID_MODEL_POWERFROMP}) {
+            plain.OnCmdMsg(id, nullptr);
+        }
     }
-    SetProgressSink(previousProgress);
-    SetDialogRunner(previousDialogs);
     CArchive direct;
     plain.Serialize(direct);
     EXPECT_EQ(window.Bytes(), direct.Bytes());
