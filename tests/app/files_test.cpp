@@ -64,8 +64,7 @@ TEST_F(AppTest, RecentFilesShowShortenedWithTheWholePathInTheirTooltips) {
     const QString longPath = QDir::toNativeSeparators(deep + "/study.txt");
     const QString shortPath = QDir::toNativeSeparators(dir.filePath("R&D.txt"));
     app->RecentFiles().Add(longPath);
-    app->RecentFiles().Add(shortPath);
-    Frame().UpdateRecentFileMenu();
+    app->RecentFiles().Add(shortPath);  // the menu follows the list
     QAction* shortEntry = Frame().Action(ID_FILE_MRU_FILE1);
     QAction* longEntry = Frame().Action(ID_FILE_MRU_FILE1 + 1);
     EXPECT_EQ(shortEntry->text(), "&1 " + QString(shortPath).replace("&", "&&"));

@@ -152,7 +152,7 @@ TEST_F(AppTest, PrintsThePageToPdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    Frame().PrintPage(printer);
+    Frame().PageCommands().PrintPage(printer);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");

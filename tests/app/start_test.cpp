@@ -2,6 +2,7 @@
 // status bar, the menus, buttons and keys greyed and enabled, the prompts and tooltips, and the
 // View and Model choices with their check marks, remembered between runs.
 #include <QApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPrinter>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 #include <utility>
 
+#include "app/recent_files.h"
 #include "app/view_widget.h"
 #include "app_fixture.h"
 #include "numerics/random_source.h"
@@ -147,7 +149,7 @@ TEST_F(AppTest, MonteCarloErrorIsAViewCommandRememberedBetweenRuns) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        Frame().PrintPage(printer);
+        Frame().PageCommands().PrintPage(printer);
         QProcess text;
         text.start("pdftotext", {"-layout", pdf, "-"});
         EXPECT_TRUE(text.waitForFinished());
@@ -201,6 +203,52 @@ TEST_F(AppTest, LongPeriodSourceIsAModelChoiceRememberedBetweenRuns) {
     app.reset();
     Start();
     EXPECT_EQ(Doc().m_source, RandomSourceKind::kClassic);
+}
+
+// The window needs no application: it asks the target it is given about the commands that are
+// neither the document's nor its own, and carries them out there; its File menu follows the
+// recent-file list it is given.
+class AboutOnly : public CCmdTarget {
+  public:
+    bool OnCmdMsg(unsigned id, CCmdUI* pUI) override {
+        if (id != ID_APP_ABOUT) return false;
+        if (pUI) {
+            pUI->Enable(enabled);
+        } else {
+            ++runs;
+        }
+        return true;
+    }
+    bool enabled = false;
+    int runs = 0;
+};
+
+TEST(MainFrameTest, AsksTheTargetItIsGivenAfterTheDocumentAndItself) {
+    QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
+    CSivrakDoc doc;
+    CSivrakView view;
+    doc.AddView(&view);
+    CRecentFileList recent;
+    QPrinter printer;
+    AboutOnly next;
+    CMainFrame frame({doc, view, recent, printer, next});
+
+    EXPECT_FALSE(frame.Action(ID_APP_ABOUT)->isEnabled());
+    frame.OnCommand(ID_APP_ABOUT);
+    EXPECT_EQ(next.runs, 0);
+    next.enabled = true;
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.Action(ID_APP_ABOUT)->isEnabled());
+    frame.OnCommand(ID_APP_ABOUT);
+    EXPECT_EQ(next.runs, 1);
+    EXPECT_FALSE(frame.Action(ID_APP_EXIT)->isEnabled());         // nobody here knows it
+    EXPECT_TRUE(frame.Action(ID_FILE_PRINT_SETUP)->isEnabled());  // the window's own
+
+    EXPECT_FALSE(frame.Action(ID_FILE_MRU_FILE1)->isVisible());
+    recent.Add(QDir::temp().filePath("study.txt"));
+    EXPECT_TRUE(frame.Action(ID_FILE_MRU_FILE1)->isVisible());
+    EXPECT_TRUE(frame.Action(ID_FILE_MRU_FILE1)->text().endsWith("study.txt"));
+    QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
 }
 
 }  // namespace
