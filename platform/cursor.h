@@ -14,12 +14,12 @@ HCURSOR SetCursor(HCURSOR cursor);
 // The cursor shown now; CURSOR_ARROW at start.
 HCURSOR GetCursor();
 
+// Installed with ScopedHook<CursorSink>.
 class CursorSink {
   public:
     virtual ~CursorSink() = default;
     virtual void ShowCursorShape(HCURSOR cursor) = 0;
 };
-// Installed with ScopedHook<CursorSink>.
 
 // Shows the wait cursor for its lifetime; Restore() puts the previous one back earlier.
 // Leaving a command by an exception still restores the cursor.

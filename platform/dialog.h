@@ -99,13 +99,13 @@ void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min,
 
 class CDialog;
 
-// Runs a dialog modally for a front end; returns IDOK or IDCANCEL.
+// Runs a dialog modally for a front end; returns IDOK or IDCANCEL. Installed with
+// ScopedHook<DialogRunner>.
 class DialogRunner {
   public:
     virtual ~DialogRunner() = default;
     virtual int Run(CDialog& dialog) = 0;
 };
-// Installed with ScopedHook<DialogRunner>.
 
 class CDialog {
   public:

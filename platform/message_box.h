@@ -10,12 +10,12 @@
 // stand alone.
 enum MessageKind { MB_ICONEXCLAMATION, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONWARNING };
 
+// Installed with ScopedHook<MessageSink>.
 class MessageSink {
   public:
     virtual ~MessageSink() = default;
     virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
 };
-// Installed with ScopedHook<MessageSink>.
 
 // Shows `text` through the installed sink (standard error when none is installed).
 void AfxMessageBox(const std::string& text, MessageKind kind = MB_ICONEXCLAMATION);
