@@ -5,14 +5,12 @@
 
 #include "platform/message_box.h"
 
-BackgroundCommand::BackgroundCommand() {
-    SetProgressSink(this);
-}
+BackgroundCommand::BackgroundCommand() : m_installed(this) {}
 
+// The progress sink is taken out once the thread has ended, with the members.
 BackgroundCommand::~BackgroundCommand() {
     m_cancel = true;
     if (m_thread.joinable()) m_thread.join();
-    SetProgressSink(nullptr);
 }
 
 bool BackgroundCommand::Start(std::function<void()> work, std::function<void()> finished) {

@@ -53,4 +53,5 @@ class BackgroundCommand : public ProgressSink {
     std::atomic<long long> m_total{0};
     // Clock ticks of the first report, 0 before it.
     std::atomic<Clock::rep> m_firstReport{0};
+    ScopedHook<ProgressSink> m_installed;
 };

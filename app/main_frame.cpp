@@ -3,41 +3,32 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QProgressDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
 
+#include "app/file_dialogs.h"
+#include "app/page_commands.h"
+#include "app/progress_presenter.h"
+#include "app/recent_file_menu.h"
+#include "app/recent_files.h"
 #include "app/settings.h"
-#include "app/sivrak_app.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
-#include "platform/message_box.h"
-#include "platform/qt/qt_sinks.h"
 #include "res/main_resources.h"
 #include "res/resource.h"
 #include "view/sivrak_view.h"
 
 namespace {
-
-// Progress shows once an experiment has been at work this long: shorter ones never flash a
-// dialog.
-constexpr std::chrono::milliseconds kProgressDelay{500};
-constexpr int kProgressSteps = 1000;
 
 // The window's size at the first start, in pixels (at the screen's scale), on screens that leave
 // room for it and the window manager's frame.
@@ -48,13 +39,6 @@ constexpr QSize kLeastPage{320, 240};
 // The share of the screen's free area the first window takes at most where that is smaller:
 // the rest is for the frame and the title bar.
 constexpr double kMostOfTheScreen = 0.9;
-
-// The Open and Save As dialogs' choice of files: the reports, as the document template names
-// them, or any file.
-const QString kReportFilter = QStringLiteral("modelling files (*.txt);;All Files (*)");
-
-// A recent file's entry in the File menu is at most about this many letters wide.
-constexpr int kRecentFileLetters = 40;
 
 // Where the window's size and place are kept: QWidget::saveGeometry's record.
 constexpr const char* kPlacementGroup = "Window";
@@ -74,24 +58,6 @@ constexpr quint32 kX11Mod2Mask = 0x10;
 QString FromLocalPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }
-
-// The progress dialog's lines are about this many letters long: the running count fits on one,
-// and a warning above it wraps.
-constexpr int kProgressLineLetters = 60;
-
-// The progress dialog's text, wrapped at a width of its own, so that a warning makes the dialog
-// taller rather than wider than the window.
-class WrappedLabel : public QLabel {
-  public:
-    explicit WrappedLabel(int width) : m_width(width) {
-        setWordWrap(true);
-        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    QSize sizeHint() const override { return {m_width, heightForWidth(m_width)}; }
-
-  private:
-    int m_width;
-};
 
 // The status bar's idle text. It never widens the window: when the bar is narrower than the
 // text, the text ends in an ellipsis and shows whole as the tooltip.
@@ -120,11 +86,14 @@ class IdleText : public QLabel {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
-    : m_app(app), m_doc(doc), m_view(view) {
+CMainFrame::CMainFrame(const Parts& parts)
+    : m_doc(parts.doc), m_view(parts.view), m_recentFiles(parts.recentFiles), m_next(parts.next) {
     m_viewWidget = new CViewWidget(m_view, this);
     m_viewWidget->setMinimumSize(kLeastPage);
     setCentralWidget(m_viewWidget);
+    m_pageCommands =
+        std::make_unique<CPageCommands>(*this, m_doc, m_view, *m_viewWidget, parts.printer);
+    m_progress = std::make_unique<CProgressPresenter>(*this, m_runner);
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -133,31 +102,9 @@ CMainFrame::CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view)
                               .value(kSettingsMonteCarloError, false)
                               .toBool();
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] { UpdateProgress(); });
-
-    m_askOpenName = [this](const QString& folder) {
-        QFileDialog dialog(this, "Open", folder, kReportFilter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
-    };
-    m_askSaveName = [this](const QString& suggested) {
-        QFileDialog dialog(this, "Save As", suggested, kReportFilter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix("txt");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().front();
-    };
-    m_askExportName = [this](const QString& suggested) { return AskExportName(this, suggested); };
+    m_askSaveName = [this](const QString& suggested) { return AskReportName(this, suggested); };
 
     UpdateTitle();
-    UpdateRecentFileMenu();
     UpdateCommandUI();
 }
 
@@ -218,13 +165,12 @@ void CMainFrame::CreateMenus() {
             if (item.id == 0) {
                 menu->addSeparator();
             } else if (item.id == ID_FILE_MRU_FILE1) {
-                m_fileMenu = menu;
-                m_fileMenu->setToolTipsVisible(true);  // a recent file's whole path
-                m_recentPlaceholder = menu->addAction(QString::fromStdString(item.text));
-                m_recentPlaceholder->setEnabled(false);
+                std::array<QAction*, kMaxRecentFiles> entries;
                 for (int i = 0; i < kMaxRecentFiles; ++i) {
-                    menu->addAction(m_actions[ID_FILE_MRU_FILE1 + i]);
+                    entries[i] = m_actions[ID_FILE_MRU_FILE1 + i];
                 }
+                m_recentFileMenu = std::make_unique<CRecentFileMenu>(
+                    m_recentFiles, *menu, QString::fromStdString(item.text), entries);
             } else {
                 menu->addAction(m_actions[item.id]);
             }
@@ -283,27 +229,24 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CMainFrame::OnCmdMsg(unsigned id, CCmdUI* pUI) {
-    return RouteCommand<CMainFrame>(
+    const bool own = RouteCommand<CMainFrame>(
         this,
         {
             {ID_FILE_SAVE, &CMainFrame::OnFileSave, nullptr},
             {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs, nullptr},
-            {ID_FILE_PRINT, &CMainFrame::OnFilePrint, nullptr},
-            {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview, nullptr},
-            {ID_FILE_EXPORT, &CMainFrame::OnFileExport, &CMainFrame::OnUpdatePageOut},
-            {ID_EDIT_COPY, &CMainFrame::OnEditCopy, &CMainFrame::OnUpdatePageOut},
             {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar, nullptr},
             {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar, nullptr},
             {ID_VIEW_MONTE_CARLO_ERROR, &CMainFrame::OnViewMonteCarloError, nullptr},
             {ID_MODEL_LONG_PERIOD_SOURCE, &CMainFrame::OnModelLongPeriodSource, nullptr},
         },
         id, pUI);
+    return own || m_pageCommands->OnCmdMsg(id, pUI);
 }
 
 bool CMainFrame::IsCommandEnabled(int id) {
     if (IsBusy() && !AvailableWhileRunning(id)) return false;
     CCmdUI ui(id);
-    if (m_doc.OnCmdMsg(id, &ui) || OnCmdMsg(id, &ui) || m_app.OnCmdMsg(id, &ui)) {
+    if (m_doc.OnCmdMsg(id, &ui) || OnCmdMsg(id, &ui) || m_next.OnCmdMsg(id, &ui)) {
         return ui.m_enabled;
     }
     return false;  // nobody handles it
@@ -325,7 +268,7 @@ void CMainFrame::OnCommand(int id) {
                         "Running: " + m_actions[id]->iconText());
         return;
     }
-    if (!OnCmdMsg(id, nullptr)) m_app.OnCmdMsg(id, nullptr);
+    if (!OnCmdMsg(id, nullptr)) m_next.OnCmdMsg(id, nullptr);
     UpdateCommandUI();
 }
 
@@ -333,14 +276,10 @@ void CMainFrame::RunInBackground(std::function<void()> work, std::function<void(
                                  const QString& doing) {
     if (IsBusy()) return;
     m_viewWidget->Freeze();
-    m_warning.clear();
     m_doing = doing;
+    m_progress->Started();
     m_runner.Start(std::move(work), [this, finished = std::move(finished)] {
-        m_progressTimer->stop();
-        delete m_progress;
-        m_progress = nullptr;
-        // The warning stays with the results it concerns; a cancelled run left none.
-        if (m_runner.WasCancelled()) m_warning.clear();
+        m_progress->Ended();
         ShowIdleText();
         m_viewWidget->Thaw();
         UpdateTitle();
@@ -350,26 +289,10 @@ void CMainFrame::RunInBackground(std::function<void()> work, std::function<void(
     });
     ShowIdleText();
     UpdateCommandUI();
-    m_progressTimer->start();
-}
-
-void CMainFrame::ShowWarning(const std::string& text) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text = QString::fromStdString(text)] {
-            if (!IsBusy()) {
-                QMessageBox box(QMessageBox::Warning, kMessageTitle, text, QMessageBox::Ok, this);
-                box.exec();
-                return;
-            }
-            m_warning = text;
-            UpdateProgress();
-        },
-        Qt::QueuedConnection);
 }
 
 void CMainFrame::ShowIdleText() {
-    QString text = IsBusy() ? m_doing : m_warning;
+    QString text = IsBusy() ? m_doing : m_progress->Warning();
     if (text.isEmpty()) text = QString::fromStdString(LoadString(AFX_IDS_IDLEMESSAGE));
     static_cast<IdleText*>(m_idleLabel)->SetFullText(text);
 }
@@ -381,39 +304,6 @@ bool CMainFrame::event(QEvent* event) {
     statusBar()->showMessage(
         m_idleLabel->fontMetrics().elidedText(tip, mode, std::max(m_idleLabel->width(), 0)));
     return true;
-}
-
-void CMainFrame::UpdateProgress() {
-    if (!IsBusy()) return;
-    const bool opening = !m_progress;
-    if (opening) {
-        if (m_warning.isEmpty() && m_runner.SinceFirstReport() < kProgressDelay) return;
-        m_progress = new QProgressDialog(this);
-        m_progress->setObjectName("progress");
-        m_progress->setWindowTitle(kMessageTitle);
-        m_progress->setWindowModality(Qt::NonModal);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-        m_progress->setMinimumDuration(0);
-        m_progress->setMinimumWidth(360);
-        m_progress->setRange(0, kProgressSteps);
-        const int margins = m_progress->style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
-                            m_progress->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
-        m_progress->setLabel(new WrappedLabel(
-            std::min(m_progress->fontMetrics().averageCharWidth() * kProgressLineLetters,
-                     width() - 2 * margins)));
-        connect(m_progress, &QProgressDialog::canceled, this, [this] { m_runner.Cancel(); });
-    }
-    const long long done = m_runner.Done();
-    const long long total = m_runner.Total();
-    QString text = total > 0
-                       ? QString("The experiment is running: %L1 of %L2 done.").arg(done).arg(total)
-                       : QString("The experiment is starting.");
-    if (!m_warning.isEmpty()) text = m_warning + "\n\n" + text;
-    m_progress->setLabelText(text);
-    m_progress->setValue(total > 0 ? static_cast<int>(done * kProgressSteps / total) : 0);
-    // Shown once it has its size, so that it opens centred on the window.
-    if (opening) m_progress->show();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -452,31 +342,10 @@ void CMainFrame::UpdateTitle() {
     setWindowTitle(name + " - Modelling");
 }
 
-void CMainFrame::UpdateRecentFileMenu() {
-    const QStringList& files = m_app.RecentFiles().Files();
-    const QFontMetrics metrics(m_fileMenu->font());
-    for (int i = 0; i < kMaxRecentFiles; ++i) {
-        QAction* action = m_actions[ID_FILE_MRU_FILE1 + i];
-        action->setVisible(i < files.size());
-        if (i < files.size()) {
-            // A deep path keeps its start and its file name; the status bar shows it whole.
-            const QString path = QDir::toNativeSeparators(files[i]);
-            QString shown = metrics.elidedText(path, Qt::ElideMiddle,
-                                               metrics.averageCharWidth() * kRecentFileLetters);
-            shown.replace("&", "&&");
-            action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-            action->setStatusTip(path);
-            action->setToolTip(path);
-        }
-    }
-    m_recentPlaceholder->setVisible(files.isEmpty());
-}
-
 bool CMainFrame::SaveDocumentAs(QString path) {
     if (QFileInfo(path).suffix().isEmpty()) path += ".txt";
     if (!m_doc.OnSaveDocument(QFile::encodeName(path).toStdString())) return false;
-    m_app.RecentFiles().Add(path);
-    UpdateRecentFileMenu();
+    m_recentFiles.Add(path);
     UpdateTitle();
     return true;
 }
@@ -526,4 +395,8 @@ void CMainFrame::OnModelLongPeriodSource() {
 QAction* CMainFrame::Action(int id) const {
     const auto it = m_actions.find(id);
     return it == m_actions.end() ? nullptr : it->second;
+}
+
+QProgressDialog* CMainFrame::ProgressDialog() const {
+    return m_progress->Dialog();
 }

@@ -1,42 +1,52 @@
 // The main window: the menu, toolbar and status bar built from the main resource set, one action
 // per command shared by its menu item, button and keys, the view's drawing surface, and the
-// running of commands off the thread of the user interface with a progress dialog.
+// running of commands off the thread of the user interface with their progress.
 //
-// Commands and their enabling go the route of the document, then the window, then the
-// application: the first that knows the id answers. A command nobody knows stays greyed.
+// Commands and their enabling go the route of the document, then the window (its own commands,
+// then those that take the page out), then the target it was given to ask next (the
+// application's): the first that knows the id answers. A command nobody knows stays greyed.
 #pragma once
 
 #include <QMainWindow>
-#include <QPrinter>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "app/background_command.h"
 #include "platform/cmd_target.h"
 
-class CSivrakApp;
+class CPageCommands;
+class CProgressPresenter;
+class CRecentFileList;
+class CRecentFileMenu;
 class CSivrakDoc;
 class CSivrakView;
 class CViewWidget;
 class QAction;
 class QLabel;
-class QMenu;
+class QPrinter;
 class QProgressDialog;
-class QTimer;
 class QToolBar;
-
-// The export dialog: a file name with the picture or table type chosen.
-QString AskExportName(QWidget* parent, const QString& suggested);
 
 class CMainFrame : public QMainWindow, public CCmdTarget {
   public:
-    CMainFrame(CSivrakApp& app, CSivrakDoc& doc, CSivrakView& view);
+    // What the window works with: made before it, and outliving it.
+    struct Parts {
+        CSivrakDoc& doc;
+        CSivrakView& view;
+        // Shown in the File menu; Save As puts the file it writes first.
+        CRecentFileList& recentFiles;
+        // Keeps the print setup from one job to the next.
+        QPrinter& printer;
+        // Asked about the commands that neither the document nor the window knows.
+        CCmdTarget& next;
+    };
+    explicit CMainFrame(const Parts& parts);
     ~CMainFrame() override;
 
-    // The window's own commands: Save, Save As, Print, Print Preview, the two bars and the
-    // curves' Monte Carlo error.
+    // The window's own commands (Save, Save As, the two bars, the curves' Monte Carlo error and
+    // the random source), then the page's (print, export, copy).
     bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
 
     // Carries out command `id` as its menu item, button or key would: nothing when disabled.
@@ -62,37 +72,21 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
     // The title: the document's file name (or "result") and " - Modelling".
     void UpdateTitle();
-    // Shows the recent files in the File menu in place of "Recent File", deep paths shortened in
-    // the middle; pointing at one shows its whole path in the status bar.
-    void UpdateRecentFileMenu();
 
     // Saves to `path` (".txt" added when it has no extension) and on success names the
     // document after it and puts it first among the recent files.
     bool SaveDocumentAs(QString path);
-    // Draws the page on `printer`: the window's layout at the size it has on the screen,
-    // shrunk to fit the printable area when it is larger.
-    void PrintPage(QPrinter& printer);
 
     QAction* Action(int id) const;
     CViewWidget* ViewWidget() const { return m_viewWidget; }
     QToolBar* ToolBar() const { return m_toolBar; }
     QLabel* IdleLabel() const { return m_idleLabel; }
-    QProgressDialog* ProgressDialog() const { return m_progress; }
+    QProgressDialog* ProgressDialog() const;
+    CPageCommands& PageCommands() { return *m_pageCommands; }
+    CProgressPresenter& Progress() { return *m_progress; }
 
-    // Shows a warning after which the running command goes on (the study outgrows the random
-    // stream's period) in its progress dialog, and once it has ended in the status bar.
-    // Callable from the command's thread.
-    void ShowWarning(const std::string& text);
-
-    // Writes the page to `path` as its extension says (PNG, SVG, PDF or CSV), at the window's
-    // size; a message tells why when it cannot.
-    bool ExportPage(const QString& path);
-
-    // Ask for the report to open, the name to save under and the file to export to; empty for
-    // Cancel. Replaceable by tests.
-    std::function<QString(const QString& folder)> m_askOpenName;
+    // Asks for the name to save under; empty for Cancel. Replaceable by tests.
     std::function<QString(const QString& suggested)> m_askSaveName;
-    std::function<QString(const QString& suggested)> m_askExportName;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -109,40 +103,31 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
     void OnFileSave();
     void OnFileSaveAs();
-    void OnFilePrint();
-    void OnFilePrintPreview();
-    void OnFileExport();
-    void OnEditCopy();
-    void OnUpdatePageOut(CCmdUI* pCmdUI);
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnViewMonteCarloError();
     void OnModelLongPeriodSource();
 
-    // The progress dialog: shown once the running experiment has reported for half a second,
-    // or at once with a warning; kept up to date while it runs.
-    void UpdateProgress();
-    // "Ready" in the status bar, or the warning of the last run, which stays until the next
-    // command on the document starts.
+    // "Ready" in the status bar, what runs while a command runs, or the warning of the last
+    // run, which stays until the next command on the document starts.
     void ShowIdleText();
 
-    CSivrakApp& m_app;
     CSivrakDoc& m_doc;
     CSivrakView& m_view;
+    CRecentFileList& m_recentFiles;
+    CCmdTarget& m_next;
     CViewWidget* m_viewWidget = nullptr;
     std::map<int, QAction*> m_actions;
-    QMenu* m_fileMenu = nullptr;
-    QAction* m_recentPlaceholder = nullptr;
+    std::unique_ptr<CRecentFileMenu> m_recentFileMenu;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_idleLabel = nullptr;
     std::map<int, QLabel*> m_indicators;
     bool m_scrollLock = false;
 
+    std::unique_ptr<CPageCommands> m_pageCommands;
     BackgroundCommand m_runner;
-    QTimer* m_progressTimer = nullptr;
-    QProgressDialog* m_progress = nullptr;
-    // Of the running or last command: in the progress dialog, then in the status bar.
-    QString m_warning;
+    // Gone before the runner it shows.
+    std::unique_ptr<CProgressPresenter> m_progress;
     // What the running command does, in the status bar while it runs.
     QString m_doing;
     bool m_closeWhenDone = false;

@@ -1,60 +1,50 @@
-// The commands that take the page out of the window: print, its preview, export to a file and
-// copy to the clipboard. Each draws the page as the window shows it, at the window's size.
+#include "app/page_commands.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QMimeData>
+#include <QObject>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <algorithm>
 
-#include "app/main_frame.h"
-#include "app/sivrak_app.h"
+#include "app/file_dialogs.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/qt/page_export.h"
+#include "res/resource.h"
 #include "view/page_file.h"
 #include "view/sivrak_view.h"
 
-namespace {
-
-// The export dialog's choices, in the order it offers them, each with the extension a name
-// typed without one gets.
-struct ExportChoice {
-    const char* filter;
-    const char* suffix;
-};
-constexpr ExportChoice kExportChoices[] = {
-    {"PNG image (*.png)", "png"},
-    {"SVG drawing (*.svg)", "svg"},
-    {"PDF document (*.pdf)", "pdf"},
-    {"CSV numbers (*.csv)", "csv"},
-};
-
-}  // namespace
-
-QString AskExportName(QWidget* parent, const QString& suggested) {
-    QStringList filters;
-    for (const ExportChoice& c : kExportChoices) filters << c.filter;
-    QFileDialog dialog(parent, "Export", suggested, filters.join(";;"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(kExportChoices[0].suffix);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
-        for (const ExportChoice& c : kExportChoices) {
-            if (f == c.filter) dialog.setDefaultSuffix(c.suffix);
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().front();
+CPageCommands::CPageCommands(QWidget& window, CSivrakDoc& doc, CSivrakView& view, CViewWidget& page,
+                             QPrinter& printer)
+    : m_window(window), m_doc(doc), m_view(view), m_page(page), m_printer(printer) {
+    m_askExportName = [this](const QString& suggested) {
+        return AskExportName(&m_window, suggested);
+    };
 }
 
-void CMainFrame::PrintPage(QPrinter& printer) {
+bool CPageCommands::OnCmdMsg(unsigned id, CCmdUI* pUI) {
+    return RouteCommand<CPageCommands>(
+        this,
+        {
+            {ID_FILE_PRINT, &CPageCommands::OnFilePrint, nullptr},
+            {ID_FILE_PRINT_PREVIEW, &CPageCommands::OnFilePrintPreview, nullptr},
+            {ID_FILE_PRINT_SETUP, &CPageCommands::OnFilePrintSetup, nullptr},
+            {ID_FILE_EXPORT, &CPageCommands::OnFileExport, &CPageCommands::OnUpdatePageOut},
+            {ID_EDIT_COPY, &CPageCommands::OnEditCopy, &CPageCommands::OnUpdatePageOut},
+        },
+        id, pUI);
+}
+
+void CPageCommands::PrintPage(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         AfxMessageBox("The printer cannot print the page.");
@@ -62,39 +52,44 @@ void CMainFrame::PrintPage(QPrinter& printer) {
     }
     // One window pixel is 1/96 inch (the screen's logical resolution) on paper too, so the
     // page looks as big as it does on the screen; a window larger than the paper is shrunk.
-    const QRect client = m_viewWidget->rect();
-    double scale = printer.resolution() / static_cast<double>(m_viewWidget->logicalDpiX());
+    const QRect client = m_page.rect();
+    double scale = printer.resolution() / static_cast<double>(m_page.logicalDpiX());
     if (client.width() > 0 && client.height() > 0) {
         scale = std::min({scale, printer.width() / static_cast<double>(client.width()),
                           printer.height() / static_cast<double>(client.height())});
     }
     painter.scale(scale, scale);
-    m_viewWidget->DrawPage(painter);
+    m_page.DrawPage(painter);
 }
 
-void CMainFrame::OnFilePrint() {
-    QPrintDialog dialog(&m_app.Printer(), this);
-    if (dialog.exec() == QDialog::Accepted) PrintPage(m_app.Printer());
+void CPageCommands::OnFilePrint() {
+    QPrintDialog dialog(&m_printer, &m_window);
+    if (dialog.exec() == QDialog::Accepted) PrintPage(m_printer);
 }
 
-void CMainFrame::OnFilePrintPreview() {
-    QPrintPreviewDialog preview(&m_app.Printer(), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* printer) { PrintPage(*printer); });
+void CPageCommands::OnFilePrintPreview() {
+    QPrintPreviewDialog preview(&m_printer, &m_window);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this](QPrinter* printer) { PrintPage(*printer); });
     preview.exec();
 }
 
+void CPageCommands::OnFilePrintSetup() {
+    QPageSetupDialog dialog(&m_printer, &m_window);
+    dialog.exec();
+}
+
 // The page shows something to take out once there is a model (or a sweep).
-void CMainFrame::OnUpdatePageOut(CCmdUI* pCmdUI) {
+void CPageCommands::OnUpdatePageOut(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_doc.m_model != nullptr || m_doc.m_sweep.has_value());
 }
 
-void CMainFrame::OnFileExport() {
+void CPageCommands::OnFileExport() {
     const QString name = m_askExportName(QStringLiteral("page.png"));
     if (!name.isEmpty()) ExportPage(name);
 }
 
-bool CMainFrame::ExportPage(const QString& path) {
+bool CPageCommands::ExportPage(const QString& path) {
     const std::string local = QFile::encodeName(path).toStdString();
     std::string bytes, error;
     PageFile kind;
@@ -107,7 +102,7 @@ bool CMainFrame::ExportPage(const QString& path) {
 
 // The picture for programs that take images, and the numbers as text for a spreadsheet or an
 // editor; a page without numbers (parameters only) gives the picture alone.
-void CMainFrame::OnEditCopy() {
+void CPageCommands::OnEditCopy() {
     std::string png, csv, error;
     if (!PageFileBytes(m_view, PageFile::kPng, RenderPage, png, error)) {
         AfxMessageBox("The page cannot be copied: " + error + ".");

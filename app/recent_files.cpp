@@ -29,18 +29,22 @@ void CRecentFileList::Load() {
 }
 
 void CRecentFileList::Add(const QString& path) {
-    Remove(path);
+    Drop(path);
     m_files.prepend(QFileInfo(path).absoluteFilePath());
     while (m_files.size() > kMaxRecentFiles) m_files.removeLast();
-    Save();
+    Changed();
 }
 
 void CRecentFileList::Remove(const QString& path) {
-    m_files.removeIf([&](const QString& f) { return SameFile(f, path); });
-    Save();
+    Drop(path);
+    Changed();
 }
 
-void CRecentFileList::Save() const {
+void CRecentFileList::Drop(const QString& path) {
+    m_files.removeIf([&](const QString& f) { return SameFile(f, path); });
+}
+
+void CRecentFileList::Changed() {
     QSettings settings(kSettingsOrganisation, kSettingsApplication);
     settings.beginGroup(kGroup);
     for (int i = 0; i < kMaxRecentFiles; ++i) {
@@ -50,4 +54,5 @@ void CRecentFileList::Save() const {
             settings.remove(Key(i));
         }
     }
+    if (m_changed) m_changed();
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <utility>
 
 inline constexpr int kMaxRecentFiles = 4;
 
@@ -19,7 +21,16 @@ class CRecentFileList {
     void Remove(const QString& path);
     const QStringList& Files() const { return m_files; }
 
+    // Called after every Add and Remove, so that what shows the list follows it; empty for
+    // nobody.
+    void SetChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+
   private:
-    void Save() const;
+    // Takes `path` out without saving.
+    void Drop(const QString& path);
+    // Writes the list to the settings and tells of the change.
+    void Changed();
+
     QStringList m_files;
+    std::function<void()> m_changed;
 };

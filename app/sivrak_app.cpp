@@ -4,12 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPageSetupDialog>
 #include <QThread>
 #include <memory>
 
 #include "app/about_dlg.h"
+#include "app/file_dialogs.h"
 #include "app/main_frame.h"
+#include "app/progress_presenter.h"
 #include "app/settings.h"
 #include "document/sivrak_doc.h"
 #include "numerics/variates.h"
@@ -18,19 +19,15 @@
 
 CAboutDlg::CAboutDlg() : CDialog(*FindDialogTemplate(IDD_ABOUTBOX)) {}
 
-CSivrakApp::CSivrakApp()
-    : m_previousMessages(SetMessageSink(&m_messages)),
-      m_previousCursor(SetCursorSink(&m_cursor)),
-      m_previousDialogs(SetDialogRunner(&m_dialogs)) {}
+CSivrakApp::CSivrakApp() = default;
 
+// The window goes first (it ends a running command), then the view and the document; the sinks
+// are taken out after them, with the members.
 CSivrakApp::~CSivrakApp() {
     m_messages.m_warningHandler = nullptr;
     m_frame.reset();
     m_view.reset();
     m_doc.reset();
-    SetDialogRunner(m_previousDialogs);
-    SetCursorSink(m_previousCursor);
-    SetMessageSink(m_previousMessages);
 }
 
 bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
@@ -46,9 +43,13 @@ bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
     m_doc->AddView(m_view.get());
     if (!m_doc->OnNewDocument()) return false;
 
-    m_frame = std::make_unique<CMainFrame>(*this, *m_doc, *m_view);
-    m_messages.m_warningHandler = [frame = m_frame.get()](const std::string& text) {
-        frame->ShowWarning(text);
+    m_frame = std::make_unique<CMainFrame>(
+        CMainFrame::Parts{*m_doc, *m_view, m_recent, *m_printer, *this});
+    m_messages.m_warningHandler = [progress = &m_frame->Progress()](const std::string& text) {
+        progress->ShowWarning(text);
+    };
+    m_askOpenName = [frame = m_frame.get()](const QString& folder) {
+        return AskReportToOpen(frame, folder);
     };
     m_messages.m_mainWindow = m_frame.get();
     m_dialogs.m_mainWindow = m_frame.get();
@@ -75,7 +76,6 @@ bool CSivrakApp::OnCmdMsg(unsigned id, CCmdUI* pUI) {
         {
             {ID_APP_ABOUT, &CSivrakApp::OnAppAbout, nullptr},
             {ID_FILE_OPEN, &CSivrakApp::OnFileOpen, nullptr},
-            {ID_FILE_PRINT_SETUP, &CSivrakApp::OnFilePrintSetup, nullptr},
             {ID_APP_EXIT, &CSivrakApp::OnAppExit, nullptr},
             {ID_FILE_MRU_FILE1, &CSivrakApp::OnFileMru1, &CSivrakApp::OnUpdateFileMru},
             {ID_FILE_MRU_FILE1 + 1, &CSivrakApp::OnFileMru2, &CSivrakApp::OnUpdateFileMru},
@@ -94,16 +94,11 @@ void CSivrakApp::OnAppAbout() {
     dlg.DoModal();
 }
 
-void CSivrakApp::OnFilePrintSetup() {
-    QPageSetupDialog dialog(m_printer.get(), m_frame.get());
-    dialog.exec();
-}
-
 // The dialog opens in the folder of the report last opened or saved, if any.
 void CSivrakApp::OnFileOpen() {
     const QString folder =
         m_recent.Files().isEmpty() ? QString() : QFileInfo(m_recent.Files().front()).path();
-    const QString path = m_frame->m_askOpenName(folder);
+    const QString path = m_askOpenName(folder);
     if (!path.isEmpty()) OpenDocumentFile(path);
 }
 
@@ -116,10 +111,7 @@ void CSivrakApp::OpenDocumentFile(const QString& path, std::function<void(bool)>
     const std::string local = QFile::encodeName(path).toStdString();
     m_frame->RunInBackground([this, opened, local] { *opened = m_doc->OnOpenDocument(local); },
                              [this, opened, path, then = std::move(then)] {
-                                 if (*opened) {
-                                     m_recent.Add(path);
-                                     m_frame->UpdateRecentFileMenu();
-                                 }
+                                 if (*opened) m_recent.Add(path);
                                  if (then) then(*opened);
                              },
                              "Opening " + QFileInfo(path).fileName());
@@ -131,6 +123,5 @@ void CSivrakApp::OpenRecentFile(int index) {
     OpenDocumentFile(path, [this, path](bool opened) {
         if (opened || m_frame->Runner().WasCancelled()) return;
         m_recent.Remove(path);
-        m_frame->UpdateRecentFileMenu();
     });
 }

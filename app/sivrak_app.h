@@ -1,5 +1,7 @@
 // The application: one document, one view and one main window for the whole run; the commands
-// of the application (About, Print Setup, Exit and the recent files); the command line.
+// of the application (About, Open, Exit and the recent files); the command line. The window is
+// made with what it works with and the application as the target it asks last, and never calls
+// the application otherwise.
 #pragma once
 
 #include <QPrinter>
@@ -13,6 +15,7 @@
 #include "platform/cmd_target.h"
 #include "platform/qt/qt_dialog_runner.h"
 #include "platform/qt/qt_sinks.h"
+#include "platform/scoped_hook.h"
 
 class CMainFrame;
 class CSivrakDoc;
@@ -38,7 +41,6 @@ class CSivrakApp : public CCmdTarget {
 
     bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
     void OnAppAbout();
-    void OnFilePrintSetup();
     // Asks for a report and reads it into the document, as the recent files do.
     void OnFileOpen();
     void OnAppExit();
@@ -54,7 +56,9 @@ class CSivrakApp : public CCmdTarget {
     CSivrakView& View() { return *m_view; }
     CMainFrame& Frame() { return *m_frame; }
     CRecentFileList& RecentFiles() { return m_recent; }
-    QPrinter& Printer() { return *m_printer; }
+
+    // Asks for the report to open, in `folder`; empty for Cancel. Replaceable by tests.
+    std::function<QString(const QString& folder)> m_askOpenName;
 
   private:
     void OnFileMru1() { OpenRecentFile(0); }
@@ -66,9 +70,9 @@ class CSivrakApp : public CCmdTarget {
     QtMessageSink m_messages;
     QtCursorSink m_cursor;
     QtDialogRunner m_dialogs;
-    MessageSink* m_previousMessages;
-    CursorSink* m_previousCursor;
-    DialogRunner* m_previousDialogs;
+    ScopedHook<MessageSink> m_messagesInstalled{&m_messages};
+    ScopedHook<CursorSink> m_cursorInstalled{&m_cursor};
+    ScopedHook<DialogRunner> m_dialogsInstalled{&m_dialogs};
 
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;

@@ -171,9 +171,8 @@ void BM_Power(benchmark::State& state) {
     doc.ComputePLevels();  // "Power from p" is enabled by p-levels
     Answers answers;
     answers.Set(-1, "0.05", "100");
-    DialogRunner* previous = SetDialogRunner(&answers);
+    const ScopedHook<DialogRunner> answering(&answers);
     for (auto _ : state) doc.OnModelPowerFromP();
-    SetDialogRunner(previous);
     state.SetItemsProcessed(state.iterations() * 21 * 100 * 1000);
 }
 
@@ -333,7 +332,7 @@ void BM_Command(benchmark::State& state) {
     const char* n = first ? "10000" : "1000";
     const char* repeats = first ? "200" : "1000";
     Answers answers;
-    DialogRunner* previous = SetDialogRunner(&answers);
+    const ScopedHook<DialogRunner> answering(&answers);
     for (auto _ : state) {
         CSivrakDoc doc;
         UseEngine(doc, static_cast<int>(state.range(1)), 0);
@@ -348,7 +347,6 @@ void BM_Command(benchmark::State& state) {
         doc.Serialize(ar);
         benchmark::DoNotOptimize(ar.Bytes().data());
     }
-    SetDialogRunner(previous);
     const long long variates = std::stoll(n) * std::stoll(repeats) * (1 + 21);
     state.SetItemsProcessed(state.iterations() * variates);
 }

@@ -21,7 +21,7 @@ namespace {
 // any step ran, so a failing field is a fault of the program, reported as the step's refusal.
 class WordsRunner : public DialogRunner {
   public:
-    explicit WordsRunner(const Step& step) : m_previous(SetDialogRunner(this)) {
+    explicit WordsRunner(const Step& step) : m_installed(this) {
         for (std::size_t i = 0; i < step.form->values.size(); ++i) {
             const ValueForm& value = step.form->values[i];
             if (value.controlId == IDC_BERNULLY) {
@@ -34,7 +34,6 @@ class WordsRunner : public DialogRunner {
             }
         }
     }
-    ~WordsRunner() override { SetDialogRunner(m_previous); }
     WordsRunner(const WordsRunner&) = delete;
     WordsRunner& operator=(const WordsRunner&) = delete;
 
@@ -61,7 +60,7 @@ class WordsRunner : public DialogRunner {
         std::string name;
         std::string text;
     };
-    DialogRunner* m_previous;
+    ScopedHook<DialogRunner> m_installed;
     int m_radioFirst = 0;
     int m_radioPosition = 0;
     std::vector<Field> m_fields;

@@ -48,7 +48,7 @@ std::string Usage() {
 int RunSteps(const std::vector<std::string>& words, const Options& options) {
     std::string current;
     TerminalProgress progress;
-    const ProgressShown shown(::isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
+    const ScopedHook<ProgressSink> shown(::isatty(STDERR_FILENO) == 1 ? &progress : nullptr);
     std::string reason;
     try {
         const std::vector<Step> steps = SplitSteps(words, current);

@@ -11,8 +11,7 @@
 
 class StepMessages : public MessageSink {
   public:
-    explicit StepMessages(const Step& step) : m_step(step), m_previous(SetMessageSink(this)) {}
-    ~StepMessages() override { SetMessageSink(m_previous); }
+    explicit StepMessages(const Step& step) : m_step(step), m_installed(this) {}
     StepMessages(const StepMessages&) = delete;
     StepMessages& operator=(const StepMessages&) = delete;
 
@@ -28,6 +27,6 @@ class StepMessages : public MessageSink {
 
   private:
     const Step& m_step;
-    MessageSink* m_previous;
+    ScopedHook<MessageSink> m_installed;
     std::string m_last;
 };

@@ -21,15 +21,3 @@ class TerminalProgress : public ProgressSink {
     int m_shown = -1;
     int m_width = 0;
 };
-
-// Installs a progress sink (none for null) while it lives.
-class ProgressShown {
-  public:
-    explicit ProgressShown(ProgressSink* sink) : m_previous(SetProgressSink(sink)) {}
-    ~ProgressShown() { SetProgressSink(m_previous); }
-    ProgressShown(const ProgressShown&) = delete;
-    ProgressShown& operator=(const ProgressShown&) = delete;
-
-  private:
-    ProgressSink* m_previous;
-};

@@ -2,7 +2,6 @@
 
 namespace {
 HCURSOR g_current = CURSOR_ARROW;
-CursorSink* g_sink = nullptr;
 }  // namespace
 
 HCURSOR LoadCursor(void*, CursorResource which) {
@@ -12,13 +11,7 @@ HCURSOR LoadCursor(void*, CursorResource which) {
 HCURSOR SetCursor(HCURSOR cursor) {
     const HCURSOR previous = g_current;
     g_current = cursor;
-    if (g_sink) g_sink->ShowCursorShape(cursor);
-    return previous;
-}
-
-CursorSink* SetCursorSink(CursorSink* sink) {
-    CursorSink* previous = g_sink;
-    g_sink = sink;
+    if (CursorSink* sink = HookSlot<CursorSink>().load()) sink->ShowCursorShape(cursor);
     return previous;
 }
 

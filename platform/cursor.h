@@ -2,6 +2,8 @@
 // Qt application sets the override cursor); without one the shape is only remembered.
 #pragma once
 
+#include "platform/scoped_hook.h"
+
 enum HCURSOR { CURSOR_ARROW, CURSOR_WAIT };
 enum CursorResource { IDC_ARROW, IDC_WAIT };
 
@@ -12,13 +14,12 @@ HCURSOR SetCursor(HCURSOR cursor);
 // The cursor shown now; CURSOR_ARROW at start.
 HCURSOR GetCursor();
 
+// Installed with ScopedHook<CursorSink>.
 class CursorSink {
   public:
     virtual ~CursorSink() = default;
     virtual void ShowCursorShape(HCURSOR cursor) = 0;
 };
-// Installs `sink` (null for none) and returns the previous one.
-CursorSink* SetCursorSink(CursorSink* sink);
 
 // Shows the wait cursor for its lifetime; Restore() puts the previous one back earlier.
 // Leaving a command by an exception still restores the cursor.

@@ -4,15 +4,8 @@ namespace {
 
 // Drawing runs on the user-interface thread only, so these need no lock.
 unsigned long g_nextHandle = 1;
-GdiObserver* g_observer = nullptr;
 
 }  // namespace
-
-GdiObserver* SetGdiObserver(GdiObserver* observer) {
-    GdiObserver* previous = g_observer;
-    g_observer = observer;
-    return previous;
-}
 
 CGdiObject::~CGdiObject() {
     DeleteObject();
@@ -21,13 +14,15 @@ CGdiObject::~CGdiObject() {
 bool CGdiObject::Attach() {
     if (m_handle != 0) return false;
     m_handle = g_nextHandle++;
-    if (g_observer && !m_stock) g_observer->OnCreated(*this);
+    GdiObserver* observer = HookSlot<GdiObserver>().load();
+    if (observer && !m_stock) observer->OnCreated(*this);
     return true;
 }
 
 bool CGdiObject::DeleteObject() {
     if (m_handle == 0) return false;
-    if (g_observer && !m_stock) g_observer->OnDeleted(*this);
+    GdiObserver* observer = HookSlot<GdiObserver>().load();
+    if (observer && !m_stock) observer->OnDeleted(*this);
     m_handle = 0;
     return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scoped_hook.h"
+
 // A colour as 0x00bbggrr.
 using COLORREF = std::uint32_t;
 
@@ -114,15 +116,14 @@ class CFont : public CGdiObject {
 };
 
 // Told of every pen, brush and font made and released (not of a context's defaults), so that
-// a test can check that a drawing routine releases what it makes.
+// a test can check that a drawing routine releases what it makes. Installed with
+// ScopedHook<GdiObserver>.
 class GdiObserver {
   public:
     virtual ~GdiObserver() = default;
     virtual void OnCreated(const CGdiObject& object) = 0;
     virtual void OnDeleted(const CGdiObject& object) = 0;
 };
-// Installs `observer` (nullptr for none) and returns the one before.
-GdiObserver* SetGdiObserver(GdiObserver* observer);
 
 // Where DrawText puts the top left of a single line of `extent` in `rect`: left, centred or
 // right; top, vertically centred or bottom; positions truncated as the GDI does.

@@ -11,8 +11,6 @@ struct DataExchangeStop {
     DataExchangeFailure failure;
 };
 
-DialogRunner* g_runner = nullptr;
-
 std::string FillBounds(std::string message, const std::string& low, const std::string& high) {
     message.replace(message.find("%1"), 2, low);
     message.replace(message.find("%2"), 2, high);
@@ -174,16 +172,11 @@ void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min,
     FailOnRepeat(pDX, values);
 }
 
-DialogRunner* SetDialogRunner(DialogRunner* runner) {
-    DialogRunner* previous = g_runner;
-    g_runner = runner;
-    return previous;
-}
-
 CDialog::CDialog(const DialogTemplate& tmpl, void*) : m_template(&tmpl), m_controls(tmpl) {}
 
 int CDialog::DoModal() {
-    return g_runner ? g_runner->Run(*this) : IDCANCEL;
+    DialogRunner* runner = HookSlot<DialogRunner>().load();
+    return runner ? runner->Run(*this) : IDCANCEL;
 }
 
 bool CDialog::UpdateData(bool saveAndValidate) {

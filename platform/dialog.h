@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dialog_template.h"
+#include "platform/scoped_hook.h"
 
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -98,14 +99,13 @@ void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min,
 
 class CDialog;
 
-// Runs a dialog modally for a front end; returns IDOK or IDCANCEL.
+// Runs a dialog modally for a front end; returns IDOK or IDCANCEL. Installed with
+// ScopedHook<DialogRunner>.
 class DialogRunner {
   public:
     virtual ~DialogRunner() = default;
     virtual int Run(CDialog& dialog) = 0;
 };
-// Installs `runner` (null for none) and returns the previous one.
-DialogRunner* SetDialogRunner(DialogRunner* runner);
 
 class CDialog {
   public:

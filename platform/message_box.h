@@ -4,16 +4,18 @@
 
 #include <string>
 
+#include "platform/scoped_hook.h"
+
 // MB_ICONWARNING is a warning after which the work goes on; the others come with a refusal or
 // stand alone.
 enum MessageKind { MB_ICONEXCLAMATION, MB_ICONINFORMATION, MB_ICONSTOP, MB_ICONWARNING };
 
+// Installed with ScopedHook<MessageSink>.
 class MessageSink {
   public:
     virtual ~MessageSink() = default;
     virtual void ShowMessage(const std::string& text, MessageKind kind) = 0;
 };
-MessageSink* SetMessageSink(MessageSink* sink);
 
 // Shows `text` through the installed sink (standard error when none is installed).
 void AfxMessageBox(const std::string& text, MessageKind kind = MB_ICONEXCLAMATION);

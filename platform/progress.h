@@ -6,6 +6,9 @@
 
 #include <exception>
 
+#include "platform/scoped_hook.h"
+
+// Installed with ScopedHook<ProgressSink>.
 class ProgressSink {
   public:
     virtual ~ProgressSink() = default;
@@ -14,8 +17,6 @@ class ProgressSink {
     // front end's own: it must be cheap and thread-safe. False asks the experiment to stop.
     virtual bool OnProgress(long long done, long long total) = 0;
 };
-// Installs `sink` (null for none) and returns the previous one.
-ProgressSink* SetProgressSink(ProgressSink* sink);
 
 // Reports to the installed sink; true, go on, when none is installed.
 bool ReportProgress(long long done, long long total);

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-CRecordingDC::CRecordingDC() : m_previousObserver(SetGdiObserver(this)) {}
-
-CRecordingDC::~CRecordingDC() {
-    SetGdiObserver(m_previousObserver);
-}
+CRecordingDC::CRecordingDC() : m_observing(this) {}
 
 CRecordingDC::Call CRecordingDC::Note(Op op) const {
     Call call{};

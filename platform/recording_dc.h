@@ -33,7 +33,6 @@ class CRecordingDC : public CDC, private GdiObserver {
 
     // Installs itself as the GDI observer while it lives; one recording context at a time.
     CRecordingDC();
-    ~CRecordingDC() override;
 
     // Text extents: every character `charWidth` wide, the cell as high as the font asks.
     int charWidth = 7;
@@ -61,7 +60,7 @@ class CRecordingDC : public CDC, private GdiObserver {
     void OnDeleted(const CGdiObject& object) override;
     Call Note(Op op) const;
 
-    GdiObserver* m_previousObserver;
+    ScopedHook<GdiObserver> m_observing;
     std::vector<unsigned long> m_live;
     std::vector<std::string> m_faults;
 };

@@ -1,5 +1,6 @@
 // The main resource set: the string table, the menu, the accelerators and the toolbar, as plain
-// data that each front end turns into its own widgets.
+// data that each front end turns into its own widgets. All of it is read off one table with a
+// row for each command (main_resources.cpp).
 #pragma once
 
 #include <string>

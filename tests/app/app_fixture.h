@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "app/page_commands.h"
 #include "app/sivrak_app.h"
 #include "document/sivrak_doc.h"
 #include "modal_driver.h"
@@ -81,8 +82,8 @@ class AppTest : public testing::Test {
         app = std::make_unique<CSivrakApp>();
         ASSERT_TRUE(app->InitInstance(commandLine));
         Frame().m_askSaveName = [this](const QString&) { return saveName; };
-        Frame().m_askOpenName = [this](const QString&) { return openName; };
-        Frame().m_askExportName = [this](const QString&) { return exportName; };
+        app->m_askOpenName = [this](const QString&) { return openName; };
+        Frame().PageCommands().m_askExportName = [this](const QString&) { return exportName; };
     }
     CMainFrame& Frame() { return app->Frame(); }
     CSivrakDoc& Doc() { return app->Document(); }

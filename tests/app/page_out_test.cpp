@@ -1,10 +1,13 @@
-// Reports opened from anywhere, and the page taken out of the window: exported to a file of the
-// type its name asks for and copied to the clipboard, at the window's size, by the code that
-// sivrak-cli exports with.
+// Reports opened from anywhere, and the page taken out of the window: printed and previewed,
+// exported to a file of the type its name asks for and copied to the clipboard, at the window's
+// size, by the code that sivrak-cli exports with.
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
 
 #include "app/view_widget.h"
 #include "app_fixture.h"
@@ -140,6 +143,39 @@ TEST_F(AppTest, SweepRunsFromTheModelMenuAndGoesOutAsAnyPage) {
     // The next page takes its place.
     Run(ID_MODEL_GENERATESAMPLE);
     EXPECT_FALSE(Doc().m_sweep.has_value());
+}
+
+TEST_F(AppTest, PrintsThePageToPdf) {
+    SetModel();
+    Run(ID_MODEL_GENERATESAMPLE);
+    const QString pdf = dir.filePath("page.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    Frame().PageCommands().PrintPage(printer);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains("Geometric distribution with p = 0.50")) << page.toStdString();
+    EXPECT_TRUE(page.contains("Chi-square:"));
+    // The window's 96 units an inch stay an inch on paper: a page of text, not a stamp.
+    QProcess info;
+    info.start("pdffonts", {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains("Liberation"));
+
+    // The preview draws the same page and closes again.
+    bool previewed = false;
+    OnNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+        previewed = true;
+        preview->reject();
+    });
+    Frame().OnCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(previewed);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "app/main_frame.h"
+#include "app/page_commands.h"
 #include "app/sivrak_app.h"
 #include "modal_driver.h"
 #include "platform/qt/qt_dialog_runner.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
-        app.Frame().PrintPage(printer);
+        app.Frame().PageCommands().PrintPage(printer);
     }
 
     // The power against sample size: its dialog over the window, then its page.

@@ -310,12 +310,13 @@ TEST_F(CommandsTest, LongPeriodStudyBeyond2To32DrawsRunsWithoutWarning) {
         bool rising = true;
         long long last = 0, total = -1;
     } progress;
-    ProgressSink* previous = SetProgressSink(&progress);
-    doc.SeedSources(7);
-    doc.SelectSource(RandomSourceKind::kPhilox);
-    Parameters(0, "0.0001", "100");
-    PLevels("0.0001", "4400");  // 440,000 variates, 10,000 draws each
-    SetProgressSink(previous);
+    {
+        const ScopedHook<ProgressSink> following(&progress);
+        doc.SeedSources(7);
+        doc.SelectSource(RandomSourceKind::kPhilox);
+        Parameters(0, "0.0001", "100");
+        PLevels("0.0001", "4400");  // 440,000 variates, 10,000 draws each
+    }
     EXPECT_GT(ExpectedUniforms(*doc.m_model, 440000.0), 4294967296.0);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(progress.rising);

@@ -86,16 +86,8 @@ class MessageLog : public MessageSink {
 class DocTest : public ::testing::Test {
   protected:
     DocTest() {
-        m_previousRunner = SetDialogRunner(&dialogs);
-        m_previousCursor = SetCursorSink(&cursor);
-        m_previousMessages = SetMessageSink(&messages);
         doc.AddView(&view);
         doc.SeedSources(1);
-    }
-    ~DocTest() override {
-        SetDialogRunner(m_previousRunner);
-        SetCursorSink(m_previousCursor);
-        SetMessageSink(m_previousMessages);
     }
 
     // Carries out a command as a menu item would: only when it is enabled.
@@ -139,7 +131,8 @@ class DocTest : public ::testing::Test {
     CSivrakDoc doc;
 
   private:
-    DialogRunner* m_previousRunner;
-    CursorSink* m_previousCursor;
-    MessageSink* m_previousMessages;
+    // Installed once the document is made, and taken out before it goes.
+    ScopedHook<DialogRunner> m_answering{&dialogs};
+    ScopedHook<CursorSink> m_showing{&cursor};
+    ScopedHook<MessageSink> m_telling{&messages};
 };

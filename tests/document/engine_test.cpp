@@ -265,18 +265,21 @@ TEST_F(EngineTest, CancelLeavesNothingBehind) {
                 // At the first word of progress: the only one certain to come, whichever worker
                 // takes which part.
                 StopAt stop(1);
-                ProgressSink* previous = SetProgressSink(&stop);
-                dialogs.answers.push_back({{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
-                EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
-                EXPECT_EQ(Snapshot(), before);
-                stop = StopAt(1);
-                dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
-                EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
-                EXPECT_EQ(Snapshot(), before);
-                stop = StopAt(1);
-                EXPECT_THROW(Read(report), CExperimentCancelled);
-                EXPECT_EQ(Snapshot(), before);
-                SetProgressSink(previous);
+                {
+                    const ScopedHook<ProgressSink> stopping(&stop);
+                    dialogs.answers.push_back(
+                        {{{IDC_PARAMETER, "0.4"}, {IDC_COUNT, "300"}}, {}, true});
+                    EXPECT_THROW(Command(ID_MODEL_PLEVELS), CExperimentCancelled);
+                    EXPECT_EQ(Snapshot(), before);
+                    stop = StopAt(1);
+                    dialogs.answers.push_back(
+                        {{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}}, {}, true});
+                    EXPECT_THROW(Command(ID_MODEL_POWERFROMP), CExperimentCancelled);
+                    EXPECT_EQ(Snapshot(), before);
+                    stop = StopAt(1);
+                    EXPECT_THROW(Read(report), CExperimentCancelled);
+                    EXPECT_EQ(Snapshot(), before);
+                }
                 PLevels("0.4", "300");
                 EXPECT_EQ(Snapshot(), expected);
             }
@@ -288,9 +291,10 @@ TEST_F(EngineTest, CancelLeavesNothingBehind) {
     Parameters(1, "0.5", "3000000");
     const std::string before = Snapshot();
     StopAt stop(2);
-    ProgressSink* previous = SetProgressSink(&stop);
-    EXPECT_THROW(Command(ID_MODEL_GENERATESAMPLE), CExperimentCancelled);
-    SetProgressSink(previous);
+    {
+        const ScopedHook<ProgressSink> stopping(&stop);
+        EXPECT_THROW(Command(ID_MODEL_GENERATESAMPLE), CExperimentCancelled);
+    }
     EXPECT_EQ(Snapshot(), before);
 }
 

@@ -96,10 +96,11 @@ TEST_F(SweepCommandTest, StoppedSweepLeavesNothingBehind) {
     const StudyStream before = doc.Stream();
 
     StopAtFirst stop;
-    ProgressSink* previous = SetProgressSink(&stop);
-    dialogs.answers.push_back({{{IDC_REPETITIONS, "5000"}}, {}, true});
-    EXPECT_THROW(Command(ID_MODEL_SWEEP), CExperimentCancelled);
-    SetProgressSink(previous);
+    {
+        const ScopedHook<ProgressSink> stopping(&stop);
+        dialogs.answers.push_back({{{IDC_REPETITIONS, "5000"}}, {}, true});
+        EXPECT_THROW(Command(ID_MODEL_SWEEP), CExperimentCancelled);
+    }
     EXPECT_EQ(doc.Stream(), before);
     ASSERT_TRUE(doc.m_sweep.has_value());
     EXPECT_EQ(doc.m_sweep->rows.size(), shown.size());

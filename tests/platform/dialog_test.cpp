@@ -18,8 +18,7 @@ namespace {
 // Opens the dialog, types the scripted texts, presses OK once; a failure cancels.
 class ScriptedRunner : public DialogRunner {
   public:
-    ScriptedRunner() : m_previous(SetDialogRunner(this)) {}
-    ~ScriptedRunner() override { SetDialogRunner(m_previous); }
+    ScriptedRunner() : m_installed(this) {}
 
     int Run(CDialog& dialog) override {
         ++runs;
@@ -42,7 +41,7 @@ class ScriptedRunner : public DialogRunner {
     int runs = 0;
 
   private:
-    DialogRunner* m_previous;
+    ScopedHook<DialogRunner> m_installed;
 };
 
 const char kNumber[] = "Please enter a number.";

@@ -134,7 +134,7 @@ class RecordingCursorSink : public CursorSink {
 
 TEST(CursorTest, WaitCursorScopeRestoresOnEveryExit) {
     RecordingCursorSink sink;
-    CursorSink* previous = SetCursorSink(&sink);
+    const ScopedHook<CursorSink> showing(&sink);
     ASSERT_EQ(GetCursor(), CURSOR_ARROW);
     {
         CWaitCursorScope wait;
@@ -151,7 +151,6 @@ TEST(CursorTest, WaitCursorScopeRestoresOnEveryExit) {
         },
         std::bad_alloc);
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
-    EXPECT_EQ(SetCursorSink(previous), &sink);
 }
 
 class RecordingMessageSink : public MessageSink {
@@ -162,15 +161,30 @@ class RecordingMessageSink : public MessageSink {
     std::vector<std::pair<std::string, MessageKind>> shown;
 };
 
-TEST(MessageBoxTest, GoesToTheSinkElseToStandardError) {
-    RecordingMessageSink sink;
-    MessageSink* previous = SetMessageSink(&sink);
-    AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
-    AfxMessageBox("Please enter a number.");
-    EXPECT_EQ(SetMessageSink(previous), &sink);
-    ASSERT_EQ(sink.shown.size(), 2u);
-    EXPECT_EQ(sink.shown[0], std::make_pair(std::string("Out of memory."), MB_ICONSTOP));
-    EXPECT_EQ(sink.shown[1].second, MB_ICONEXCLAMATION);
+// Installs nest: each sink hears what is said while it is the innermost one, and the one it
+// hid hears again once it goes; with none left, standard error.
+TEST(MessageBoxTest, GoesToTheInnermostSinkElseToStandardError) {
+    RecordingMessageSink outer, inner;
+    {
+        const ScopedHook<MessageSink> telling(&outer);
+        AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
+        {
+            const ScopedHook<MessageSink> tellingInner(&inner);
+            AfxMessageBox("Please enter a number.");
+            {
+                const ScopedHook<MessageSink> none(nullptr);
+                testing::internal::CaptureStderr();
+                AfxMessageBox("nobody installed");
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "nobody installed\n");
+            }
+        }
+        AfxMessageBox("outer again", MB_ICONWARNING);
+    }
+    ASSERT_EQ(outer.shown.size(), 2u);
+    EXPECT_EQ(outer.shown[0], std::make_pair(std::string("Out of memory."), MB_ICONSTOP));
+    EXPECT_EQ(outer.shown[1], std::make_pair(std::string("outer again"), MB_ICONWARNING));
+    ASSERT_EQ(inner.shown.size(), 1u);
+    EXPECT_EQ(inner.shown[0].second, MB_ICONEXCLAMATION);
 
     testing::internal::CaptureStderr();
     AfxMessageBox("no sink");
