@@ -187,7 +187,7 @@ __attribute__((target("avx2"))) std::uint32_t DrawTransformAvx2(std::uint32_t s,
     const __m128i bias = _mm_set1_epi32(static_cast<int>(0x80000000u));
     const __m256d two31 = _mm256_set1_pd(2147483648.0);
     const __m256d scale = _mm256_set1_pd(kRandomScale);
-    const __m256d divisor = _mm256_set1_pd(logQ);
+    const __m256d reciprocal = _mm256_set1_pd(1.0 / logQ);
     const __m128i step = _mm_set1_epi32(static_cast<int>(kPowers[3]));  // a^4
     __m128i states =
         _mm_mullo_epi32(_mm_set1_epi32(static_cast<int>(s)),
@@ -196,7 +196,7 @@ __attribute__((target("avx2"))) std::uint32_t DrawTransformAvx2(std::uint32_t s,
         // uint32 -> double exactly: as a signed number, then 2^31 added back.
         const __m256d d = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(states, bias)), two31);
         unsigned near;
-        const __m128i values = TransformLanesAvx2(_mm256_mul_pd(d, scale), divisor, near);
+        const __m128i values = TransformLanesAvx2(_mm256_mul_pd(d, scale), reciprocal, near);
         const int lanes = std::min(4, n - i);
         StoreLanes(values, out + i, lanes);
         const unsigned redo = near & ((1u << lanes) - 1);
@@ -213,15 +213,15 @@ __attribute__((target("avx512f,avx2"))) std::uint32_t DrawTransformAvx512(std::u
                                                                           int n,
                                                                           long long* fallbacks) {
     const __m512d scale = _mm512_set1_pd(kRandomScale);
-    const __m512d divisor = _mm512_set1_pd(logQ);
+    const __m512d reciprocal = _mm512_set1_pd(1.0 / logQ);
     const __m256i step = _mm256_set1_epi32(static_cast<int>(kPowers[7]));  // a^8
     __m256i states =
         _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s)),
                            _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data())));
     for (int i = 0; i < n; i += 8) {
         unsigned near;
-        const __m256i values =
-            TransformLanesAvx512(_mm512_mul_pd(_mm512_cvtepu32_pd(states), scale), divisor, near);
+        const __m256i values = TransformLanesAvx512(
+            _mm512_mul_pd(_mm512_cvtepu32_pd(states), scale), reciprocal, near);
         const int lanes = std::min(8, n - i);
         StoreLanes(values, out + i, lanes);
         const unsigned redo = near & ((1u << lanes) - 1);

@@ -31,18 +31,22 @@ namespace sivrak::kernels::detail {
 
 // ---- The transform's lanes ----
 //
-// Lane and scalar quotients both come from logarithms within 1 ULP of the exact one (SLEEF's
-// documented bound for its _u10 functions; glibc's for log on x86-64), so they differ by at
-// most 2 ULP before the division and, with its two roundings, by less than 2^-50 |x| after it.
-// A lane is recomputed when its distance to the nearest integer is within four times that, so
-// that no integer can lie between the two quotients.
+// The plain loop computes x = fl(fl(ln u) / logQ); a lane computes x' = fl(L r) with L SLEEF's
+// logarithm and r = fl(1 / logQ), a multiplication costing a fraction of the division. Both
+// logarithms lie within 1 ULP of the exact one (SLEEF's documented bound for its _u10
+// functions; glibc's for log on x86-64), so L and fl(ln u) differ by at most 2 ULP, under
+// 2^-51 of either. The reciprocal, the product and the plain loop's quotient each round once
+// more, by at most 2^-53 each: |x' - x| < (2^-51 + 3 2^-53) |x| < 2^-50 |x|. A lane is computed
+// again as the plain loop computes it when its distance to the nearest integer is within four
+// times that, so that no integer can lie between the two and floor gives the plain loop's
+// answer in every lane.
 constexpr double kNearIntegerMargin = 0x1p-48;
 
-// floor(ln u / logQ) in four lanes; `near` gets a bit for each lane whose quotient lies within
-// the margin of an integer, which the caller computes again in scalar code.
-__attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m256d divisor,
+// floor(ln u / logQ) in four lanes, given `reciprocal` = 1 / logQ in each; `near` gets a bit
+// for each lane within the margin of an integer, which the caller computes again in scalar code.
+__attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m256d reciprocal,
                                                                   unsigned& near) {
-    const __m256d x = _mm256_div_pd(Sleef_logd4_u10avx2(u), divisor);
+    const __m256d x = _mm256_mul_pd(Sleef_logd4_u10avx2(u), reciprocal);
     const __m256d f = _mm256_floor_pd(x);
     const __m256d distance =
         _mm256_min_pd(_mm256_sub_pd(x, f), _mm256_sub_pd(_mm256_add_pd(f, _mm256_set1_pd(1.0)), x));
@@ -54,9 +58,9 @@ __attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m
 
 // The same in eight lanes.
 __attribute__((target("avx512f,avx2"))) inline __m256i TransformLanesAvx512(__m512d u,
-                                                                            __m512d divisor,
+                                                                            __m512d reciprocal,
                                                                             unsigned& near) {
-    const __m512d x = _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor);
+    const __m512d x = _mm512_mul_pd(Sleef_logd8_u10avx512f(u), reciprocal);
     const __m512d f = _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m512d distance =
         _mm512_min_pd(_mm512_sub_pd(x, f), _mm512_sub_pd(_mm512_add_pd(f, _mm512_set1_pd(1.0)), x));

@@ -40,14 +40,14 @@ __attribute__((target("avx2"))) inline void TransformWordsAvx2(const std::uint32
     const __m256d two31 = _mm256_set1_pd(2147483648.0);
     const __m256d cell = _mm256_set1_pd(0x1p-32);
     const __m256d half = _mm256_set1_pd(0x1p-33);
-    const __m256d divisor = _mm256_set1_pd(logQ);
+    const __m256d reciprocal = _mm256_set1_pd(1.0 / logQ);
     for (int i = 0; i < n; i += 4) {
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
         // uint32 -> double exactly, then (2w + 1) 2^-33 as w 2^-32 + 2^-33, exact too.
         const __m256d d = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(w, bias)), two31);
         unsigned near;
         const __m128i values =
-            TransformLanesAvx2(_mm256_add_pd(_mm256_mul_pd(d, cell), half), divisor, near);
+            TransformLanesAvx2(_mm256_add_pd(_mm256_mul_pd(d, cell), half), reciprocal, near);
         const int lanes = std::min(4, n - i);
         StoreLanes(values, out + i, lanes);
         const unsigned redo = near & ((1u << lanes) - 1);
@@ -61,13 +61,13 @@ __attribute__((target("avx512f,avx2"))) inline void TransformWordsAvx512(const s
                                                                          long long* fallbacks) {
     const __m512d cell = _mm512_set1_pd(0x1p-32);
     const __m512d half = _mm512_set1_pd(0x1p-33);
-    const __m512d divisor = _mm512_set1_pd(logQ);
+    const __m512d reciprocal = _mm512_set1_pd(1.0 / logQ);
     for (int i = 0; i < n; i += 8) {
         const __m512d d =
             _mm512_cvtepu32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i)));
         unsigned near;
         const __m256i values =
-            TransformLanesAvx512(_mm512_add_pd(_mm512_mul_pd(d, cell), half), divisor, near);
+            TransformLanesAvx512(_mm512_add_pd(_mm512_mul_pd(d, cell), half), reciprocal, near);
         const int lanes = std::min(8, n - i);
         StoreLanes(values, out + i, lanes);
         const unsigned redo = near & ((1u << lanes) - 1);

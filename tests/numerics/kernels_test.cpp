@@ -88,9 +88,18 @@ struct DrawCase {
     int n;
 };
 const DrawCase kDrawCases[] = {
-    {1, 0.5, 1000},      {663608941, 0.3, 1},   {3, 0.1, 7},   {12345, 0.05, 8},
-    {99991, 0.01, 9},    {0xFFFFFFFF, 0.9, 63}, {7, 1.0, 200}, {5, kMinModelP, 40},
-    {2468641, 0.77, 65}, {1, 0.123457, 4097},
+    {1, 0.5, 1000},
+    {663608941, 0.3, 1},
+    {3, 0.1, 7},
+    {12345, 0.05, 8},
+    {99991, 0.01, 9},
+    {0xFFFFFFFF, 0.9, 63},
+    {7, 1.0, 200},
+    {5, kMinModelP, 40},
+    {2468641, 0.77, 65},
+    {1, 0.123457, 4097},
+    {0xFFFFFFFF, 0.999999, 100},
+    {1, kMinModelP, 64},
 };
 
 // Both kernels against the generator they replace, case by case.
@@ -144,14 +153,17 @@ TEST(Kernels, RunsOfStretchesAreTheVariates) {
 }
 
 // Quotients within rounding of an integer: logQ is chosen so that ln(u) / logQ is k to the
-// last bits for one state, and that state is drawn in each lane of a vector.
+// last bits for one state, and that state is drawn in each lane of a vector. The states reach
+// u near 0 (state 1) and near 1 (the largest), the k values p near 1 (k = 1 at u near 0) and
+// near the smallest model parameter (k = 10^5 at u near 0, 10^3 at u = 1/2).
 TEST(Kernels, TransformFallsBackNearIntegers) {
     const std::uint32_t back = JumpMultiplier(kRandomPeriod - 1);
     AtEachLevel([&](const KernelSet& kernels) {
         long long fallbacks = 0;
-        for (std::uint32_t edge : {2147483649u, 858993459u, 3000000001u, 123456789u}) {
+        for (std::uint32_t edge :
+             {2147483649u, 858993459u, 3000000001u, 123456789u, 1u, 0xFFFFFFFFu}) {
             const double lnU = std::log(static_cast<double>(edge) * kRandomScale);
-            for (int k = 1; k <= 6; ++k) {
+            for (int k : {1, 2, 3, 4, 5, 6, 1000, 100000}) {
                 for (double logQ :
                      {lnU / k, std::nextafter(lnU / k, 0.0), std::nextafter(lnU / k, -1.0)}) {
                     for (int lane = 0; lane < 8; ++lane) {
