@@ -15,7 +15,8 @@ void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* samp
     m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
     m_classes = k;
     m_sampleSize = sample->m_size;
-    ClassProbabilities(*hypothesis, k, m_probabilities.data());
+    // An empty table has no classes to give probabilities (and may come with no hypothesis).
+    if (k > 0) ClassProbabilities(*hypothesis, k, m_probabilities.data());
 }
 
 void ClassProbabilities(const GeomDistribution& hypothesis, int k, double* out, LastClass last) {

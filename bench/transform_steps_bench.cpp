@@ -1,0 +1,184 @@
+// Where a transform variate's time goes, step by step, on the vector levels this processor has:
+// each benchmark stops after one more step of the kernel's inner loop (the classic stream's
+// lanes, then the uniform, the logarithm, the division or the multiplication by 1 / ln(1 - p),
+// the floor with its near-integer check and the store), and then tabulation and the chi-square
+// test of the stored sample. The differences between neighbours are the steps' costs, in
+// nanoseconds a variate; bench/README.md turns them into cycles at the processor's clock.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "numerics/chisquare.h"
+#include "numerics/kernel_parts.h"
+#include "numerics/kernels.h"
+#include "numerics/sample.h"
+#include "numerics/stream.h"
+#include "numerics/variates.h"
+
+namespace {
+
+using namespace sivrak::kernels::detail;
+
+constexpr int kVariates = 4096;
+constexpr double kP = 0.5;
+
+enum Step { kStates, kUniform, kLog, kDivide, kMultiply, kFloorAndStore };
+
+std::uint32_t Power(std::uint32_t m, int k) {
+    std::uint32_t r = 1;
+    for (int i = 0; i < k; ++i) r *= m;
+    return r;
+}
+
+template <Step S>
+__attribute__((target("avx512f,avx2"))) void BM_StepsAvx512(benchmark::State& state) {
+    if (!sivrak::kernels::KernelSet::ForLevel("avx512")) {
+        state.SkipWithError("no AVX-512 here");
+        return;
+    }
+    const double logQ = std::log(1.0 - kP);
+    const __m512d divisor = _mm512_set1_pd(logQ);
+    const __m512d reciprocal = _mm512_set1_pd(1.0 / logQ);
+    const __m512d scale = _mm512_set1_pd(RandomStream::kScale);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(Power(RandomStream::kMultiplier, 8)));
+    alignas(64) std::uint32_t first[8];
+    std::uint32_t s = 12345;
+    for (std::uint32_t& f : first) f = s *= RandomStream::kMultiplier;
+    std::vector<int> out(kVariates);
+    for (auto _ : state) {
+        __m256i states = _mm256_load_si256(reinterpret_cast<const __m256i*>(first));
+        __m512d sum = _mm512_setzero_pd();
+        __m256i sumInt = _mm256_setzero_si256();
+        for (int i = 0; i < kVariates; i += 8) {
+            states = _mm256_mullo_epi32(states, step);
+            if constexpr (S == kStates) {
+                sumInt = _mm256_add_epi32(sumInt, states);
+                continue;
+            }
+            const __m512d u = _mm512_mul_pd(_mm512_cvtepu32_pd(states), scale);
+            if constexpr (S == kUniform) {
+                sum = _mm512_add_pd(sum, u);
+                continue;
+            }
+            const __m512d l = Sleef_logd8_u10avx512f(u);
+            if constexpr (S == kLog) {
+                sum = _mm512_add_pd(sum, l);
+            } else if constexpr (S == kDivide) {
+                sum = _mm512_add_pd(sum, _mm512_div_pd(l, divisor));
+            } else if constexpr (S == kMultiply) {
+                sum = _mm512_add_pd(sum, _mm512_mul_pd(l, reciprocal));
+            } else {
+                unsigned near = 0;
+                StoreLanes(TransformLanesAvx512(u, reciprocal, near), out.data() + i, 8);
+                sumInt = _mm256_add_epi32(sumInt, _mm256_set1_epi32(static_cast<int>(near)));
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(sumInt);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVariates);
+}
+BENCHMARK(BM_StepsAvx512<kStates>);
+BENCHMARK(BM_StepsAvx512<kUniform>);
+BENCHMARK(BM_StepsAvx512<kLog>);
+BENCHMARK(BM_StepsAvx512<kDivide>);
+BENCHMARK(BM_StepsAvx512<kMultiply>);
+BENCHMARK(BM_StepsAvx512<kFloorAndStore>);
+
+template <Step S>
+__attribute__((target("avx2"))) void BM_StepsAvx2(benchmark::State& state) {
+    if (!sivrak::kernels::KernelSet::ForLevel("avx2")) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    const double logQ = std::log(1.0 - kP);
+    const __m256d divisor = _mm256_set1_pd(logQ);
+    const __m256d reciprocal = _mm256_set1_pd(1.0 / logQ);
+    const __m256d scale = _mm256_set1_pd(RandomStream::kScale);
+    const __m128i step = _mm_set1_epi32(static_cast<int>(Power(RandomStream::kMultiplier, 4)));
+    alignas(16) std::uint32_t first[4];
+    std::uint32_t s = 12345;
+    for (std::uint32_t& f : first) f = s *= RandomStream::kMultiplier;
+    std::vector<int> out(kVariates);
+    for (auto _ : state) {
+        __m128i states = _mm_load_si128(reinterpret_cast<const __m128i*>(first));
+        __m256d sum = _mm256_setzero_pd();
+        __m128i sumInt = _mm_setzero_si128();
+        for (int i = 0; i < kVariates; i += 4) {
+            states = _mm_mullo_epi32(states, step);
+            if constexpr (S == kStates) {
+                sumInt = _mm_add_epi32(sumInt, states);
+                continue;
+            }
+            // Unsigned 32-bit lanes to double: the low 31 bits, plus 2^31 where the top one is set.
+            const __m256d low =
+                _mm256_cvtepi32_pd(_mm_and_si128(states, _mm_set1_epi32(0x7fffffff)));
+            const __m256d top = _mm256_and_pd(
+                _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_srai_epi32(states, 31))),
+                _mm256_set1_pd(2147483648.0));
+            const __m256d u = _mm256_mul_pd(_mm256_add_pd(low, top), scale);
+            if constexpr (S == kUniform) {
+                sum = _mm256_add_pd(sum, u);
+                continue;
+            }
+            const __m256d l = Sleef_logd4_u10avx2(u);
+            if constexpr (S == kLog) {
+                sum = _mm256_add_pd(sum, l);
+            } else if constexpr (S == kDivide) {
+                sum = _mm256_add_pd(sum, _mm256_div_pd(l, divisor));
+            } else if constexpr (S == kMultiply) {
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(l, reciprocal));
+            } else {
+                unsigned near = 0;
+                StoreLanes(TransformLanesAvx2(u, reciprocal, near), out.data() + i, 4);
+                sumInt = _mm_add_epi32(sumInt, _mm_set1_epi32(static_cast<int>(near)));
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(sumInt);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVariates);
+}
+BENCHMARK(BM_StepsAvx2<kStates>);
+BENCHMARK(BM_StepsAvx2<kUniform>);
+BENCHMARK(BM_StepsAvx2<kLog>);
+BENCHMARK(BM_StepsAvx2<kDivide>);
+BENCHMARK(BM_StepsAvx2<kMultiply>);
+BENCHMARK(BM_StepsAvx2<kFloorAndStore>);
+
+// The kernel as the engine calls it, then tabulation of its sample, then the test against
+// p0 = p with its grouping and statistic: samples of 100, as the benchmarks of the experiments.
+void BM_KernelTabulateTest(benchmark::State& state) {
+    const int upTo = static_cast<int>(state.range(0));  // 0 kernel, 1 + tabulation, 2 + test
+    const auto& kernels = sivrak::kernels::KernelSet::Best();
+    const double logQ = std::log(1.0 - kP);
+    const ExpGeom hypothesis(kP);
+    constexpr int kN = 100;
+    Sample sample(kN);
+    std::uint32_t s = 12345;
+    std::unique_ptr<ChiSquareTest> test;
+    double sum = 0.0;
+    for (auto _ : state) {
+        s = kernels.DrawTransform(s, logQ, sample.m_values.data(), kN);
+        if (upTo >= 1) sample.Tabulate();
+        if (upTo >= 2) {
+            if (!test) test = std::make_unique<ChiSquareTest>(&hypothesis, &sample);
+            test->Reset(&hypothesis, &sample);
+            test->Group();
+            sum += test->Statistic();
+        }
+        benchmark::DoNotOptimize(sample.m_values.data());
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kN);
+}
+BENCHMARK(BM_KernelTabulateTest)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
