@@ -63,14 +63,15 @@ __attribute__((target("avx512f,avx2"))) void BM_StepsAvx512(benchmark::State& st
                 sum = _mm512_add_pd(sum, u);
                 continue;
             }
-            const __m512d l = Sleef_logd8_u10avx512f(u);
             if constexpr (S == kLog) {
-                sum = _mm512_add_pd(sum, l);
+                sum = _mm512_add_pd(sum, Sleef_logd8_u10avx512f(u));
             } else if constexpr (S == kDivide) {
-                sum = _mm512_add_pd(sum, _mm512_div_pd(l, divisor));
+                sum = _mm512_add_pd(sum, _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor));
             } else if constexpr (S == kMultiply) {
-                sum = _mm512_add_pd(sum, _mm512_mul_pd(l, reciprocal));
+                sum = _mm512_add_pd(sum, _mm512_mul_pd(Sleef_logd8_u10avx512f(u), reciprocal));
             } else {
+                // The kernel's own lanes: the logarithm, the multiplication, the floor, the
+                // near-integer check and the conversion.
                 unsigned near = 0;
                 StoreLanes(TransformLanesAvx512(u, reciprocal, near), out.data() + i, 8);
                 sumInt = _mm256_add_epi32(sumInt, _mm256_set1_epi32(static_cast<int>(near)));
@@ -125,14 +126,15 @@ __attribute__((target("avx2"))) void BM_StepsAvx2(benchmark::State& state) {
                 sum = _mm256_add_pd(sum, u);
                 continue;
             }
-            const __m256d l = Sleef_logd4_u10avx2(u);
             if constexpr (S == kLog) {
-                sum = _mm256_add_pd(sum, l);
+                sum = _mm256_add_pd(sum, Sleef_logd4_u10avx2(u));
             } else if constexpr (S == kDivide) {
-                sum = _mm256_add_pd(sum, _mm256_div_pd(l, divisor));
+                sum = _mm256_add_pd(sum, _mm256_div_pd(Sleef_logd4_u10avx2(u), divisor));
             } else if constexpr (S == kMultiply) {
-                sum = _mm256_add_pd(sum, _mm256_mul_pd(l, reciprocal));
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(Sleef_logd4_u10avx2(u), reciprocal));
             } else {
+                // The kernel's own lanes: the logarithm, the multiplication, the floor, the
+                // near-integer check and the conversion.
                 unsigned near = 0;
                 StoreLanes(TransformLanesAvx2(u, reciprocal, near), out.data() + i, 4);
                 sumInt = _mm_add_epi32(sumInt, _mm_set1_epi32(static_cast<int>(near)));
