@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "document/parameter_dialogs.h"
@@ -54,8 +55,9 @@ std::optional<ReportModel> ReadModel(ReportLines& in, int standingSize) {
     }
     in.Next();
     // Any other method line gives the trial generator, as it always has.
-    model.method = in.Is("Method of modelling: exponential") ? GeomMethod::kExponential
-                                                             : GeomMethod::kBernully;
+    const std::string exponential =
+        std::string("Method of modelling: ") + MethodName(GeomMethod::kExponential);
+    model.method = in.Is(exponential.c_str()) ? GeomMethod::kExponential : GeomMethod::kBernully;
     in.Next();
     model.sampleSize = in.ReadCount("Sample size = ", standingSize, kMaxSampleSize, "sample size");
     in.Next();

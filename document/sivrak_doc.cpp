@@ -13,7 +13,6 @@
 #include "numerics/distributions.h"
 #include "numerics/engine.h"
 #include "numerics/geom_method.h"
-#include "numerics/levels_below.h"
 #include "numerics/monte_carlo.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
@@ -325,12 +324,11 @@ Report CSivrakDoc::ReportOf() const {
     const StudyStream page = PageStream();
     if (const auto* philox = std::get_if<PhiloxStream>(&page)) report.source = *philox;
     if (m_singleTest) report.test = ReportTest{*m_singleTest, m_pLevel};
-    // Counted while writing, and only for the page that shows them.
-    if (m_pLevels && m_page == PAGE_PLEVELS) {
+    // The counts the experiment made below each grid point, for the page that shows them.
+    if (m_pLevelCounts && m_page == PAGE_PLEVELS) {
         ReportPLevels& table = report.pLevelTable.emplace();
         table.repeats = m_repeats;
-        AddLevelsBelow({m_pLevels.get(), static_cast<std::size_t>(m_repeats)},
-                       {kGrid.data() + 1, GRID_POINTS - 1}, table.below.data() + 1);
+        std::copy(m_pLevelCounts.get(), m_pLevelCounts.get() + GRID_POINTS, table.below.begin());
     }
     return report;
 }

@@ -57,16 +57,18 @@ TEST_F(ReportTest, TextOfEachPage) {
 }
 
 // The fractions count p-levels strictly below each level and divide by the repetitions.
-TEST_F(ReportTest, PLevelTableCountsStrictlyBelow) {
+// The p-level table states the counts the experiment made below each grid point, as fractions.
+TEST_F(ReportTest, PLevelTableIsTheExperimentsCounts) {
     Parameters(1, "0.5", "100");
     PLevels("0.5", "4");
-    const double values[] = {0.05, 0.0999, 0.5, 1.0};
-    for (int j = 0; j < 4; ++j) doc.m_pLevels[j] = values[j];
+    ASSERT_NE(doc.m_pLevelCounts, nullptr);
     const std::string text = Save();
-    EXPECT_NE(text.find(" 0.05   0.00 \r\n"), std::string::npos);  // 0.05 is not below 0.05
-    EXPECT_NE(text.find(" 0.10   0.50 \r\n"), std::string::npos);
-    EXPECT_NE(text.find(" 0.55   0.75 \r\n"), std::string::npos);
-    EXPECT_NE(text.find(" 1.00   1.00 \r\n"), std::string::npos);  // 1 < 1.0000000000000002
+    for (int i = 1; i < GRID_POINTS; ++i) {
+        char row[40];
+        std::snprintf(row, sizeof row, "%5.2lf  %5.2lf \r\n", kGrid[i],
+                      doc.m_pLevelCounts[i] / 4.0);
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+    }
 }
 
 TEST_F(ReportTest, ReadBackGivesTheParameters) {

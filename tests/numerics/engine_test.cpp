@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "numerics/chisquare.h"
 #include "numerics/grid.h"
 #include "numerics/kernels.h"
+#include "numerics/levels_below.h"
 #include "numerics/sample.h"
 #include "numerics/variates.h"
 #include "numerics/worker_pool.h"
@@ -46,6 +48,21 @@ const std::vector<Case>& Cases() {
         return all;
     }();
     return cases;
+}
+
+// A p-level equal to a level is not below it, and NaN lies below none: the rule of the p-level
+// page, its report and both engines. The grid's last point is 1.0000000000000002, so a p-level
+// of 1 lies below it.
+TEST(LevelsBelow, StrictlyBelowOnTheGrid) {
+    const double pLevels[] = {0.05, 0.0999, 0.5, 1.0, std::nan("")};
+    int below[GRID_POINTS - 1] = {};
+    AddLevelsBelow(pLevels, {kGrid.data() + 1, GRID_POINTS - 1}, below);
+    EXPECT_EQ(below[0], 0);                                          // 0.05
+    EXPECT_EQ(below[1], 2);                                          // 0.10
+    EXPECT_EQ(below[10], 3);                                         // 0.55
+    EXPECT_EQ(below[19], 4);                                         // 1.00
+    AddLevelsBelow({pLevels, 1}, {kGrid.data() + 2, 1}, below + 1);  // adds, one at a time
+    EXPECT_EQ(below[1], 3);
 }
 
 // What a study gives: its arrays and its end.
