@@ -9,6 +9,7 @@
 #include "numerics/engine.h"
 #include "numerics/engine_workers.h"
 #include "numerics/kernels.h"
+#include "numerics/large_values.h"
 #include "numerics/levels_below.h"
 #include "numerics/sample.h"
 
@@ -63,7 +64,11 @@ class Scorer {
 
     // The last repetition's sample, whole, n values: given out to be drawn into.
     Sample& Last() {
-        if (!m_lastSample) m_lastSample = std::make_unique<Sample>(m_study.sampleSize);
+        if (!m_lastSample) {
+            m_lastSample = std::make_unique<Sample>(0);
+            m_lastSample->m_size = m_study.sampleSize;
+            SizeLargeValues(m_lastSample->m_values, m_study.sampleSize);
+        }
         return *m_lastSample;
     }
     // The last repetition's sample has been drawn into Last() and tabulated: its test.

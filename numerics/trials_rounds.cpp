@@ -70,17 +70,6 @@ int TrialRounds::StretchOf(long long index) const {
     return lo;
 }
 
-void TrialRounds::Copy(long long from, long long count, int* out) const {
-    Reader reader = ReaderAt(from);
-    while (count > 0) {
-        const int take = static_cast<int>(std::min<long long>(count, 1 << 30));
-        const int* values = reader.Take(take, out);
-        if (values != out) std::copy_n(values, take, out);
-        out += take;
-        count -= take;
-    }
-}
-
 TrialRounds::Reader TrialRounds::ReaderAt(long long index) const {
     const int k = StretchOf(index);
     return Reader(*this, k, index - m_stretches[k].first);
@@ -110,6 +99,15 @@ const int* TrialRounds::Reader::Take(int count, int* buffer) {
         done += static_cast<int>(take);
     }
     return buffer;
+}
+
+const int* TrialRounds::Reader::Next(int most, int& count) {
+    Settle();
+    const Stretch& s = m_rounds->m_stretches[m_stretch];
+    count = static_cast<int>(std::min<long long>(most, s.count - m_offset));
+    const int* values = s.runs.data() + m_offset;
+    m_offset += count;
+    return values;
 }
 
 RandomStream TrialRounds::After(long long index) const {

@@ -52,6 +52,9 @@ class TrialRounds {
         // The next `count` variates: where they lie in the round when they lie together, else
         // copied to `buffer`, which has room for `count`.
         const int* Take(int count, int* buffer);
+        // The next values that lie together, at most `most` (at least 1): where they lie, and
+        // how many in `count`.
+        const int* Next(int most, int& count);
 
       private:
         friend class TrialRounds;
@@ -66,8 +69,6 @@ class TrialRounds {
     // A reader from the round's variate `index` on.
     Reader ReaderAt(long long index) const;
 
-    // Copies the round's variates from .. from + count - 1 to out.
-    void Copy(long long from, long long count, int* out) const;
     // Where the stream stands just after the success that ends the round's variate `index`.
     RandomStream After(long long index) const;
 

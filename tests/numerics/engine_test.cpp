@@ -143,6 +143,11 @@ TEST(Engine, FastGivesWhatTheReferenceGives) {
     small.roundVariates = 60;
     small.parallelVariates = 0;
     small.minStretchWords = 1;
+    // Rounds shorter than the samples of 70,000 but long enough that the workers share out
+    // pieces of the sample a round holds part of.
+    EngineTuning pieces;
+    pieces.roundVariates = 20000;
+    pieces.parallelVariates = 0;
     // One pool and one storage for every study, as a document keeps them: what a study
     // leaves there must not change the next one's outcome.
     WorkerPool pool;
@@ -169,6 +174,9 @@ TEST(Engine, FastGivesWhatTheReferenceGives) {
                 const auto levels = sivrak::kernels::KernelSet::SupportedLevels();
                 for (const EngineTuning& tuning : {EngineTuning{}, small}) {
                     for (int workers : {1, 2, 3, 8}) check(levels.back().c_str(), tuning, workers);
+                }
+                if (c.n > pieces.roundVariates) {
+                    for (int workers : {2, 3}) check(levels.back().c_str(), pieces, workers);
                 }
                 // The kernels of each level have tests of their own; here they meet the engine.
                 for (std::size_t l = 0; l + 1 < levels.size(); ++l)

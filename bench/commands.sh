@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Whole commands of the engine, this build beside another (the build before a change), run
+# in turns so that both see the same machine: the transform's studies on all cores, and the
+# trial-by-trial studies of long samples on one worker and on two. Wall-clock seconds, best of
+# five, and the ratios.
+# Usage: bench/commands.sh BEFORE/sivrak-cli [AFTER/sivrak-cli]
+#   (AFTER defaults to build/release/cli/sivrak-cli)
+set -u
+before=${1:?usage: bench/commands.sh BEFORE/sivrak-cli [AFTER/sivrak-cli]}
+after=${2:-$(dirname "$0")/../build/release/cli/sivrak-cli}
+
+seconds() {
+    local start end
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+}
+least() { sort -g | head -1; }
+
+# name | threads | steps
+studies=(
+    "exp 0.5 n=1000 plevels 1000 + power|2|parameters exponential 0.5 1000 plevels 0.5 1000 power 0.05 1000"
+    "exp 0.05 n=10000 plevels 200 + power|2|parameters exponential 0.05 10000 plevels 0.05 200 power 0.05 10000"
+    "bern 0.5 n=1e6 plevels 200, 1 worker|1|parameters bernully 0.5 1000000 plevels 0.5 200"
+    "bern 0.5 n=1e6 plevels 200, 2 workers|2|parameters bernully 0.5 1000000 plevels 0.5 200"
+    "bern 0.5 n=1e7 plevels 20, 1 worker|1|parameters bernully 0.5 10000000 plevels 0.5 20"
+    "bern 0.5 n=1e7 plevels 20, 2 workers|2|parameters bernully 0.5 10000000 plevels 0.5 20"
+    "bern 0.5 n=1e7 plevels 6 + power, 1 worker|1|parameters bernully 0.5 10000000 plevels 0.5 6 power 0.05 10000000"
+    "bern 0.5 n=1e7 plevels 6 + power, 2 workers|2|parameters bernully 0.5 10000000 plevels 0.5 6 power 0.05 10000000"
+)
+printf '%-44s %8s %8s %7s\n' study before after ratio
+for study in "${studies[@]}"; do
+    IFS='|' read -r name threads steps <<<"$study"
+    read -r -a words <<<"$steps"
+    b=() a=()
+    for _ in 1 2 3 4 5; do
+        b+=("$(seconds "$before" --seed 1 --threads "$threads" "${words[@]}")")
+        a+=("$(seconds "$after" --seed 1 --threads "$threads" "${words[@]}")")
+    done
+    tb=$(printf '%s\n' "${b[@]}" | least)
+    ta=$(printf '%s\n' "${a[@]}" | least)
+    printf '%-44s %8s %8s %7s\n' "$name" "$tb" "$ta" "$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.2f", b / a }')"
+done
