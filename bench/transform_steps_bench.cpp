@@ -18,6 +18,13 @@
 #include "numerics/stream.h"
 #include "numerics/variates.h"
 
+// sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those
+// instructions throughout; here they are declared as sleef.h would for them.
+extern "C" {
+__attribute__((target("avx2"))) __m256d Sleef_logd4_u10avx2(__m256d);
+__attribute__((target("avx512f"))) __m512d Sleef_logd8_u10avx512f(__m512d);
+}
+
 namespace {
 
 using namespace sivrak::kernels::detail;
@@ -25,7 +32,9 @@ using namespace sivrak::kernels::detail;
 constexpr int kVariates = 4096;
 constexpr double kP = 0.5;
 
-enum Step { kStates, kUniform, kLog, kDivide, kMultiply, kFloorAndStore };
+// kSleefLog: the stream's lanes, the uniform and SLEEF's logarithm correct to 1 ULP, which the
+// kernels used before their own (vector_log.h).
+enum Step { kStates, kUniform, kSleefLog, kLog, kDivide, kMultiply, kFloorAndStore };
 
 std::uint32_t Power(std::uint32_t m, int k) {
     std::uint32_t r = 1;
@@ -63,12 +72,14 @@ __attribute__((target("avx512f,avx2"))) void BM_StepsAvx512(benchmark::State& st
                 sum = _mm512_add_pd(sum, u);
                 continue;
             }
-            if constexpr (S == kLog) {
+            if constexpr (S == kSleefLog) {
                 sum = _mm512_add_pd(sum, Sleef_logd8_u10avx512f(u));
+            } else if constexpr (S == kLog) {
+                sum = _mm512_add_pd(sum, VectorLogAvx512(u));
             } else if constexpr (S == kDivide) {
-                sum = _mm512_add_pd(sum, _mm512_div_pd(Sleef_logd8_u10avx512f(u), divisor));
+                sum = _mm512_add_pd(sum, _mm512_div_pd(VectorLogAvx512(u), divisor));
             } else if constexpr (S == kMultiply) {
-                sum = _mm512_add_pd(sum, _mm512_mul_pd(Sleef_logd8_u10avx512f(u), reciprocal));
+                sum = _mm512_add_pd(sum, _mm512_mul_pd(VectorLogAvx512(u), reciprocal));
             } else {
                 // The kernel's own lanes: the logarithm, the multiplication, the floor, the
                 // near-integer check and the conversion.
@@ -85,6 +96,7 @@ __attribute__((target("avx512f,avx2"))) void BM_StepsAvx512(benchmark::State& st
 }
 BENCHMARK(BM_StepsAvx512<kStates>);
 BENCHMARK(BM_StepsAvx512<kUniform>);
+BENCHMARK(BM_StepsAvx512<kSleefLog>);
 BENCHMARK(BM_StepsAvx512<kLog>);
 BENCHMARK(BM_StepsAvx512<kDivide>);
 BENCHMARK(BM_StepsAvx512<kMultiply>);
@@ -126,12 +138,14 @@ __attribute__((target("avx2"))) void BM_StepsAvx2(benchmark::State& state) {
                 sum = _mm256_add_pd(sum, u);
                 continue;
             }
-            if constexpr (S == kLog) {
+            if constexpr (S == kSleefLog) {
                 sum = _mm256_add_pd(sum, Sleef_logd4_u10avx2(u));
+            } else if constexpr (S == kLog) {
+                sum = _mm256_add_pd(sum, VectorLogAvx2(u));
             } else if constexpr (S == kDivide) {
-                sum = _mm256_add_pd(sum, _mm256_div_pd(Sleef_logd4_u10avx2(u), divisor));
+                sum = _mm256_add_pd(sum, _mm256_div_pd(VectorLogAvx2(u), divisor));
             } else if constexpr (S == kMultiply) {
-                sum = _mm256_add_pd(sum, _mm256_mul_pd(Sleef_logd4_u10avx2(u), reciprocal));
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(VectorLogAvx2(u), reciprocal));
             } else {
                 // The kernel's own lanes: the logarithm, the multiplication, the floor, the
                 // near-integer check and the conversion.
@@ -148,13 +162,16 @@ __attribute__((target("avx2"))) void BM_StepsAvx2(benchmark::State& state) {
 }
 BENCHMARK(BM_StepsAvx2<kStates>);
 BENCHMARK(BM_StepsAvx2<kUniform>);
+BENCHMARK(BM_StepsAvx2<kSleefLog>);
 BENCHMARK(BM_StepsAvx2<kLog>);
 BENCHMARK(BM_StepsAvx2<kDivide>);
 BENCHMARK(BM_StepsAvx2<kMultiply>);
 BENCHMARK(BM_StepsAvx2<kFloorAndStore>);
 
-// The kernel as the engine calls it, then tabulation of its sample, then the test against
-// p0 = p with its grouping and statistic: samples of 100, as the benchmarks of the experiments.
+// The kernel as the engine calls it, then the engine's tabulation of its sample, then the
+// plain test against p0 = p with its grouping and statistic (the engine's scorer shares the
+// grouping among the samples of a hypothesis and costs less): samples of 100, as the
+// benchmarks of the experiments.
 void BM_KernelTabulateTest(benchmark::State& state) {
     const int upTo = static_cast<int>(state.range(0));  // 0 kernel, 1 + tabulation, 2 + test
     const auto& kernels = sivrak::kernels::KernelSet::Best();
@@ -162,12 +179,16 @@ void BM_KernelTabulateTest(benchmark::State& state) {
     const ExpGeom hypothesis(kP);
     constexpr int kN = 100;
     Sample sample(kN);
+    std::vector<int> scratch;
     std::uint32_t s = 12345;
     std::unique_ptr<ChiSquareTest> test;
     double sum = 0.0;
     for (auto _ : state) {
         s = kernels.DrawTransform(s, logQ, sample.m_values.data(), kN);
-        if (upTo >= 1) sample.Tabulate();
+        if (upTo >= 1) {
+            sample.m_classes = kernels.Tabulate(sample.m_values.data(), kN, sample.m_classes,
+                                                sample.m_frequencies, scratch);
+        }
         if (upTo >= 2) {
             if (!test) test = std::make_unique<ChiSquareTest>(&hypothesis, &sample);
             test->Reset(&hypothesis, &sample);

@@ -1,5 +1,5 @@
 // What the kernel files share (kernels.h is the face of them all): the instruction sets' headers,
-// the vector logarithm with the margin that keeps the transform exact, and the kernels of each
+// the vector logarithm's margin that keeps the transform exact, and the kernels of each
 // level that kernels.cpp puts together into the sets.
 #pragma once
 
@@ -18,35 +18,30 @@
 #include <vector>
 
 #include "numerics/philox.h"
-
-// sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those
-// instructions throughout; here only the functions chosen at run time are, so the two are
-// declared as sleef.h would for them.
-extern "C" {
-__attribute__((target("avx2"))) __m256d Sleef_logd4_u10avx2(__m256d);
-__attribute__((target("avx512f"))) __m512d Sleef_logd8_u10avx512f(__m512d);
-}
+#include "numerics/vector_log.h"
 
 namespace sivrak::kernels::detail {
 
 // ---- The transform's lanes ----
 //
-// The plain loop computes x = fl(fl(ln u) / logQ); a lane computes x' = fl(L r) with L SLEEF's
-// logarithm and r = fl(1 / logQ), a multiplication costing a fraction of the division. Both
-// logarithms lie within 1 ULP of the exact one (SLEEF's documented bound for its _u10
-// functions; glibc's for log on x86-64), so L and fl(ln u) differ by at most 2 ULP, under
-// 2^-51 of either. The reciprocal, the product and the plain loop's quotient each round once
-// more, by at most 2^-53 each: |x' - x| < (2^-51 + 3 2^-53) |x| < 2^-50 |x|. A lane is computed
-// again as the plain loop computes it when its distance to the nearest integer is within four
-// times that, so that no integer can lie between the two and floor gives the plain loop's
-// answer in every lane.
-constexpr double kNearIntegerMargin = 0x1p-48;
+// The plain loop computes x = fl(fl(ln u) / logQ); a lane computes x' = fl(L r) with L the
+// vector logarithm (vector_log.h, within 2^-45 of ln u relatively) and r = fl(1 / logQ), a
+// multiplication costing a fraction of the division. glibc's log lies within 1 ULP of the
+// exact one (2^-52), so L and fl(ln u) differ by under (2^-45 + 2^-52) |ln u|. The
+// reciprocal, the product and the plain loop's quotient each round once more, by at most
+// 2^-53 each: |x' - x| < (2^-45 + 2^-52 + 3 2^-53) |x| < 2^-44.9 |x|. A lane is computed again
+// as the plain loop computes it when its distance to the nearest integer is within more than
+// seven times that, so that no integer can lie between the two and floor gives the plain
+// loop's answer in every lane. About 2 x 2^-42 |x| of the lanes are computed again: one in 10^8
+// at p = 0.0001, where x is about 10^4.
+constexpr double kNearIntegerMargin = 0x1p-42;
+static_assert(kVectorLogError + 0x1p-52 + 3 * 0x1p-53 < kNearIntegerMargin / 7);
 
 // floor(ln u / logQ) in four lanes, given `reciprocal` = 1 / logQ in each; `near` gets a bit
 // for each lane within the margin of an integer, which the caller computes again in scalar code.
 __attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m256d reciprocal,
                                                                   unsigned& near) {
-    const __m256d x = _mm256_mul_pd(Sleef_logd4_u10avx2(u), reciprocal);
+    const __m256d x = _mm256_mul_pd(VectorLogAvx2(u), reciprocal);
     const __m256d f = _mm256_floor_pd(x);
     const __m256d distance =
         _mm256_min_pd(_mm256_sub_pd(x, f), _mm256_sub_pd(_mm256_add_pd(f, _mm256_set1_pd(1.0)), x));
@@ -60,7 +55,7 @@ __attribute__((target("avx2"))) inline __m128i TransformLanesAvx2(__m256d u, __m
 __attribute__((target("avx512f,avx2"))) inline __m256i TransformLanesAvx512(__m512d u,
                                                                             __m512d reciprocal,
                                                                             unsigned& near) {
-    const __m512d x = _mm512_mul_pd(Sleef_logd8_u10avx512f(u), reciprocal);
+    const __m512d x = _mm512_mul_pd(VectorLogAvx512(u), reciprocal);
     const __m512d f = _mm512_roundscale_pd(x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m512d distance =
         _mm512_min_pd(_mm512_sub_pd(x, f), _mm512_sub_pd(_mm512_add_pd(f, _mm512_set1_pd(1.0)), x));

@@ -31,11 +31,11 @@ class KernelSet {
 
     const char* Name() const { return m_name; }
 
-    // floor(ln u / logQ) for the n uniforms after `state`, into out[0..n). The logarithm comes
-    // from SLEEF in vector lanes (error at most 1.0 ULP); where a quotient lies so near an
-    // integer that the scalar std::log could round it to the other side, that lane is computed
-    // again with std::log, so floor gives exactly the scalar result. `fallbacks`, when given,
-    // counts those lanes.
+    // floor(ln u / logQ) for the n uniforms after `state`, into out[0..n). The logarithm is
+    // computed in vector lanes to a known error (vector_log.h); where a quotient lies so near
+    // an integer that the scalar std::log could put it on the other side, that lane is
+    // computed again with std::log, so floor gives exactly the scalar result. `fallbacks`,
+    // when given, counts those lanes.
     std::uint32_t DrawTransform(std::uint32_t state, double logQ, int* out, int n,
                                 long long* fallbacks = nullptr) const;
 
