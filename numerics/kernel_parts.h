@@ -3,21 +3,13 @@
 // level that kernels.cpp puts together into the sets.
 #pragma once
 
-// GCC 12 takes the deliberately undefined pass-through operand inside some AVX-512 intrinsics
-// for an uninitialised variable.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-#include <immintrin.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "numerics/philox.h"
+#include "numerics/simd.h"
 #include "numerics/vector_log.h"
 
 namespace sivrak::kernels::detail {

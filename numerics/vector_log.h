@@ -29,16 +29,9 @@
 // bench/log_error.cpp measures it on every one of them.
 #pragma once
 
-// GCC 12 takes the deliberately undefined pass-through operand inside some AVX-512 intrinsics
-// for an uninitialised variable.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-#include <immintrin.h>
-
 #include <cmath>
+
+#include "numerics/simd.h"
 
 namespace sivrak::kernels::detail {
 
