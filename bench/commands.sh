@@ -2,19 +2,20 @@
 # Whole commands of the engine, this build beside another (the build before a change), run
 # in turns so that both see the same machine: the transform's studies on all cores, and the
 # trial-by-trial studies of long samples on one worker and on two. Wall-clock seconds, best of
-# five, and the ratios.
+# ten, and the ratios.
 # Usage: bench/commands.sh BEFORE/sivrak-cli [AFTER/sivrak-cli]
 #   (AFTER defaults to build/release/cli/sivrak-cli)
 set -u
 before=${1:?usage: bench/commands.sh BEFORE/sivrak-cli [AFTER/sivrak-cli]}
 after=${2:-$(dirname "$0")/../build/release/cli/sivrak-cli}
 
+# Seconds a command takes, timed by the shell itself (EPOCHREALTIME: no process started to read
+# the clock, which would cost as much as a short study).
 seconds() {
-    local start end
-    start=$(date +%s.%N)
+    local start=$EPOCHREALTIME
     "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
+    local end=$EPOCHREALTIME
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
 }
 least() { sort -g | head -1; }
 
@@ -34,7 +35,7 @@ for study in "${studies[@]}"; do
     IFS='|' read -r name threads steps <<<"$study"
     read -r -a words <<<"$steps"
     b=() a=()
-    for _ in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
         b+=("$(seconds "$before" --seed 1 --threads "$threads" "${words[@]}")")
         a+=("$(seconds "$after" --seed 1 --threads "$threads" "${words[@]}")")
     done

@@ -4,7 +4,8 @@
 #include <vector>
 
 // Sizes `values` to n. A large sample (a trial-by-trial sample of 10^7 values is 40 MB) is
-// asked of the system in pages of 2 MB where it allows them: in 4 KB pages its first writes
-// cost ten thousand page faults, which in a virtual machine take longer than drawing the sample
-// on one core, and which no other worker can share.
+// asked of the system in pages of 2 MB where it allows them, all made present at once: in a
+// virtual machine, fresh 4 KB pages faulted in one at a time and then written cost more than
+// drawing the sample on one core (40 MB: 120 ms against 8 ms, measured), and the caller pays
+// it alone before the workers can write.
 void SizeLargeValues(std::vector<int>& values, int n);
