@@ -43,3 +43,38 @@ for study in "${studies[@]}"; do
     ta=$(printf '%s\n' "${a[@]}" | least)
     printf '%-44s %8s %8s %7s\n' "$name" "$tb" "$ta" "$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.2f", b / a }')"
 done
+
+# Two workers against what this machine gives two: the same study as two processes of one
+# worker each, run at once, each with half the repetitions (a virtual machine's cores need not
+# be equally fast, and two busy cores may each run slower than one alone). "machine" is one
+# worker's time over the two halves', the most two workers could reach here; "engine" is the
+# two halves' time over two workers'.
+printf '\n%-46s %8s %8s %8s %8s %8s %8s\n' "this build, trial by trial" "1 wkr" "halves" "2 wkrs" \
+    "2 vs 1" machine engine
+halves() {
+    "$after" --seed 1 --threads 1 "$@" >/dev/null &
+    "$after" --seed 1 --threads 1 "$@" >/dev/null
+    wait
+}
+for study in "1000000 200|1000000 100|" "10000000 20|10000000 10|" \
+             "10000000 6|10000000 3|power 0.05 10000000"; do
+    IFS='|' read -r whole half power <<<"$study"
+    read -r n reps <<<"$whole"
+    read -r _ halfReps <<<"$half"
+    read -r -a more <<<"$power"
+    one=() pair=() two=()
+    for _ in 1 2 3 4 5; do
+        one+=("$(seconds "$after" --seed 1 --threads 1 parameters bernully 0.5 "$n" \
+            plevels 0.5 "$reps" "${more[@]}")")
+        pair+=("$(seconds halves parameters bernully 0.5 "$n" plevels 0.5 "$halfReps" "${more[@]}")")
+        two+=("$(seconds "$after" --seed 1 --threads 2 parameters bernully 0.5 "$n" \
+            plevels 0.5 "$reps" "${more[@]}")")
+    done
+    t1=$(printf '%s\n' "${one[@]}" | least)
+    th=$(printf '%s\n' "${pair[@]}" | least)
+    t2=$(printf '%s\n' "${two[@]}" | least)
+    printf '%-46s %8s %8s %8s %8s %8s %8s\n' "p = 0.5, n = $n, plevels $reps ${more[*]}" "$t1" "$th" \
+        "$t2" "$(awk -v a="$t1" -v b="$t2" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="$t1" -v b="$th" 'BEGIN { printf "%.2f", a / b }')" \
+        "$(awk -v a="$th" -v b="$t2" 'BEGIN { printf "%.2f", a / b }')"
+done

@@ -7,7 +7,7 @@
 // The method: u = 2^e m with m in [1, 2); the four leading bits j of m's fraction choose a
 // point c_j of their sixteenth of [1, 2) (its middle, but c_15 = 2), and
 //     ln u = (e ln 2 + ln c_j) + ln(1 + t),   t = m / c_j - 1, |t| <= 1/32,
-// with ln(1 + t) = t - t^2/2 + ... - t^8/8 + t^9/9 by Horner's rule.
+// with ln(1 + t) = t - t^2/2 + ... - t^8/8 + t^9/9, its coefficients by Estrin's scheme.
 //
 // The error, relative to |ln u|, term by term:
 // - Where |ln u| is smallest the sum cancels: u in [1 - 1/32, 1) has e = -1 and j = 15, and
@@ -22,8 +22,8 @@
 //   the two constants, 2^-53 x 1.4 against |ln u| > 1/32: 2^-47.5. Where e <= -2 (|ln u| >
 //   1.35), the constants, e ln 2 and the sum round once each: 2^-53 (0.7 + 0.7 + 2 x 23)
 //   against 1.35, 2^-47.5.
-// - Horner's rule with coefficients within 2^-53 of 1/k, and the last two additions: a few
-//   units of 2^-53 of the result, under 2^-49.
+// - The evaluation, with coefficients within 2^-53 of 1/k: the terms past t fall by 1/32 each,
+//   so the roundings come to a few units of 2^-53 of the result, under 2^-49.
 // Together under 2^-45.4. tests/numerics/vector_log_test.cpp checks the bound against
 // std::log at the edges and on a stride through the 2^32 uniforms of both sources;
 // bench/log_error.cpp measures it on every one of them.
@@ -73,15 +73,17 @@ __attribute__((target("avx512f"))) inline __m512d VectorLogAvx512(__m512d u) {
     const __m512d logC = _mm512_permutex2var_pd(_mm512_load_pd(table.logarithm), j,
                                                 _mm512_load_pd(table.logarithm + 8));
     const __m512d t = _mm512_sub_pd(_mm512_mul_pd(m, inverse), _mm512_set1_pd(1.0));
-    __m512d s = _mm512_set1_pd(1.0 / 9);
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(-1.0 / 8));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(1.0 / 7));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(-1.0 / 6));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(1.0 / 5));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(-1.0 / 4));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(1.0 / 3));
-    s = _mm512_fmadd_pd(s, t, _mm512_set1_pd(-1.0 / 2));
-    const __m512d series = _mm512_fmadd_pd(_mm512_mul_pd(t, t), s, t);
+    // s = -1/2 + t/3 - ... + t^7/9 by Estrin's scheme: pairs, then pairs of pairs, so that
+    // the lanes wait on three multiply-adds in a row rather than eight.
+    const __m512d t2 = _mm512_mul_pd(t, t);
+    const __m512d t4 = _mm512_mul_pd(t2, t2);
+    const __m512d p01 = _mm512_fmadd_pd(_mm512_set1_pd(1.0 / 3), t, _mm512_set1_pd(-1.0 / 2));
+    const __m512d p23 = _mm512_fmadd_pd(_mm512_set1_pd(1.0 / 5), t, _mm512_set1_pd(-1.0 / 4));
+    const __m512d p45 = _mm512_fmadd_pd(_mm512_set1_pd(1.0 / 7), t, _mm512_set1_pd(-1.0 / 6));
+    const __m512d p67 = _mm512_fmadd_pd(_mm512_set1_pd(1.0 / 9), t, _mm512_set1_pd(-1.0 / 8));
+    const __m512d s =
+        _mm512_fmadd_pd(_mm512_fmadd_pd(p67, t2, p45), t4, _mm512_fmadd_pd(p23, t2, p01));
+    const __m512d series = _mm512_fmadd_pd(t2, s, t);
     return _mm512_add_pd(_mm512_fmadd_pd(e, _mm512_set1_pd(kLn2), logC), series);
 }
 
@@ -130,15 +132,18 @@ __attribute__((target("avx2"))) inline __m256d VectorLogAvx2(__m256d u) {
     const __m256d inverse = at.Look(table.inverse);
     const __m256d logC = at.Look(table.logarithm);
     const __m256d t = _mm256_sub_pd(_mm256_mul_pd(m, inverse), _mm256_set1_pd(1.0));
-    __m256d s = _mm256_set1_pd(1.0 / 9);
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(-1.0 / 8));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(1.0 / 7));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(-1.0 / 6));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(1.0 / 5));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(-1.0 / 4));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(1.0 / 3));
-    s = _mm256_add_pd(_mm256_mul_pd(s, t), _mm256_set1_pd(-1.0 / 2));
-    const __m256d series = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(t, t), s), t);
+    const __m256d t2 = _mm256_mul_pd(t, t);
+    const __m256d t4 = _mm256_mul_pd(t2, t2);
+    const auto pair = [&](double high, double low) __attribute__((target("avx2"))) {
+        return _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(high), t), _mm256_set1_pd(low));
+    };
+    const __m256d p01 = pair(1.0 / 3, -1.0 / 2);
+    const __m256d p23 = pair(1.0 / 5, -1.0 / 4);
+    const __m256d p45 = pair(1.0 / 7, -1.0 / 6);
+    const __m256d p67 = pair(1.0 / 9, -1.0 / 8);
+    const __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(p67, t2), p45), t4),
+                                    _mm256_add_pd(_mm256_mul_pd(p23, t2), p01));
+    const __m256d series = _mm256_add_pd(_mm256_mul_pd(t2, s), t);
     return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(e, _mm256_set1_pd(kLn2)), logC), series);
 }
 
