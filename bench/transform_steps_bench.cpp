@@ -16,6 +16,7 @@
 #include "numerics/kernels.h"
 #include "numerics/sample.h"
 #include "numerics/stream.h"
+#include "numerics/transform_lanes.h"
 #include "numerics/variates.h"
 
 // sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those

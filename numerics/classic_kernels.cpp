@@ -6,6 +6,7 @@
 
 #include "numerics/kernel_parts.h"
 #include "numerics/stream.h"
+#include "numerics/transform_lanes.h"
 
 namespace sivrak::kernels::detail {
 namespace {
@@ -45,6 +46,9 @@ __attribute__((target("avx2"))) inline std::uint64_t SuccessMaskAvx2(std::uint32
     const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(threshold)), bias);
     const __m256i s = _mm256_set1_epi32(static_cast<int>(state));
     std::uint64_t mask = 0;
+    // Unrolled at -O2 as well: GCC unrolls it only at -O3 of its own accord, and rolled up the
+    // trials run at half speed at small p, where these masks are all the work.
+#pragma GCC unroll 8
     for (int j = 0; j < 8; ++j) {
         const __m256i powers =
             _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data() + 8 * j));
@@ -63,6 +67,7 @@ __attribute__((target("avx512f,avx2"))) inline std::uint64_t SuccessMaskAvx512(
     const __m512i limit = _mm512_set1_epi32(static_cast<int>(threshold));
     const __m512i s = _mm512_set1_epi32(static_cast<int>(state));
     std::uint64_t mask = 0;
+#pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
         const __m512i powers = _mm512_load_si512(kPowers.data() + 16 * j);
         const __mmask16 ok = _mm512_cmpge_epu32_mask(_mm512_mullo_epi32(s, powers), limit);

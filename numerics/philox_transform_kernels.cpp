@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numerics/philox_groups.h"
+#include "numerics/transform_lanes.h"
 
 namespace sivrak::kernels::detail {
 namespace {

@@ -41,23 +41,30 @@ constexpr double kVectorLogError = 0x1p-45;
 // ln 2 rounded to the nearest double; also the table's ln c_15.
 constexpr double kLn2 = 0x1.62e42fefa39efp-1;
 
-// 1 / c_j and ln c_j, in the order the lanes index them.
+// c_j, 1 / c_j and ln c_j, in the order the lanes index them: constants, so that no file
+// that includes this header runs code before main for them. ln c_j is rounded to the nearest
+// double (computed to 60 digits; glibc's std::log gives the same doubles).
+constexpr double VectorLogPoint(int j) {
+    return j == 15 ? 2.0 : 1.0 + (j + 0.5) / 16.0;
+}
+
 struct VectorLogTable {
     alignas(64) double inverse[16];
     alignas(64) double logarithm[16];
 };
 
-inline VectorLogTable MakeVectorLogTable() {
-    VectorLogTable table{};
-    for (int j = 0; j < 16; ++j) {
-        const double c = j == 15 ? 2.0 : 1.0 + (j + 0.5) / 16.0;
-        table.inverse[j] = 1.0 / c;
-        table.logarithm[j] = j == 15 ? kLn2 : std::log(c);
-    }
-    return table;
-}
-
-inline const VectorLogTable kVectorLogTable = MakeVectorLogTable();
+constexpr VectorLogTable kVectorLogTable = {
+    {1.0 / VectorLogPoint(0), 1.0 / VectorLogPoint(1), 1.0 / VectorLogPoint(2),
+     1.0 / VectorLogPoint(3), 1.0 / VectorLogPoint(4), 1.0 / VectorLogPoint(5),
+     1.0 / VectorLogPoint(6), 1.0 / VectorLogPoint(7), 1.0 / VectorLogPoint(8),
+     1.0 / VectorLogPoint(9), 1.0 / VectorLogPoint(10), 1.0 / VectorLogPoint(11),
+     1.0 / VectorLogPoint(12), 1.0 / VectorLogPoint(13), 1.0 / VectorLogPoint(14),
+     1.0 / VectorLogPoint(15)},
+    {0x1.f829b0e783300p-6, 0x1.6f0d28ae56b4cp-4, 0x1.29552f81ff523p-3, 0x1.9525a9cf456b4p-3,
+     0x1.fb9186d5e3e2bp-3, 0x1.2e8e2bae11d31p-2, 0x1.5d1bdbf5809cap-2, 0x1.89a3386c1425bp-2,
+     0x1.b44f77bcc8f63p-2, 0x1.dd46a04c1c4a1p-2, 0x1.02552a5a5d0ffp-1, 0x1.154c3d2f4d5eap-1,
+     0x1.2795e1289b11bp-1, 0x1.393e0d3562a1ap-1, 0x1.4a4f85db03ebbp-1, kLn2},
+};
 
 // ln u in eight lanes (AVX-512: the exponent and mantissa in one instruction each, the table
 // in two registers, fused multiply-adds).

@@ -59,6 +59,13 @@ double Classic(std::uint32_t state) {
     return static_cast<double>(state) * RandomStream::kScale;
 }
 
+// The table's constants are the points' logarithms as std::log rounds them.
+TEST(VectorLog, TableHoldsTheLogarithmsOfItsPoints) {
+    for (int j = 0; j < 16; ++j) {
+        EXPECT_EQ(kVectorLogTable.logarithm[j], std::log(VectorLogPoint(j))) << j;
+    }
+}
+
 TEST(VectorLog, WithinItsBoundAtTheEdges) {
     std::vector<double> u;
     for (std::uint32_t w : {0u, 1u, 2u, 3u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
