@@ -1,7 +1,7 @@
 // The transform's logarithm in vector lanes: ln u for the uniforms the random sources give,
 // u in [2^-33, 1), within 2^-45 of |ln u| — not to the last bit, because the transform needs
 // only to know that floor(ln u / ln(1 - p)) lies away from an integer, and computes again the
-// lanes where it may not (kernel_parts.h). A library's logarithm correct to 1 ULP spends most
+// lanes where it may not (transform_lanes.h). A library's logarithm correct to 1 ULP spends most
 // of its time on the last bits.
 //
 // The method: u = 2^e m with m in [1, 2); the four leading bits j of m's fraction choose a
@@ -28,8 +28,6 @@
 // std::log at the edges and on a stride through the 2^32 uniforms of both sources;
 // bench/log_error.cpp measures it on every one of them.
 #pragma once
-
-#include <cmath>
 
 #include "numerics/simd.h"
 
