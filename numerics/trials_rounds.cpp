@@ -83,22 +83,14 @@ void TrialRounds::Reader::Settle() {
 }
 
 const int* TrialRounds::Reader::Take(int count, int* buffer) {
-    Settle();
-    const Stretch* s = &m_rounds->m_stretches[m_stretch];
-    if (m_offset + count <= s->count) {
-        const int* values = s->runs.data() + m_offset;
-        m_offset += count;
-        return values;
+    int got;
+    const int* values = Next(count, got);
+    if (got == count) return values;
+    for (int done = 0;; values = Next(count - done, got)) {
+        std::copy_n(values, got, buffer + done);
+        done += got;
+        if (done == count) return buffer;
     }
-    for (int done = 0; done < count;) {
-        Settle();
-        s = &m_rounds->m_stretches[m_stretch];
-        const long long take = std::min<long long>(count - done, s->count - m_offset);
-        std::copy_n(s->runs.data() + m_offset, take, buffer + done);
-        m_offset += take;
-        done += static_cast<int>(take);
-    }
-    return buffer;
 }
 
 const int* TrialRounds::Reader::Next(int most, int& count) {

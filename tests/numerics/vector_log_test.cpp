@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -27,9 +28,10 @@ __attribute__((target("avx2"))) void LogsAvx2(const double* u, double* out) {
     }
 }
 
-// The uniforms to check, eight at a time at each level this processor has; the largest error
-// against std::log, relative to it, goes to `worst`.
-void Check(const std::vector<double>& uniforms, double& worst) {
+// The uniforms to check, eight at a time at each level this processor has; returns the
+// largest error against std::log, relative to it.
+double Check(const std::vector<double>& uniforms) {
+    double worst = 0;
     struct Level {
         const char* name;
         bool here;
@@ -49,10 +51,15 @@ void Check(const std::vector<double>& uniforms, double& worst) {
                 const double expected = std::log(u[l]);
                 const double error = std::fabs(got[l] - expected) / std::fabs(expected);
                 worst = std::max(worst, error);
-                ASSERT_LE(error, bound) << level.name << ": u = " << std::hexfloat << u[l];
+                if (error > bound) {  // the first one only: a stride holds millions
+                    ADD_FAILURE() << level.name << ": error " << error
+                                  << " at u = " << std::hexfloat << u[l];
+                    return error;
+                }
             }
         }
     }
+    return worst;
 }
 
 double Classic(std::uint32_t state) {
@@ -87,8 +94,7 @@ TEST(VectorLog, WithinItsBoundAtTheEdges) {
             }
         }
     }
-    double worst = 0;
-    Check(u, worst);
+    Check(u);
 }
 
 TEST(VectorLog, WithinItsBoundThroughEveryWord) {
@@ -97,8 +103,7 @@ TEST(VectorLog, WithinItsBoundThroughEveryWord) {
         u.push_back(Classic(static_cast<std::uint32_t>(w) | 1u));
         u.push_back(PhiloxUniform(static_cast<std::uint32_t>(w)));
     }
-    double worst = 0;
-    Check(u, worst);
+    const double worst = Check(u);
     RecordProperty("worst_log2", std::to_string(std::log2(worst)));
 }
 
