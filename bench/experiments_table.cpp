@@ -28,7 +28,7 @@ void PrintTable(const RatioReporter& r) {
     };
     const std::vector<Row> rows = {
         {"transform generator, p = 0.5", "BM_Generation/1/500", "BM_PlainTransform/500",
-         "plain std::log loop", 3.9, ""},
+         "plain std::log loop", 5.0, ""},
         {"trials generator, p = 0.5", "BM_Generation/0/500", "BM_Variates<BernullyGeom>/500",
          "plain trials loop", 0.0, ""},
         {"trials generator, p = 0.1", "BM_Generation/0/100", "BM_Variates<BernullyGeom>/100",
@@ -36,7 +36,7 @@ void PrintTable(const RatioReporter& r) {
         {"trials generator, p = 0.01", "BM_Generation/0/10", "BM_Variates<BernullyGeom>/10",
          "plain trials loop", 6.0, ""},
         {"power, transform, p = 0.5, n = 100", fast(w, 1, 1), "BM_Generation/1/500",
-         "generation alone", 0.8, fast(w, 1, 2)},
+         "generation alone", 0.9, fast(w, 1, 2)},
         {"power, trials, p = 0.5, n = 100", fast(w, 0, 1), "BM_Generation/0/500",
          "generation alone", 0.8, fast(w, 0, 2)},
         {"p-levels, transform, p = 0.5, n = 100", fast(e, 1, 1), "BM_Generation/1/500",
