@@ -99,7 +99,7 @@ const std::vector<StepForm>& StepForms() {
          "sweep's rows",
          Needs::kModel,
          Gives::kNothing,
-         nullptr,
+         CheckSampleSize,
          RunSampleSize},
         {"combine",
          {kFile},
@@ -181,22 +181,27 @@ std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string&
 }
 
 void CheckSteps(const std::vector<Step>& steps, const Options& options, std::string& current) {
-    // What the document holds when each step comes, as far as can be told: after a report is
-    // opened, anything.
-    bool model = false, pLevels = false, anything = false;
+    Foreseen known;
     for (const Step& step : steps) {
         current = step.description;
         const StepForm& form = *step.form;
         for (std::size_t i = 0; i < form.values.size(); ++i)
             CheckWord(form.values[i], step.args[i]);
-        if (form.check) form.check(step, options);
-        const bool missing =
-            (form.needs == Needs::kModel && !model) || (form.needs == Needs::kPLevels && !pLevels);
-        if (missing && !anything)
+        if (form.check) form.check(step, options, known);
+        const bool missing = (form.needs == Needs::kModel && !known.model) ||
+                             (form.needs == Needs::kPLevels && !known.pLevels);
+        if (missing && !known.anything)
             Refuse(std::string("not available now: ") + NeedsText(form.needs));
-        model = model || form.gives == Gives::kModel || form.gives == Gives::kPLevels;
-        pLevels = pLevels || form.gives == Gives::kPLevels;
-        anything = anything || form.gives == Gives::kAnything;
+        known.model = known.model || form.gives == Gives::kModel || form.gives == Gives::kPLevels;
+        known.pLevels = known.pLevels || form.gives == Gives::kPLevels;
+        known.anything = known.anything || form.gives == Gives::kAnything;
+        if (form.gives == Gives::kModel) {  // parameters METHOD P N
+            for (std::size_t i = 0; i < form.values.size(); ++i) {
+                if (form.values[i].name == std::string("P"))
+                    known.modelP = ReadNumber(form.values[i], step.args[i]);
+            }
+        }
+        if (form.gives == Gives::kAnything) known.modelP.reset();
     }
 }
 
