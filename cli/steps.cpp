@@ -92,11 +92,15 @@ const std::vector<StepForm>& StepForms() {
           kReps},
          "the smallest sample size from which the test of p0 = P0 (0.0001\n"
          "to 0.9999) reaches POWER at level ALPHA against the model's p,\n"
-         "each n from REPS samples: brackets by doubling n, narrows, and\n"
-         "checks n just past every change of the grouping above the answer\n"
-         "(the power drops there), as --reach and --untestable say. Prints\n"
-         "a comment line with the answer, then every n evaluated as the\n"
-         "sweep's rows",
+         "each n from REPS samples: from the first n at which two groups\n"
+         "can form, brackets by doubling n, narrows, and checks n just past\n"
+         "every change of the grouping above the answer up to a top at\n"
+         "least twice it (the power drops there), as --reach and\n"
+         "--untestable say. Prints a comment line with the answer, then\n"
+         "every n evaluated as the sweep's rows with four columns more:\n"
+         "target,answer,answer_low,answer_high (the least and greatest n\n"
+         "whose 95% interval holds the target). It can take minutes;\n"
+         "off a terminal it says how far it is every 10 s",
          Needs::kModel,
          Gives::kNothing,
          CheckSampleSize,
