@@ -154,7 +154,7 @@ void RunSampleSize(Session& s, const Step& step) {
             variates += static_cast<double>(row.sampleSize) * row.repeats;
         }
         StepMessages messages(step);
-        WarnOfStreamPeriod(s.options.source, *search.model, variates);
+        WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
     }
 
     const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
