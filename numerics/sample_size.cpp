@@ -35,8 +35,8 @@ int GroupsOf(double p0, double minExpected, int n, int k, std::vector<double>& p
     return walk.Closed() + (walk.LastJoinsBefore() ? 0 : 1);
 }
 
-// Whether some sample of n can form two groups under p0. The first group closes at the first
-// class j whose groups before add up to an expected minExpected, whatever the sample; the
+// Whether some sample of n can form two groups under p0. The first group closes at class j,
+// the first whose classes before it (0 .. j - 1) expect minExpected, whatever the sample; the
 // samples that keep most beyond it are those whose open last class begins at j (or just past,
 // where the tail's rounding differs), so those decide.
 bool CanFormTwoGroups(double p0, double minExpected, int n) {
