@@ -85,7 +85,7 @@ void CheckTarget(const std::string& path) {
 
 }  // namespace
 
-void CheckParameters(const Step& step, const Options&) {
+void CheckParameters(const Step& step, const Options&, const Foreseen&) {
     const std::string& method = step.args[0];
     if (!MethodNamed(method) && method != "bernoulli") {
         Refuse("METHOD " + QuotedShort(method) + ": use bernully (or bernoulli) or exponential");
@@ -116,7 +116,7 @@ void RunOpen(Session& s, const Step& step) {
     }
 }
 
-void CheckSave(const Step& step, const Options&) {
+void CheckSave(const Step& step, const Options&, const Foreseen&) {
     CheckTarget(step.args[0]);
 }
 
@@ -134,7 +134,7 @@ void RunSave(Session& s, const Step& step) {
     }
 }
 
-void CheckExportStep(const Step& step, const Options&) {
+void CheckExportStep(const Step& step, const Options&, const Foreseen&) {
     std::string error;
     if (!CheckExport(step.args[0], error)) Refuse(error);
     CheckTarget(step.args[0]);

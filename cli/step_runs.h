@@ -6,7 +6,7 @@
 #include "cli/steps.h"
 
 // The window's commands: parameters, generate, plevels, power.
-void CheckParameters(const Step& step, const Options& options);
+void CheckParameters(const Step& step, const Options& options, const Foreseen&);
 void RunParameters(Session& s, const Step& step);
 void RunGenerate(Session& s, const Step& step);
 void RunPLevels(Session& s, const Step& step);
@@ -14,16 +14,17 @@ void RunPower(Session& s, const Step& step);
 
 // Reports and exports.
 void RunOpen(Session& s, const Step& step);
-void CheckSave(const Step& step, const Options& options);
+void CheckSave(const Step& step, const Options& options, const Foreseen&);
 void RunSave(Session& s, const Step& step);
-void CheckExportStep(const Step& step, const Options& options);
+void CheckExportStep(const Step& step, const Options& options, const Foreseen&);
 void RunExport(Session& s, const Step& step);
 void RunExportPLevels(Session& s, const Step& step);
 
 // The sweeps, the search for n and the adding up of a sweep's parts.
-void CheckSweep(const Step& step, const Options& options);
+void CheckSweep(const Step& step, const Options& options, const Foreseen&);
 void RunSweep(Session& s, const Step& step);
-void CheckSweepP(const Step& step, const Options& options);
+void CheckSweepP(const Step& step, const Options& options, const Foreseen&);
 void RunSweepP(Session& s, const Step& step);
+void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before);
 void RunSampleSize(Session& s, const Step& step);
 void RunCombine(Session& s, const Step& step);

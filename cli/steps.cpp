@@ -92,14 +92,18 @@ const std::vector<StepForm>& StepForms() {
           kReps},
          "the smallest sample size from which the test of p0 = P0 (0.0001\n"
          "to 0.9999) reaches POWER at level ALPHA against the model's p,\n"
-         "each n from REPS samples: brackets by doubling n, narrows, and\n"
-         "checks n just past every change of the grouping above the answer\n"
-         "(the power drops there), as --reach and --untestable say. Prints\n"
-         "a comment line with the answer, then every n evaluated as the\n"
-         "sweep's rows",
+         "each n from REPS samples: from the first n at which two groups\n"
+         "can form, brackets by doubling n, narrows, and checks n just past\n"
+         "every change of the grouping above the answer up to a top at\n"
+         "least twice it (the power drops there), as --reach and\n"
+         "--untestable say. Prints a comment line with the answer, then\n"
+         "every n evaluated as the sweep's rows with four columns more:\n"
+         "target,answer,answer_low,answer_high (the least and greatest n\n"
+         "whose 95% interval holds the target). It can take minutes;\n"
+         "off a terminal it says how far it is every 10 s",
          Needs::kModel,
          Gives::kNothing,
-         nullptr,
+         CheckSampleSize,
          RunSampleSize},
         {"combine",
          {kFile},
@@ -181,22 +185,27 @@ std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string&
 }
 
 void CheckSteps(const std::vector<Step>& steps, const Options& options, std::string& current) {
-    // What the document holds when each step comes, as far as can be told: after a report is
-    // opened, anything.
-    bool model = false, pLevels = false, anything = false;
+    Foreseen known;
     for (const Step& step : steps) {
         current = step.description;
         const StepForm& form = *step.form;
         for (std::size_t i = 0; i < form.values.size(); ++i)
             CheckWord(form.values[i], step.args[i]);
-        if (form.check) form.check(step, options);
-        const bool missing =
-            (form.needs == Needs::kModel && !model) || (form.needs == Needs::kPLevels && !pLevels);
-        if (missing && !anything)
+        if (form.check) form.check(step, options, known);
+        const bool missing = (form.needs == Needs::kModel && !known.model) ||
+                             (form.needs == Needs::kPLevels && !known.pLevels);
+        if (missing && !known.anything)
             Refuse(std::string("not available now: ") + NeedsText(form.needs));
-        model = model || form.gives == Gives::kModel || form.gives == Gives::kPLevels;
-        pLevels = pLevels || form.gives == Gives::kPLevels;
-        anything = anything || form.gives == Gives::kAnything;
+        known.model = known.model || form.gives == Gives::kModel || form.gives == Gives::kPLevels;
+        known.pLevels = known.pLevels || form.gives == Gives::kPLevels;
+        known.anything = known.anything || form.gives == Gives::kAnything;
+        if (form.gives == Gives::kModel) {  // parameters METHOD P N
+            for (std::size_t i = 0; i < form.values.size(); ++i) {
+                if (form.values[i].name == std::string("P"))
+                    known.modelP = ReadNumber(form.values[i], step.args[i]);
+            }
+        }
+        if (form.gives == Gives::kAnything) known.modelP.reset();
     }
 }
 

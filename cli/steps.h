@@ -3,6 +3,7 @@
 // runs them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,24 @@ struct Step {
 enum class Needs { kNothing, kModel, kPLevels };
 enum class Gives { kNothing, kModel, kPLevels, kAnything };
 
+// What the document holds when a step comes, as far as can be told before any step runs: after
+// a report is opened, anything, and its model's p is not known.
+struct Foreseen {
+    bool model = false;
+    bool pLevels = false;
+    bool anything = false;
+    std::optional<double> modelP;  // the p the last parameters step sets
+};
+
 struct StepForm {
     const char* name;
     std::vector<ValueForm> values;
     const char* usage;  // its lines in --help
     Needs needs;
     Gives gives;
-    // What can be told of it before any step runs, beyond its words; null for nothing.
-    void (*check)(const Step& step, const Options& options);
+    // What can be told of it before any step runs, beyond its words, given what the document
+    // will hold then; null for nothing.
+    void (*check)(const Step& step, const Options& options, const Foreseen& before);
     void (*run)(Session& session, const Step& step);
 };
 

@@ -1,6 +1,8 @@
 // The steps of the power sweeps: over hypotheses, sample sizes and levels (sweep), over true p
 // as well (sweep-p), the search for the sample size that reaches a power (n-for-power), and the
 // adding up of a sweep's parts (combine).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,7 +12,9 @@
 #include "cli/refusal.h"
 #include "cli/step_messages.h"
 #include "cli/step_runs.h"
+#include "cli/terminal_progress.h"
 #include "document/parameter_dialogs.h"
+#include "document/stream_period.h"
 #include "numerics/geom_method.h"
 #include "numerics/monte_carlo.h"
 #include "numerics/power_sweep.h"
@@ -74,7 +78,7 @@ std::string Printed(const char* format, double value) {
 
 }  // namespace
 
-void CheckSweep(const Step& step, const Options& options) {
+void CheckSweep(const Step& step, const Options& options, const Foreseen&) {
     CheckRepetitionsForParts(step, step.args[3], options);
 }
 
@@ -82,7 +86,7 @@ void RunSweep(Session& s, const Step& step) {
     RunSweepOf(s, step, 0, {});
 }
 
-void CheckSweepP(const Step& step, const Options& options) {
+void CheckSweepP(const Step& step, const Options& options, const Foreseen&) {
     CheckRepetitionsForParts(step, step.args[4], options);
 }
 
@@ -90,9 +94,39 @@ void RunSweepP(Session& s, const Step& step) {
     RunSweepOf(s, step, 1, ReadNumbers(step.form->values[0], step.args[0]));
 }
 
+namespace {
+
+// The n step's refusals that its words and the model tell: p0 the model's own p, and a target
+// the lower limit of the power's interval cannot reach with the repetitions given.
+void RefuseSampleSize(const Step& step, const Options& options, std::optional<double> modelP) {
+    const std::vector<ValueForm>& values = step.form->values;
+    if (modelP && ReadNumber(values[0], step.args[0]) == *modelP) {
+        Refuse("P0 " + QuotedShort(step.args[0]) +
+               ": the model's own p; the power there is the test's level, not a power to reach");
+    }
+    if (options.reach == ReachRule::kLowerLimit) {
+        const double target = ReadNumber(values[1], step.args[1]);
+        const int repeats = ReadInteger(values[3], step.args[3]);
+        const double most = WilsonInterval(repeats, repeats).lower;
+        if (target > most) {
+            Refuse("POWER " + QuotedShort(step.args[1]) + ": --reach lower cannot reach it with " +
+                   std::to_string(repeats) +
+                   " repetitions: the lower limit of the 95% interval is at most " +
+                   Printed("%.6g", most) + ", with every sample rejected; give more REPS");
+        }
+    }
+}
+
+}  // namespace
+
+void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
+    RefuseSampleSize(step, options, before.modelP);
+}
+
 void RunSampleSize(Session& s, const Step& step) {
     CSivrakDoc& doc = s.doc;
     const std::vector<ValueForm>& values = step.form->values;
+    RefuseSampleSize(step, s.options, doc.m_model->m_p);
     SampleSizeSearch search;
     search.model = doc.m_model.get();
     search.p0 = ReadNumber(values[0], step.args[0]);
@@ -104,14 +138,24 @@ void RunSampleSize(Session& s, const Step& step) {
     search.minExpected = s.options.minExpected;
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
-    search.progress = ReportProgress;
-    if (search.p0 == search.model->m_p) {
-        Refuse("P0 " + QuotedShort(step.args[0]) +
-               ": the model's own p; the power there is the test's level, not a power to reach");
-    }
+    SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
+    search.progress = [&](long long done, long long total) {
+        log.OnProgress(done, total);
+        return ReportProgress(done, total);
+    };
+    search.evaluating = [&](int n, int evaluated) { log.Evaluating(n, evaluated); };
     std::optional<SampleSizeAnswer> answer = FindSampleSize(search, doc.m_engine);
     if (!answer) Refuse("the search was stopped");
     doc.SetStream(answer->stream);
+    {
+        // Its draws are known once it has ended: warned of as every experiment is.
+        double variates = 0.0;
+        for (const SweepRow& row : answer->evaluated) {
+            variates += static_cast<double>(row.sampleSize) * row.repeats;
+        }
+        StepMessages messages(step);
+        WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
+    }
 
     const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
                              " against p = " + FormatDouble15(search.model->m_p) + " at level " +
@@ -120,6 +164,12 @@ void RunSampleSize(Session& s, const Step& step) {
         std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
                                                            : "its estimate") +
         "; untestable samples: " + UntestableRuleName(search.untestable);
+    std::string range;
+    if (answer->range) {
+        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
+                (answer->n ? ", and the answer, lie from " : " lie from ") +
+                std::to_string(answer->range->low) + " to " + std::to_string(answer->range->high);
+    }
     std::string comment;
     if (answer->n) {
         const auto row =
@@ -133,18 +183,20 @@ void RunSampleSize(Session& s, const Step& step) {
                   Printed("%.4f", static_cast<double>(share.counted) / share.of) +
                   ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
                   Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples\n";
+                  " samples" + range + "\n";
     } else {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer->top) + "\n";
+                  ") up to n = " + std::to_string(answer->top) + range + "\n";
     }
-    s.doc.m_sweep = SweepTable{MethodName(*doc.m_model),
-                               std::move(answer->evaluated),
-                               search.untestable,
-                               search.minExpected,
-                               SweepSourceOf(search.stream),
-                               search.target,
-                               answer->n};
+    SweepTable table{MethodName(*doc.m_model),
+                     std::move(answer->evaluated),
+                     search.untestable,
+                     search.minExpected,
+                     SweepSourceOf(search.stream),
+                     search.target,
+                     answer->n,
+                     answer->range};
+    s.doc.m_sweep = std::move(table);
     Write("-", comment);
     WriteTable(*s.doc.m_sweep);
 }

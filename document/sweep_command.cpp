@@ -32,6 +32,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      sweep.minExpected,
                      SweepSourceOf(sweep.stream, sweep.part, sweep.parts),
                      std::nullopt,
+                     std::nullopt,
                      std::nullopt};
     SetStream(outcome->stream);
     m_sweep = std::move(table);

@@ -8,6 +8,7 @@
 
 #include "numerics/power_sweep.h"
 #include "numerics/random_source.h"
+#include "numerics/sample_size.h"
 
 // Where a sweep on the long-period source drew from: the seed, the substream the sweep began
 // at, and which part of how many its rows hold (1 of 1: the whole sweep).
@@ -32,6 +33,9 @@ struct SweepTable {
     // The power a search for n aimed at and the n it found; none for a sweep.
     std::optional<double> target;
     std::optional<int> answer;
+    // The search's n range where the 95% interval of the power holds the target (with the
+    // answer); none for a sweep, or where no interval holds it.
+    std::optional<SizeRange> answerRange;
 };
 
 // Where a table that began at `start` drew from: its seed and substream on the long-period

@@ -3,16 +3,18 @@
 //
 // The power of this test is not monotone in n. The grouping of the classes changes with n: a
 // class k can close a group of its own once n p0 (1 - p0)^k reaches the least expected count,
-// and just past each such n the test has one degree of freedom more and its power drops (for
-// p0 = 0.3 against a true 0.4 from 0.759 at n = 140 to 0.731 at n = 144, across 142). A search
-// that assumed a monotone power could stop on a tooth of that saw. So the search
-//   1. brackets: from the first n at which a sample can form two groups (n min(p0, 1 - p0) at
-//      least the least expected count), doubling n until the power reaches the target there,
-//      at twice the first n at least: the top of the search;
+// the first group closes a class earlier once n P(X <= k) does, and just past such an n the
+// test may have one degree of freedom more and its power drops (for p0 = 0.3 against a true
+// 0.4 from 0.759 at n = 140 to 0.731 at n = 144, across 142). A search that assumed a monotone
+// power could stop on a tooth of that saw. So the search
+//   1. brackets: from FirstSearchedSize, the first n at which a sample can form two groups,
+//      doubling n until the power reaches the target there, at twice the first n at least;
 //   2. narrows by bisection to neighbours n - 1, short of the target, and n, reaching it;
-//   3. evaluates the power just past every change of the grouping above n up to the top, and
+//   3. takes its top at least twice n and past the next two changes of the grouping above n
+//      (going on doubling where the power falls short there);
+//   4. evaluates the power just past every change of the grouping above n up to the top, and
 //      every other n evaluated there; where one falls short, it narrows again between that n
-//      and the top.
+//      and the top, and so on from 3.
 // Its answer is the smallest n from which the power reaches the target at every n it evaluated
 // up to the top, n - 1 having fallen short; every n it evaluated comes with it, the saw's teeth
 // among them. The power at each n is estimated from `repeats` samples, each evaluation drawing
@@ -50,21 +52,47 @@ struct SampleSizeSearch {
     // When set: told now and then, on the calling thread, how far the evaluation of the
     // current n is; false stops the search.
     std::function<bool(long long done, long long total)> progress;
+    // When set: told before each n is evaluated, with that n and how many were evaluated before.
+    std::function<void(int n, int evaluated)> evaluating;
+};
+
+// A range of sample sizes, low to high.
+struct SizeRange {
+    int low = 0;
+    int high = 0;
 };
 
 struct SampleSizeAnswer {
     std::optional<int> n;             // none: the target is not reached up to `most`
     int top = 0;                      // the search's end: the answer holds up to it
+    std::optional<SizeRange> range;   // TargetWithinIntervals of the rows evaluated
     std::vector<SweepRow> evaluated;  // every n evaluated, by n
     StudyStream stream;               // where the evaluations left the stream
 };
 
-// The n in (from, to] at which the grouping of p0's classes can close one group more, the first
-// n with n p0 (1 - p0)^k >= minExpected for each class k: just past them the power drops.
+// The n in (from, to] at which the grouping of p0's classes changes at its head, in order:
+// FirstSearchedSize, where two groups first form; for each class k the first n at which it
+// closes a group of its own (n p0 (1 - p0)^k >= minExpected); and below minExpected / p0 each
+// first n at which the first group closes after class k (n P(X <= k) >= minExpected, the
+// grouping's running sum). None below FirstSearchedSize, where every sample is one group. Just
+// past them the power may drop.
 std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to);
 
-// The first n the search tries: where a sample can form two groups.
+// The first n the search tries: the least n at which some sample can form two groups under the
+// grouping rule (ChiSquareTest::Group). The first group closes once the classes from 0 up to
+// some k expect minExpected, and the rest forms a group of its own only if it too expects
+// minExpected, so this is the least n with n P(X <= k) >= minExpected and n P(X > k) >=
+// minExpected for some k: about minExpected / max over k of min(P(X <= k), P(X > k)), 11 for
+// p0 = 0.3 (k = 1: 0.51 and 0.49) where n min(p0, 1 - p0) >= 5 would give 17. Found exactly by
+// the grouping's own walk, for the samples whose last class begins where the first group ends.
 int FirstSearchedSize(double p0, double minExpected);
+
+// The answer's own uncertainty: from the least to the greatest n among the answer and the rows
+// whose 95% Wilson interval of the power (under the rule) holds the target. None when there is
+// no answer and no row's interval holds it.
+std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows, double target,
+                                               UntestableRule untestable,
+                                               std::optional<int> answer);
 
 // Whether a row's power reaches `target` under the rules.
 bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach);

@@ -152,9 +152,19 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
                  std::to_string(table.source->substream) + "," +
                  std::to_string(table.source->part) + "/" + std::to_string(table.source->parts);
     }
+    // A search for n appends its answer to every row, after whatever columns the table has.
+    std::string answer;
+    if (table.target) {
+        csv += ",target,answer,answer_low,answer_high";
+        const auto text = [](std::optional<int> n) { return n ? std::to_string(*n) : ""; };
+        const std::optional<SizeRange>& range = table.answerRange;
+        answer = "," + Number(*table.target) + "," + text(table.answer) + "," +
+                 text(range ? std::optional<int>(range->low) : std::nullopt) + "," +
+                 text(range ? std::optional<int>(range->high) : std::nullopt);
+    }
     csv += "\n";
     const std::string rules = std::string(",") + UntestableRuleName(table.rule) + "," +
-                              Number(table.minExpected) + source + "\n";
+                              Number(table.minExpected) + source + answer + "\n";
     for (const SweepRow& row : table.rows) {
         const RowShare share = ShareOf(row, table.rule);
         const double nan = std::numeric_limits<double>::quiet_NaN();

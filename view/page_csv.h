@@ -38,7 +38,10 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
 // power divides by the repetitions; under accept neither counts them as rejections; under
 // exclude the power divides by the testable repetitions alone (and is "nan" without any). On
 // the long-period source four columns follow: the source, its seed, the substream the sweep
-// began at and the part ("2/3"; "1/1" for the whole sweep).
+// began at and the part ("2/3"; "1/1" for the whole sweep). A search for n appends four more to
+// every row, after all the others: the target power, the answer, and the least and greatest n
+// of the answer's range (SizeRange: the n evaluated whose 95% interval holds the target, the
+// answer among them); an answer or a range that is not there is left empty.
 std::string SweepCsv(const SweepTable& table);
 
 // The same table handed to `write` in pieces of about a megabyte, in order, so that a sweep of

@@ -293,7 +293,7 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
     if (table.target) levelText += "; target power " + Value(*table.target) + " (grey dashes)";
     if (table.answer) {
         levelText += "; answer n = " + std::to_string(*table.answer) +
-                     "; dotted: where the grouping gains a class (the power drops just past it)";
+                     "; dotted: where the grouping changes (the power may drop just past it)";
     }
     int y = 4;
     for (const std::string& text :
@@ -354,7 +354,7 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
 }
 
 // A search's target across the plot, the n it found, and the n at which the grouping of its
-// hypothesis gains a class, where the power drops.
+// hypothesis changes (GroupingChanges), where the power may drop.
 void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Scale& scale,
                 int least, int greatest, const CRect& client) {
     const SolidPen pen(pDC, 1, kTargetGrey);

@@ -185,6 +185,7 @@ bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& 
                        first->minExpected,
                        SweepSource{first->source.seed, first->source.substream, 1, 1},
                        std::nullopt,
+                       std::nullopt,
                        std::nullopt};
     for (std::size_t j = 0; j < model.size(); ++j) {
         SweepRow sum = model[j].row;

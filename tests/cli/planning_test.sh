@@ -38,17 +38,36 @@ if [ "$untestable" -gt 800 ] && [ "$untestable" -lt 1200 ] &&
 if [ "$(sed -n 2p "$work/one" | cut -d, -f13)" = 1 ] && ! cmp -s "$work/one" "$work/reject"; then
     pass; else fail "--min-expected"; fi
 
-# n-for-power: a comment with the answer, every n evaluated by n, the same for 1 and 3 threads,
-# and its page drawn by export.
+# n-for-power: a comment with the answer and its range, every n evaluated by n from the first
+# at which two groups can form (11 for p0 = 0.3), the same for 1 and 3 threads, the answer's
+# columns after all the others on every row, and its page drawn by export.
 search=(--seed 3 parameters exponential 0.4 100 n-for-power 0.3 0.8 0.05 4000)
 "$cli" --threads 1 "${search[@]}" >"$work/n1"
 "$cli" --threads 3 "${search[@]}" export "$work/n.png" >"$work/n3"
-n=$(head -n 1 "$work/n1" | sed -nE 's/^# n = ([0-9]+): .*/\1/p')
+read -r n low high < <(head -n 1 "$work/n1" |
+    sed -nE 's/^# n = ([0-9]+): .*, and the answer, lie from ([0-9]+) to ([0-9]+)$/\1 \2 \3/p')
 if cmp -s "$work/n1" "$work/n3" && [ -n "$n" ] && [ "$n" -ge 145 ] && [ "$n" -le 175 ] &&
-   [ "$(sed -n 2p "$work/n1")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected" ] &&
-   sed 1,2d "$work/n1" | cut -d, -f3 | sort -nc && grep -q "^0.4,exponential,$n,0.3,0.05,4000," "$work/n1" &&
+   [ "$low" -le "$n" ] && [ "$high" -ge "$n" ] &&
+   sed -n 2p "$work/n1" | grep -qE '^p,method,n,p0,alpha,.*,min_expected,.*target,answer,answer_low,answer_high$' &&
+   sed 1,2d "$work/n1" | cut -d, -f3 | sort -nc && [ "$(sed -n 3p "$work/n1" | cut -d, -f3)" = 11 ] &&
+   grep -q "^0.4,exponential,$n,0.3,0.05,4000," "$work/n1" &&
+   [ "$(sed 1,2d "$work/n1" | awk -F, '{ print $(NF-3) "," $(NF-2) "," $(NF-1) "," $NF }' | sort -u)" = "0.8,$n,$low,$high" ] &&
    [ -s "$work/n.png" ]; then
     pass; else fail "n-for-power"; cat "$work/n1"; fi
+# The answer holds from it up to a top at least twice it: the saw's tooth at n = 142 to 145
+# (0.725 to 0.733 against 0.74, where a bisection up to 136 stopped) is found and passed.
+"$cli" --seed 1 parameters exponential 0.4 100 n-for-power 0.3 0.74 0.05 20000 >"$work/saw"
+read -r n top < <(sed -nE '1s/^# n = ([0-9]+): .* up to ([0-9]+); .*/\1 \2/p' "$work/saw")
+if [ -n "$n" ] && [ "$n" -ge 144 ] && [ "$n" -le 150 ] && [ "$top" -ge $((2 * n)) ]; then
+    pass; else fail "n-for-power past the saw's tooth"; head -n 1 "$work/saw"; fi
+# A search that draws more than the classic stream's period says so, as the sweeps do; the
+# long-period source does not.
+step=(parameters bernully 0.0001 100 n-for-power 0.3 0.8 0.05 2000)
+"$cli" --seed 1 "${step[@]}" 2>"$work/warned" >/dev/null
+"$cli" --seed 1 --source philox "${step[@]}" 2>"$work/quiet" >/dev/null
+if grep -q '^sivrak-cli: step 2 (n-for-power 0.3 0.8 0.05 2000): warning: This experiment draws about 2.06e+09 random numbers, more than' "$work/warned" &&
+   [ ! -s "$work/quiet" ]; then
+    pass; else fail "n-for-power's period warning"; cat "$work/warned" "$work/quiet"; fi
 # Words: one rule for every value, and refusals worded for the command line; long words cut.
 long=$(seq -s, 0.001 0.001 0.5)
 while IFS='|' read -r words expected; do
@@ -62,6 +81,7 @@ parameters exponential 0.3 50 sweep 0.3 20 0.05,1e400 10|step 2 (sweep 0.3 20 0.
 parameters exponential 0.3 50 sweep $long 20 0.05,2 10|step 2 (sweep 0.001,0.002,0.003,0.004,0.005,0.006,0.007,0.008,0.009,0.010,... 20 0.05,2 10): ALPHAS "2": must lie between 0 and 1
 parameters exponential 0.3 50 n-for-power 0 0.8 0.05 10|step 2 (n-for-power 0 0.8 0.05 10): P0 "0": must lie between 0.0001 and 0.9999
 parameters exponential 0.3 50 n-for-power 0.3 0.8 0.05 10|step 2 (n-for-power 0.3 0.8 0.05 10): P0 "0.3": the model's own p; the power there is the test's level, not a power to reach
+--reach lower parameters exponential 0.3 50 n-for-power 0.4 0.9999 0.05 1000|step 2 (n-for-power 0.4 0.9999 0.05 1000): POWER "0.9999": --reach lower cannot reach it with 1000 repetitions: the lower limit of the 95% interval is at most 0.996173, with every sample rejected; give more REPS
 --untestable maybe generate|--untestable needs reject, accept or exclude, not "maybe"
 --reach upper generate|--reach needs estimate or lower, not "upper"
 --min-expected 0 generate|--min-expected "0": must lie between 0.01 and 1000
@@ -86,6 +106,9 @@ expect_refusal "power before p-levels" \
 expect_refusal "a folder as a target" \
     'sivrak-cli: step 2 (save /): Cannot save "/": it is a folder, not a report file.' \
     save "$work/early.txt" save /
+expect_refusal "n-for-power of the model's own p" \
+    "sivrak-cli: step 3 (n-for-power 0.3 0.8 0.05 10): P0 \"0.3\": the model's own p; the power there is the test's level, not a power to reach" \
+    parameters exponential 0.3 50 save "$work/early.txt" n-for-power 0.3 0.8 0.05 10
 if [ ! -e "$work/early.txt" ]; then pass; else fail "a step wrote before a refused one"; fi
 # After an open, a report may have given anything: the order is told when the step comes.
 "$cli" --seed 1 parameters exponential 0.3 20 plevels 0.3 10 save "$work/r.txt" >/dev/null
