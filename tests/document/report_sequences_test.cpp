@@ -51,20 +51,27 @@ const char kModel[] = "p = 0.300000\r\nMethod of modelling: exponential\r\nSampl
 // for every sequence.
 class ReportSequencesTest : public DocTest {
   protected:
+    // A step, and whether it changed the study: a command that is not enabled, a report
+    // refused and a sweep without a model leave it as it was, and every sequence through them is
+    // one without them.
     struct Step {
         const char* name;
-        std::function<void(ReportSequencesTest&)> run;
+        std::function<bool(ReportSequencesTest&)> run;
     };
 
-    void Command(unsigned id) { d->OnCmdMsg(id, nullptr); }
-    // Answers a dialog only for a command that is enabled, as a user can.
-    void Dialog(unsigned id, const std::string& first, const std::string& count,
+    // Carries out a command as a menu item would: only when it is enabled.
+    bool Command(unsigned id) {
+        if (!IsCommandEnabled(*d, id)) return false;
+        d->OnCmdMsg(id, nullptr);
+        return true;
+    }
+    // The same with a dialog, answered with its first field and its count.
+    bool Dialog(unsigned id, const std::string& first, const std::string& count,
                 std::optional<int> method = {}) {
-        if (!IsCommandEnabled(*d, id)) return;
-        const int firstId = IDC_PARAMETER;
+        if (!IsCommandEnabled(*d, id)) return false;
         const int countId = id == ID_MODEL_PARAMETERS ? IDC_SAMPLE_SIZE : IDC_COUNT;
-        dialogs.answers.push_back({{{firstId, first}, {countId, count}}, method, true});
-        Command(id);
+        dialogs.answers.push_back({{{IDC_PARAMETER, first}, {countId, count}}, method, true});
+        return Command(id);
     }
     std::string Save() { return SaveOf(*d); }
     bool Read(const std::string& text) { return ReadInto(*d, text); }
@@ -73,17 +80,17 @@ class ReportSequencesTest : public DocTest {
 
     static std::vector<Step> Steps() {
         const auto open = [](std::string text) {
-            return [text](ReportSequencesTest& t) { t.Read(text); };
+            return [text](ReportSequencesTest& t) { return t.Read(text); };
         };
         return {
             {"parameters exponential 0.3 12",
-             [](auto& t) { t.Dialog(ID_MODEL_PARAMETERS, "0.3", "12", 1); }},
+             [](auto& t) { return t.Dialog(ID_MODEL_PARAMETERS, "0.3", "12", 1); }},
             {"parameters bernully 0.5 8",
-             [](auto& t) { t.Dialog(ID_MODEL_PARAMETERS, "0.5", "8", 0); }},
-            {"generate", [](auto& t) { t.Command(ID_MODEL_GENERATESAMPLE); }},
-            {"plevels 0.3 3", [](auto& t) { t.Dialog(ID_MODEL_PLEVELS, "0.3", "3"); }},
-            {"plevels 0.4 5", [](auto& t) { t.Dialog(ID_MODEL_PLEVELS, "0.4", "5"); }},
-            {"power 0.05 12", [](auto& t) { t.Dialog(ID_MODEL_POWERFROMP, "0.05", "12"); }},
+             [](auto& t) { return t.Dialog(ID_MODEL_PARAMETERS, "0.5", "8", 0); }},
+            {"generate", [](auto& t) { return t.Command(ID_MODEL_GENERATESAMPLE); }},
+            {"plevels 0.3 3", [](auto& t) { return t.Dialog(ID_MODEL_PLEVELS, "0.3", "3"); }},
+            {"plevels 0.4 5", [](auto& t) { return t.Dialog(ID_MODEL_PLEVELS, "0.4", "5"); }},
+            {"power 0.05 12", [](auto& t) { return t.Dialog(ID_MODEL_POWERFROMP, "0.05", "12"); }},
             {"sweep",
              [](auto& t) {
                  PowerSweep sweep;
@@ -91,15 +98,18 @@ class ReportSequencesTest : public DocTest {
                  sweep.sampleSizes = {6};
                  sweep.alphas = {0.05};
                  sweep.repeats = 2;
+                 if (!t.d->m_model) return false;
                  t.d->RunSweep(sweep, UntestableRule::kReject);
+                 return true;
              }},
             {"other source",
              [](auto& t) {
                  t.d->SelectSource(t.d->m_source == RandomSourceKind::kPhilox
                                        ? RandomSourceKind::kClassic
                                        : RandomSourceKind::kPhilox);
+                 return true;
              }},
-            {"reopen", [](auto& t) { t.Read(t.Save()); }},
+            {"reopen", [](auto& t) { return t.Read(t.Save()); }},
             {"open power page alone", open("Page: Power\r\n")},
             {"open hypothesis alone", open("Page: Plevels\r\nHypothesis with p0 = 0.350000\r\n"
                                            "Size of array of plevels = 4\r\n")},
@@ -128,8 +138,9 @@ class ReportSequencesTest : public DocTest {
         };
     }
 
-    // Runs `steps` on a document of `source`, then saves it and reads the report back.
-    void Explore(RandomSourceKind source, const std::vector<const Step*>& steps) {
+    // Runs `steps` on a document of `source`, then saves it and reads the report back; false,
+    // with nothing checked, when a step left the study as it was.
+    bool Explore(RandomSourceKind source, const std::vector<const Step*>& steps) {
         d = std::make_unique<CSivrakDoc>();
         CSivrakDoc& doc = *d;
         doc.SeedSources(1);
@@ -139,8 +150,7 @@ class ReportSequencesTest : public DocTest {
         PLevelsOrigin origin;
         for (const Step* step : steps) {
             trace += std::string(", ") + step->name;
-            step->run(*this);
-            dialogs.answers.clear();
+            if (!step->run(*this)) return false;
             if (doc.m_pLevels && doc.m_pLevels.get() != origin.pLevels) origin = OriginOf(doc);
         }
         SCOPED_TRACE(trace);
@@ -171,7 +181,7 @@ class ReportSequencesTest : public DocTest {
                 fresh.Serialize(in);
             } catch (const CArchiveException& e) {
                 ADD_FAILURE() << "refused: " << e.what() << "\n" << saved;
-                return;
+                return true;
             }
         }
         if (standsAlone && (!pLevelsTable || philox)) {
@@ -194,10 +204,11 @@ class ReportSequencesTest : public DocTest {
 
         // Opened over the document that saved it, and saved again: the same report, but for
         // the classic source's p-level table, simulated anew from where that source stands.
-        ASSERT_TRUE(Read(saved)) << messages.messages.back() << "\n" << saved;
+        EXPECT_TRUE(Read(saved)) << messages.messages.back() << "\n" << saved;
         if (!pLevelsTable || philox) {
             EXPECT_EQ(Save(), again);
         }
+        return true;
     }
 };
 
@@ -206,9 +217,9 @@ TEST_F(ReportSequencesTest, EverySavedReportReadsBack) {
     const std::vector<Step> steps = Steps();
     std::vector<const Step*> sequence;
     const std::function<void()> extend = [&] {
-        for (RandomSourceKind source : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
-            Explore(source, sequence);
-        }
+        // Whether a step changes the study does not depend on the source.
+        if (!Explore(RandomSourceKind::kClassic, sequence)) return;
+        Explore(RandomSourceKind::kPhilox, sequence);
         if (sequence.size() == 4) return;
         for (const Step& step : steps) {
             sequence.push_back(&step);
