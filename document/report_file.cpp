@@ -37,6 +37,16 @@ const char* PageName(PageKind page) {
     return "None";
 }
 
+std::uint64_t DefaultPLevels(const ReportSource& source) {
+    return source.page.Substream();
+}
+
+std::uint64_t DefaultNext(const ReportSource& source, int repeats) {
+    // Each p-level's sample draws from a substream of its own, one after another.
+    return repeats > 0 ? source.pLevels + static_cast<std::uint64_t>(repeats)
+                       : source.page.Substream();
+}
+
 void WriteReport(CArchive& ar, const Report& report) {
     const CNumericLocaleScope cLocale;  // "0.500000" whatever the user's locale
     WriteLine(ar, "Page: %s\r\n", PageName(report.page));
@@ -50,18 +60,31 @@ void WriteReport(CArchive& ar, const Report& report) {
         WriteLine(ar, "Size of array of plevels = %d\r\n", hypothesis->repeats);
     }
     const bool powerPage = report.page == PAGE_POWER;
+    const int repeats = report.hypothesis ? report.hypothesis->repeats : 0;
     if (const auto& power = report.power) {
         WriteLine(ar, "Size of array of powers = %d\r\n", GRID_POINTS);
         if (powerPage && power->level) WriteLine(ar, "probability level = %lf\r\n", *power->level);
+        // Like the source line, where readers that do not know it look for nothing.
+        if (powerPage && power->repeats != repeats) {
+            WriteLine(ar, "%s%d\r\n", kReportPowerRepeatsLine, power->repeats);
+        }
     }
     // The long-period source's study can be run again exactly from where it began. The line
     // stands where readers that do not know it look for nothing, before the results; a report
     // of the classic source has none and stays as it always was.
-    if (const auto& philox = report.source) {
-        WriteLine(ar, "%s%s, seed = %lld, substream = %llu\r\n", kReportSourceLine,
-                  RandomSourceName(RandomSourceKind::kPhilox),
-                  static_cast<long long>(philox->Seed()),
-                  static_cast<unsigned long long>(philox->Substream()));
+    if (const auto& source = report.source) {
+        char line[kReportLineBuffer];
+        int length = std::snprintf(line, sizeof line, "%s%s, seed = %lld, substream = %llu",
+                                   kReportSourceLine, RandomSourceName(RandomSourceKind::kPhilox),
+                                   static_cast<long long>(source->page.Seed()),
+                                   static_cast<unsigned long long>(source->page.Substream()));
+        const auto field = [&](const char* name, std::uint64_t value) {
+            length += std::snprintf(line + length, sizeof line - length, ", %s = %llu", name,
+                                    static_cast<unsigned long long>(value));
+        };
+        if (source->pLevels != DefaultPLevels(*source)) field(kReportPLevelsField, source->pLevels);
+        if (source->next != DefaultNext(*source, repeats)) field(kReportNextField, source->next);
+        WriteLine(ar, "%s\r\n", line);
     }
     WriteLine(ar, "\r\nResults:\r\n\r\n");
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -41,12 +42,31 @@ struct ReportHypothesis {
 };
 
 // The power block ("Size of array of powers = 21"), with the level and the table of the power
-// page: the rejections at each point of the grid among `repeats` repetitions.
+// page: the rejections at each point of the grid among `repeats` repetitions. Those are the
+// p-levels' count the hypothesis block states, unless the curve was counted over others (a
+// report without a model brought new p-levels and left the curve): then the block states its
+// own on the line "Repetitions of powers = N", after the level.
 struct ReportPower {
     std::optional<double> level;  // none: its line did not match, and the level stays
     std::array<int, GRID_POINTS> rejections{};
     int repeats = 0;
 };
+
+// The line of the long-period source: "Random source = philox, seed = S, substream = N", then
+// ", p-levels substream = N" and ", next substream = N" where they differ from what a reader
+// of the line without them takes (DefaultPLevels, DefaultNext), so that the reports that line
+// told all there was to tell of read as they always did.
+struct ReportSource {
+    PhiloxStream page;          // the seed and the substream the page's experiment began at
+    std::uint64_t pLevels = 0;  // the substream the p-levels began at
+    std::uint64_t next = 0;     // where the source stands after the study
+};
+
+// Where a line without its later fields puts the p-levels: at the page's substream.
+std::uint64_t DefaultPLevels(const ReportSource& source);
+// And where it leaves the source: after the `repeats` p-levels simulated anew, or at the page's
+// substream when the report has no hypothesis (`repeats` 0).
+std::uint64_t DefaultNext(const ReportSource& source, int repeats);
 
 // The results of the bar-chart page: the test and its p-level.
 struct ReportTest {
@@ -68,9 +88,8 @@ struct Report {
     std::optional<ReportHypothesis> hypothesis;
     // Written whenever present, its level and table on the power page; read on that page only.
     std::optional<ReportPower> power;
-    // The long-period source, its seed and the substream the page's experiment began at; none
-    // for the classic source.
-    std::optional<PhiloxStream> source;
+    // The long-period source, its seed and its substreams; none for the classic source.
+    std::optional<ReportSource> source;
     std::optional<ReportTest> test;            // the bar-chart page
     std::optional<ReportPLevels> pLevelTable;  // the p-level page
 };

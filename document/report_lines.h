@@ -15,6 +15,12 @@ inline constexpr int kReportLineBuffer = 1000;
 // The beginning of the line that names the long-period source, its seed and the substream the
 // page's experiment began at: "Random source = philox, seed = 42, substream = 17".
 inline constexpr const char* kReportSourceLine = "Random source = ";
+// The fields that may follow its substream: where the p-levels began, and where the source
+// stands after the study (", p-levels substream = 0, next substream = 88").
+inline constexpr const char* kReportPLevelsField = "p-levels substream";
+inline constexpr const char* kReportNextField = "next substream";
+// The power block's own count of repetitions, where it differs from the p-levels'.
+inline constexpr const char* kReportPowerRepeatsLine = "Repetitions of powers = ";
 
 // "%5.2lf": the form of p and of the fractions in the results' tables.
 std::string TwoDecimals(double value);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "document/parameter_dialogs.h"
@@ -85,11 +86,33 @@ std::optional<ReportHypothesis> ReadHypothesis(ReportLines& in, bool hasModel,
     return hypothesis;
 }
 
+// The substream fields of the source line after its seed: ", substream = N", then the
+// optional fields in their order, then nothing. False when the text is not that.
+bool ReadSubstreams(std::string_view text, ReportSource& source, bool& hasPLevels, bool& hasNext) {
+    const auto field = [&](const std::string& name, std::uint64_t& value) {
+        const std::string prefix = ", " + name + " = ";
+        if (!text.starts_with(prefix)) return false;
+        text.remove_prefix(prefix.size());
+        const std::size_t end = std::min(text.find(','), text.size());
+        if (!ParseDigitsUint64(std::string(text.substr(0, end)), value)) return false;
+        text.remove_prefix(end);
+        return true;
+    };
+    std::uint64_t page = 0;
+    if (!field("substream", page)) return false;
+    source.page = PhiloxStream(source.page.Seed(), page);
+    hasPLevels = field(kReportPLevelsField, source.pLevels);
+    hasNext = field(kReportNextField, source.next);
+    return text.empty();
+}
+
 // The line of the long-period source, wherever it stands after the parameter blocks and before
-// the empty line that precedes the results; none for a report of the classic source. Leaves
-// that empty line current.
-std::optional<PhiloxStream> ReadSourceLine(ReportLines& in) {
-    std::optional<PhiloxStream> source;
+// the empty line that precedes the results; none for a report of the classic source. `repeats`
+// is the number of p-levels the report simulates anew, 0 without a hypothesis block. The fields
+// the line leaves out are those a reader of the line without them takes. Leaves that empty line
+// current.
+std::optional<ReportSource> ReadSourceLine(ReportLines& in, int repeats) {
+    std::optional<ReportSource> source;
     while (!in.Line().empty() && !in.Is("Results:")) {
         if (in.StartsWith(kReportSourceLine)) {
             const std::string& line = in.Line();
@@ -97,17 +120,30 @@ std::optional<PhiloxStream> ReadSourceLine(ReportLines& in) {
                                        RandomSourceName(RandomSourceKind::kPhilox) + ", seed = ";
             const std::size_t substreamAt = line.find(", substream = ");
             std::int64_t seed = 0;
-            std::uint64_t substream = 0;
             bool tooLarge = false;
-            if (!line.starts_with(seedAt) || substreamAt == std::string::npos ||
-                !ParseWholeInt64(line.substr(seedAt.size(), substreamAt - seedAt.size()).c_str(),
-                                 seed, tooLarge) ||
-                !ParseDigitsUint64(line.substr(substreamAt + 14), substream)) {
+            bool hasPLevels = false, hasNext = false;
+            ReportSource read;
+            const bool seedRead =
+                line.starts_with(seedAt) && substreamAt != std::string::npos &&
+                ParseWholeInt64(line.substr(seedAt.size(), substreamAt - seedAt.size()).c_str(),
+                                seed, tooLarge);
+            if (seedRead) read.page = PhiloxStream(seed);
+            if (!seedRead || !ReadSubstreams(std::string_view(line).substr(substreamAt), read,
+                                             hasPLevels, hasNext)) {
                 in.Fail(std::string("the random source must read \"") + kReportSourceLine +
-                        "philox, seed = S, substream = N\" with S and N whole numbers");
+                        "philox, seed = S, substream = N\" with S and N whole numbers, perhaps "
+                        "followed by \", " +
+                        kReportPLevelsField + " = N\" and \", " + kReportNextField + " = N\"");
                 return std::nullopt;
             }
-            source = PhiloxStream(seed, substream);
+            if (hasPLevels && repeats == 0) {
+                in.Fail(std::string("the ") + kReportPLevelsField +
+                        " needs a hypothesis, and the report gives none");
+                return std::nullopt;
+            }
+            if (!hasPLevels) read.pLevels = DefaultPLevels(read);
+            if (!hasNext) read.next = DefaultNext(read, repeats);
+            source = read;
         }
         if (!in.Next()) break;
     }
@@ -233,7 +269,9 @@ void ReadPowerTable(ReportLines& in, ReportPower& power) {
         }
         const std::optional<int> rejections = RejectionsOf(fraction, power.repeats);
         if (!rejections) {
-            in.Fail("the power" + TwoDecimals(fraction) + " is no share of the " +
+            char shown[400];
+            std::snprintf(shown, sizeof shown, "%.2f", fraction);
+            in.Fail(std::string("the power ") + shown + " is no share of the " +
                     std::to_string(power.repeats) + " repetitions to two decimals");
             return;
         }
@@ -275,11 +313,18 @@ std::optional<Report> Parse(ReportLines& in, const ReportBasis& basis) {
                 return std::nullopt;
             }
             power.level = level;
+            in.Next();
+        }
+        if (in.StartsWith(kReportPowerRepeatsLine)) {
+            power.repeats = in.ReadCount(kReportPowerRepeatsLine, 0, kMaxRepeats,
+                                         "number of repetitions of the powers");
+            if (in.Refusal()) return std::nullopt;
         }
         report.power = power;
     }
 
-    report.source = ReadSourceLine(in);
+    report.source = ReadSourceLine(in, report.hypothesis ? report.hypothesis->repeats : 0);
+    if (in.Refusal()) return std::nullopt;
 
     // The results that a page cannot be shown without: the single test of the bar-chart page
     // and the power table. The p-level table is not read: those p-levels are simulated anew.

@@ -39,6 +39,7 @@ std::int64_t ClockSeed() {
 CSivrakDoc::CSivrakDoc() {
     SeedSources(ClockSeed());
     m_pageStart = Stream();
+    m_pLevelsStart = Stream();
     m_engine.pool = &m_workers;
     m_engine.storage = &m_kept;
 }
@@ -201,6 +202,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
 void CSivrakDoc::StorePLevels(PLevelResults results) noexcept {
     ++m_pLevelsStored;
     Advance(results.start, results.end.stream);
+    m_pLevelsStart = results.start;
     m_pLevels = std::move(results.pLevels);
     m_pLevelCounts = std::move(results.counts);
     m_uniformCounts = std::move(results.uniform);
@@ -322,7 +324,19 @@ Report CSivrakDoc::ReportOf() const {
         power.repeats = m_powerRepeats;
     }
     const StudyStream page = PageStream();
-    if (const auto* philox = std::get_if<PhiloxStream>(&page)) report.source = *philox;
+    if (const auto* philox = std::get_if<PhiloxStream>(&page)) {
+        // The p-levels and the next experiment as the source gives them, where they drew from
+        // the page's own stream; else where a reader takes them to be.
+        ReportSource& source = report.source.emplace();
+        source.page = *philox;
+        const auto* pLevels = std::get_if<PhiloxStream>(&m_pLevelsStart);
+        source.pLevels = m_hypothesis && pLevels && pLevels->Seed() == philox->Seed()
+                             ? pLevels->Substream()
+                             : DefaultPLevels(source);
+        source.next = m_philox.Seed() == philox->Seed()
+                          ? m_philox.Substream()
+                          : DefaultNext(source, m_hypothesis ? m_repeats : 0);
+    }
     if (m_singleTest) report.test = ReportTest{*m_singleTest, m_pLevel};
     // The counts the experiment made below each grid point, for the page that shows them.
     if (m_pLevelCounts && m_page == PAGE_PLEVELS) {
@@ -349,8 +363,11 @@ void CSivrakDoc::DropResults() noexcept {
 
 void CSivrakDoc::ApplyReport(const Report& report) {
     // The source the report's experiments drew from: the long-period one where it names it,
-    // from where the page's experiment began, else the classic one from where it stands.
-    const StudyStream from = report.source ? StudyStream(*report.source) : StudyStream(m_stream);
+    // its p-levels from where they began, else the classic one from where it stands.
+    const std::optional<ReportSource>& philox = report.source;
+    const StudyStream from = philox ? StudyStream(philox->page) : StudyStream(m_stream);
+    const StudyStream pLevelsFrom =
+        philox ? StudyStream(PhiloxStream(philox->page.Seed(), philox->pLevels)) : from;
 
     // The new members are built aside, the p-level experiment included, and stored only once
     // all of them exist: a lack of memory or a cancel on the way leaves the document exactly
@@ -371,7 +388,7 @@ void CSivrakDoc::ApplyReport(const Report& report) {
         hypothesis = std::make_unique<ExpGeom>(report.hypothesis->p0);
         WarnOfStreamPeriod(KindOf(from), *studyModel, static_cast<double>(repeats) * sampleSize);
         CWaitCursorScope wait;
-        results = SimulatePLevels(from, *studyModel, sampleSize, *hypothesis, repeats);
+        results = SimulatePLevels(pLevelsFrom, *studyModel, sampleSize, *hypothesis, repeats);
     }
     std::unique_ptr<int[]> power;
     if (report.power) {
@@ -398,6 +415,9 @@ void CSivrakDoc::ApplyReport(const Report& report) {
         m_repeats = report.hypothesis->repeats;
         StorePLevels(std::move(results));
     }
+    // The long-period source stands where the study the report states ended, so that the next
+    // experiment takes no substream of it; the classic one where the p-levels left it.
+    if (philox) Advance(from, PhiloxStream(philox->page.Seed(), philox->next));
     if (report.power) {
         if (report.power->level) m_pLevel = *report.power->level;
         m_power = std::move(power);

@@ -144,6 +144,8 @@ class CSivrakDoc : public CDocument {
     PhiloxStream m_philox;  // the long-period source
     // Where the experiment of the page began, on the source it drew from.
     StudyStream m_pageStart;
+    // Where the p-levels of m_pLevels began, on the source they drew from.
+    StudyStream m_pLevelsStart;
     // How the experiments run: the engine, the number of workers (the window and sivrak-cli
     // leave it at one per core), the tuning, and the document's own pool of threads and the
     // storage its workers keep between experiments.

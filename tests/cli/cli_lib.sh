@@ -46,3 +46,13 @@ finish() {
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
 }
+
+# same_output NAME FILE-A FILE-B: passes when the two files hold the same bytes and are not
+# empty, since two runs that both failed write nothing, and nothing equals nothing.
+same_output() {
+    if [ -s "$2" ] && cmp -s "$2" "$3"; then
+        pass
+    else
+        fail "$1"; diff "$2" "$3" | head -20
+    fi
+}

@@ -17,11 +17,12 @@ for pair in "2 3" "0 1" "-2 -1"; do
     read -r a b <<<"$pair"
     "$cli" --source philox --seed "$a" "${study[@]}" >"$work/a"
     "$cli" --source philox --seed "$b" "${study[@]}" >"$work/b"
-    if [ -s "$work/a" ] && ! cmp -s "$work/a" "$work/b"; then pass; else fail "seeds $pair"; fi
+    if [ -s "$work/a" ] && [ -s "$work/b" ] && ! cmp -s "$work/a" "$work/b"; then
+        pass; else fail "seeds $pair"; fi
 done
 "$cli" --source philox --seed 7 "${study[@]}" >"$work/a"
 "$cli" --seed 7 --source=philox "${study[@]}" >"$work/b"
-if cmp -s "$work/a" "$work/b"; then pass; else fail "seed 7 twice"; fi
+same_output "seed 7 twice" "$work/a" "$work/b"
 
 # Every number of workers gives the same reports, trial by trial as by the transform.
 for method in bernully exponential; do
@@ -30,7 +31,7 @@ for method in bernully exponential; do
     "$cli" --threads 1 "${study[@]}" >"$work/a"
     for threads in 2 3; do
         "$cli" --threads "$threads" "${study[@]}" >"$work/b"
-        if cmp -s "$work/a" "$work/b"; then pass; else fail "$method on $threads workers"; fi
+        same_output "$method on $threads workers" "$work/a" "$work/b"
     done
 done
 
@@ -49,16 +50,38 @@ if [ "$(sed -n '7,9p' "$work/philox.txt" | tr -d '\r')" = $'Random source = phil
 "$cli" open "$work/philox.txt" generate save - >"$work/b"
 if cmp -s "$work/a" "$work/b" && grep -q 'substream = 21' "$work/a"; then
     pass; else fail "drawing on after a philox report"; fi
+# Whatever page a study ends on, its report read back in another session is the study: saved
+# again it is the same file, its p-levels are those the study drew, byte for byte, and the next
+# experiment draws on from where the study ended, as in the session that saved it. A power curve
+# begins after its p-levels and ends 21 of them later; new parameters after p-levels leave the
+# source where it stands; a bar chart's sample is not drawn again.
+while IFS='|' read -r name words next; do
+    read -ra study <<<"$words"
+    "$cli" --source philox --seed 9 "${study[@]}" export-plevels "$work/pl" save "$work/r.txt" \
+        generate save "$work/a" >/dev/null
+    "$cli" --seed 1 open "$work/r.txt" save "$work/again" export-plevels "$work/pl-again" \
+        generate save "$work/b" >/dev/null
+    same_output "$name: saved again" "$work/r.txt" "$work/again"
+    same_output "$name: its p-levels" "$work/pl" "$work/pl-again"
+    same_output "$name: the next experiment" "$work/a" "$work/b"
+    if grep -q "^Random source = philox, seed = 9, substream = $next\b" "$work/a"; then
+        pass; else fail "$name: the next experiment at substream $next"; cat "$work/a"; fi
+done <<'CASES'
+power curve|parameters exponential 0.3 30 plevels 0.3 4 power 0.05 30|88
+new parameters|parameters exponential 0.3 30 plevels 0.3 4 parameters exponential 0.3 30|4
+bar chart|parameters exponential 0.3 30 plevels 0.3 4 generate|5
+p-levels|parameters exponential 0.3 30 generate plevels 0.3 4|5
+CASES
 # A report of the classic source selects the classic source: read in a philox session it has no
 # source line, and its p-levels are those of the classic stream of that seed.
 "$cli" --seed 1 parameters exponential 0.25 40 plevels 0.3 20 save "$work/classic.txt" >/dev/null
 "$cli" --source philox --seed 1 open "$work/classic.txt" save - >"$work/again"
-if cmp -s "$work/classic.txt" "$work/again"; then pass; else fail "a classic report read back"; fi
+same_output "a classic report read back" "$work/classic.txt" "$work/again"
 # A source line that cannot be read refuses the report, naming the line.
 printf 'Page: None\r\np = 0.500000\r\nMethod of modelling: exponential\r\nSample size = 10\r\nRandom source = philox, seed = x, substream = 1\r\n\r\nResults:\r\n\r\n' \
     >"$work/bad.txt"
 expect_refusal "a damaged source line" \
-    "sivrak-cli: step 1 (open $work/bad.txt): Cannot open \"$work/bad.txt\": line 5 (\"Random source = philox, seed = x, substream = 1\"): the random source must read \"Random source = philox, seed = S, substream = N\" with S and N whole numbers." \
+    "sivrak-cli: step 1 (open $work/bad.txt): Cannot open \"$work/bad.txt\": line 5 (\"Random source = philox, seed = x, substream = 1\"): the random source must read \"Random source = philox, seed = S, substream = N\" with S and N whole numbers, perhaps followed by \", p-levels substream = N\" and \", next substream = N\"." \
     open "$work/bad.txt"
 
 # Every page's CSV says where its numbers came from; the classic source's do not change.

@@ -107,16 +107,18 @@ class DocTest : public ::testing::Test {
         Command(ID_MODEL_POWERFROMP);
     }
 
-    std::string Save() {
+    std::string Save() { return SaveOf(doc); }
+    bool Read(const std::string& text) { return ReadInto(doc, text); }
+    static std::string SaveOf(CSivrakDoc& document) {
         CArchive ar;
-        doc.Serialize(ar);
+        document.Serialize(ar);
         return ar.Bytes();
     }
     // Reads a report as opening it would; false (with the message logged) when refused.
-    bool Read(const std::string& text) {
+    bool ReadInto(CSivrakDoc& document, const std::string& text) {
         CArchive ar(text);
         try {
-            doc.Serialize(ar);
+            document.Serialize(ar);
             return true;
         } catch (const CArchiveException& e) {
             messages.messages.push_back(e.what());

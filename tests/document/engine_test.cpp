@@ -190,15 +190,18 @@ TEST_F(EngineTest, ResultsArePinned) {
         {{{23, false, 0.7, 20, 0.5, 500, 20}},
          {0xd3f6b5ec7582ece5u, 0x15a500cd198bb0f0u, 0x7507d37c49c2da09u, 0xc36c83de45ab2da4u}},
         // The long-period source as it came: its seeds are keys, its samples substreams, its
-        // uniforms (2w + 1) 2^-33; a study published with a seed must give these again.
+        // uniforms (2w + 1) 2^-33; a study published with a seed must give these again. The
+        // first and third changed once, in the report alone: the source line of the bar chart
+        // and of the power curve names where the study ended, and the power's the p-levels' own
+        // substream.
         {{shared[0], kPhilox},
-         {0x0b582f47dab8c243u, 0x45cad93c07678c21u, 0x5e66e5d66e94d02au, 0x20d69544c3fea019u}},
+         {0xcd6690bc345bb6fau, 0x45cad93c07678c21u, 0xf4e81a4096cbdb3fu, 0x20d69544c3fea019u}},
         {{{2, false, 0.05, 37, 0.06, 11, 20}, kPhilox},
-         {0xf9d1441ae0e0cecbu, 0xfe60f48fec9f8f78u, 0xc75d0bf7ad3efabcu, 0xdda64e10bbc195feu}},
+         {0x80c2ebe3e5a93d08u, 0xfe60f48fec9f8f78u, 0x5ad0661b03636de7u, 0xdda64e10bbc195feu}},
         {{{-7, false, 0.0001, 40, 0.0001, 3, 2}, kPhilox},
-         {0x3180ae62b16d3919u, 0x298535cc8a019c53u, 0x524ccb8d411a6e5du, 0x984269eb2982e396u}},
+         {0x888008d42eb29e22u, 0x298535cc8a019c53u, 0x200d01682d396d70u, 0x984269eb2982e396u}},
         {{{23, true, 0.7, 20, 0.5, 500, 20}, kPhilox},
-         {0x1fc04f4b70e4c088u, 0xbc71edec15979818u, 0xc5d466c4aa6af1c8u, 0x28e96fe21167dc4fu}},
+         {0x19d8aa604cfe348fu, 0xbc71edec15979818u, 0xeb3b58031753abcfu, 0x28e96fe21167dc4fu}},
     };
     for (const Pinned& pin : pinned) {
         SCOPED_TRACE(Named(pin.study));

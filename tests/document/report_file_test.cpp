@@ -32,7 +32,7 @@ TEST(ReportFileTest, WrittenReportReadsBack) {
     power.level = 0.01;
     power.repeats = 8;
     for (int k = 0; k < GRID_POINTS; ++k) power.rejections[k] = k % 9;
-    report.source = PhiloxStream(-7, 123);
+    report.source = ReportSource{PhiloxStream(-7, 123), 100, 291};
     const std::string text = Write(report);
 
     const auto read = Parse(text);
@@ -47,9 +47,48 @@ TEST(ReportFileTest, WrittenReportReadsBack) {
     EXPECT_EQ(back.hypothesis->repeats, 8);
     EXPECT_EQ(back.power->level, 0.01);
     EXPECT_EQ(back.power->rejections, power.rejections);
-    EXPECT_EQ(*back.source, PhiloxStream(-7, 123));
+    EXPECT_EQ(back.source->page, PhiloxStream(-7, 123));
+    EXPECT_EQ(back.source->pLevels, 100u);
+    EXPECT_EQ(back.source->next, 291u);
     EXPECT_FALSE(back.test);
     EXPECT_EQ(Write(back), text);
+}
+
+// The source line names the p-levels' substream and the next one only where they are not what
+// its substream alone gives (the p-levels from it, the source after them), so that the reports
+// it told everything of stay as they were; each form reads back as the value written.
+TEST(ReportFileTest, SourceLineNamesWhatItsSubstreamDoesNot) {
+    struct Case {
+        std::uint64_t page, pLevels, next;
+        int repeats;  // 0: no hypothesis
+        const char* fields;
+    };
+    const Case cases[] = {
+        {5, 5, 5, 0, ""},                      // a new study, or one without p-levels
+        {5, 5, 8, 3, ""},                      // the p-level page
+        {5, 5, 6, 0, ", next substream = 6"},  // a bar chart
+        {4, 0, 88, 4, ", p-levels substream = 0, next substream = 88"},  // the power curve
+        {9, 1, 9, 3, ", p-levels substream = 1, next substream = 9"},    // new parameters after
+        {4, 0, 4, 4, ", p-levels substream = 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Report report;
+        report.model = ReportModel{0.5, GeomMethod::kBernully, 100};
+        if (c.repeats) report.hypothesis = ReportHypothesis{0.5, c.repeats};
+        report.source = ReportSource{PhiloxStream(3, c.page), c.pLevels, c.next};
+        const std::string text = Write(report);
+        const std::string line =
+            "Random source = philox, seed = 3, substream = " + std::to_string(c.page) + c.fields +
+            "\r\n\r\nResults:";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        const auto read = Parse(text);
+        ASSERT_TRUE(std::holds_alternative<Report>(read)) << std::get<ReportError>(read).message;
+        const ReportSource& back = *std::get<Report>(read).source;
+        EXPECT_EQ(back.page, report.source->page);
+        EXPECT_EQ(back.pLevels, c.pLevels);
+        EXPECT_EQ(back.next, c.next);
+    }
 }
 
 // What a report without the lines leans on: the study's model and counts, unless a model block

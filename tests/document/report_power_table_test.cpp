@@ -43,6 +43,21 @@ TEST_F(ReportPowerTableTest, PowerTableIsRead) {
     ASSERT_TRUE(Read(PowerReport("p power\r\n" + PowerRows(23, "1.00"))
                          .replace(PowerReport("").size() - 2, 2, "")));
     for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 40) << k;
+    // A curve of its own count of repetitions states it after the level.
+    std::string ofTwenty = PowerReport(" p     power \r\n" + PowerRows(21, "0.25"));
+    const std::string level = "probability level = 0.050000\r\n";
+    ofTwenty.insert(ofTwenty.find(level) + level.size(), "Repetitions of powers = 20\r\n");
+    ASSERT_TRUE(Read(ofTwenty));
+    EXPECT_EQ(doc.m_powerRepeats, 20);
+    EXPECT_EQ(doc.m_repeats, 40);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 5) << k;
+    std::string ofNone = ofTwenty;
+    ofNone.replace(ofNone.find("= 20"), 4, "= 0");
+    EXPECT_FALSE(Read(ofNone));
+    EXPECT_NE(messages.messages.back().find("line 9 (\"Repetitions of powers = 0\"): the number "
+                                            "of repetitions of the powers must lie between 1 and"),
+              std::string::npos)
+        << messages.messages.back();
 }
 
 // A power page whose table is missing or damaged is refused, naming the line, and the document
@@ -117,6 +132,9 @@ TEST_F(ReportPowerTableTest, RowsMustBeTheirGridPointsAndShares) {
         {PowerReport(withP("0.15")), "row 3 of the power table must be that of p = 0.10."},
         {threeRepeats,
          "line 13 (\" 0.00  0.50 \"): the power 0.50 is no share of the 3 repetitions to two "
+         "decimals."},
+        {PowerReport(header + PowerRows(21, "-0.00")),
+         "line 13 (\" 0.00  -0.00 \"): the power -0.00 is no share of the 40 repetitions to two "
          "decimals."},
     };
     Parameters(1, "0.5", "30");

@@ -25,6 +25,9 @@ TEST_F(ReportRefusalTest, RefusesValuesThatCannotWork) {
     const Case cases[] = {
         {"Page: None\r\np = 0.000000\r\n",
          "line 2 (\"p = 0.000000\"): the model parameter p must lie between 0.0001 and 1."},
+        // Below the smallest p the dialog takes, however near 0 or 0.0001.
+        {"Page: None\r\np = 0.000099\r\n", "the model parameter p must lie between 0.0001 and 1"},
+        {"Page: None\r\np = 1e-300\r\n", "the model parameter p must lie between 0.0001 and 1"},
         {"Page: None\r\np = 1.5\r\n", "the model parameter p must lie between 0.0001 and 1"},
         {"Page: None\r\np = nan\r\n", "the model parameter p must lie between 0.0001 and 1"},
         {"Page: None\r\np = abc\r\n", "line 2 (\"p = abc\"): the model parameter p is not"},
@@ -187,12 +190,23 @@ TEST_F(ReportRefusalTest, DamagedSourceLineIsRefused) {
           "Random source = philox, seed = 1.5, substream = 0",
           "Random source = philox, seed = 9223372036854775808, substream = 0",
           "Random source = philox, seed = 1, substream = -1",
-          "Random source = philox, seed = 1, substream = 0 and more"}) {
+          "Random source = philox, seed = 1, substream = 0 and more",
+          "Random source = philox, seed = 1, substream = 0, next substream = 5, p-levels "
+          "substream = 0",
+          "Random source = philox, seed = 1, substream = 0, next substream = x",
+          "Random source = philox, seed = 1, substream = 0, next substream = 5,",
+          "Random source = philox, seed = 1, substream = 0, p-levels substream = 2"}) {
         SCOPED_TRACE(line);
         messages.messages.clear();
         EXPECT_FALSE(Read(head + line + "\r\n\r\nResults:\r\n\r\n"));
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_NE(messages.messages[0].find("line 5"), std::string::npos) << messages.messages[0];
+        EXPECT_NE(messages.messages[0].find(std::string(line).ends_with("= 2")
+                                                ? "the p-levels substream needs a hypothesis, "
+                                                  "and the report gives none."
+                                                : "the random source must read"),
+                  std::string::npos)
+            << messages.messages[0];
         EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
         EXPECT_EQ(Save(), before);
     }

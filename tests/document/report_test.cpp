@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "doc_fixture.h"
 #include "platform/file_io.h"
@@ -137,17 +139,26 @@ TEST_F(ReportTest, ReadBackRepeatsThePLevelExperiment) {
 }
 
 // The power fractions belong to the repetitions they were counted over, whatever p-level
-// experiment came later: p = 1 rejects every hypothesis, so every power is 1.00.
+// experiment came later, and the report states that count where it is not the p-levels': read
+// back, it gives the same curve over the same count.
 TEST_F(ReportTest, PowerDividesByItsOwnRepetitions) {
-    Parameters(1, "1", "50");
-    PLevels("1", "20");
+    Parameters(1, "0.5", "50");
+    PLevels("0.5", "20");
     Power("0.05", "50");
-    PLevels("1", "3");
+    const std::vector<int> curve(doc.m_power.get(), doc.m_power.get() + GRID_POINTS);
+    PLevels("0.5", "3");
     ASSERT_TRUE(Read("Page: Power\r\n"));
     const std::string report = Save();
     EXPECT_EQ(doc.m_powerRepeats, 20);
-    EXPECT_NE(report.find(" 0.00   1.00 \r\n"), std::string::npos) << report;
-    EXPECT_EQ(report.find("6.67"), std::string::npos) << report;
+    EXPECT_NE(report.find("Size of array of plevels = 3\r\nSize of array of powers = 21\r\n"
+                          "probability level = 0.050000\r\nRepetitions of powers = 20\r\n"),
+              std::string::npos)
+        << report;
+    ASSERT_TRUE(Read(report)) << messages.messages.back();
+    EXPECT_EQ(doc.m_powerRepeats, 20);
+    EXPECT_EQ(doc.m_repeats, 3);
+    EXPECT_EQ(std::vector<int>(doc.m_power.get(), doc.m_power.get() + GRID_POINTS), curve);
+    EXPECT_EQ(Save(), report);
 }
 
 // A hypothesis without a model block simulates samples of the size the document states: after
@@ -278,15 +289,33 @@ TEST_F(ReportTest, LongPeriodSourceIsNamedAndSelectedByItsReport) {
     other.Serialize(out);
     EXPECT_EQ(out.Bytes(), report);
 
-    // The power page keeps its table and its line; the report of the classic source selects
-    // the classic source, from where it stands.
+    // The power page's experiment began after the p-levels and drew 21 of them: its line names
+    // the p-levels' substream and the one the next experiment takes. Read back, the p-levels are
+    // the study's own to the bit and the next experiment draws on; the line without those
+    // fields, as reports had it before, still reads as it did: the p-levels from its substream.
     Power("0.05", "40");
     const std::string power = Save();
-    EXPECT_NE(power.find("probability level = 0.050000\r\n"
-                         "Random source = philox, seed = 42, substream = 21\r\n\r\nResults:"),
-              std::string::npos);
+    const std::string line =
+        "Random source = philox, seed = 42, substream = 21, p-levels substream = 1, "
+        "next substream = 441\r\n";
+    ASSERT_NE(power.find("probability level = 0.050000\r\n" + line + "\r\nResults:"),
+              std::string::npos)
+        << power;
+    const std::vector<double> pLevels(doc.m_pLevels.get(), doc.m_pLevels.get() + 20);
+    CSivrakDoc reopened;
+    CArchive powerIn(power);
+    reopened.Serialize(powerIn);
+    EXPECT_EQ(std::memcmp(reopened.m_pLevels.get(), pLevels.data(), sizeof(double) * 20), 0);
+    EXPECT_EQ(reopened.m_philox, PhiloxStream(42, 441));
+    std::string before = power;
+    before.replace(before.find(line), line.size(),
+                   "Random source = philox, seed = 42, substream = 21\r\n");
+    CArchive beforeIn(before);
+    reopened.Serialize(beforeIn);
+    EXPECT_EQ(reopened.m_philox, PhiloxStream(42, 41));
     ASSERT_TRUE(Read(power));
     EXPECT_EQ(Save(), power);
+    // The report of the classic source selects the classic source, from where it stands.
     const RandomStream classic = doc.m_stream;
     ASSERT_TRUE(
         Read("Page: None\r\np = 0.5\r\nMethod of modelling: exponential\r\n"

@@ -76,14 +76,6 @@ void CheckReadsBack(const CSivrakDoc& doc, const std::string& written) {
     }
 }
 
-// A power page whose curve was counted over other repetitions than the p-levels the report
-// states (a report without a model brought new p-levels and left the curve): the report has no
-// line for the curve's own count, so its table reads back against the wrong one and is refused
-// where its fractions are no share of it.
-bool PowerOfOtherRepetitions(const CSivrakDoc& doc) {
-    return doc.m_page == PAGE_POWER && doc.m_power && doc.m_powerRepeats != doc.m_repeats;
-}
-
 // The input cut at NUL bytes into at most kMaxReports reports; the rest of the input is
 // dropped. Empty pieces are skipped, as the front end never reads an empty file.
 std::vector<std::string> SplitReports(std::string_view input) {
@@ -118,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!read) {
             // A refused report leaves the document as it was.
             Check(after == before);
-        } else if (doc.m_model && !PowerOfOtherRepetitions(doc)) {
+        } else if (doc.m_model) {
             CheckReadsBack(doc, after);
         }
         before = after;
