@@ -61,14 +61,16 @@ cleanup() {
     for daemon in slurmd slurmctld munged; do
         [ -s "$work/$daemon.pid" ] && kill "$(cat "$work/$daemon.pid")" 2>/dev/null
     done
+    # A process that has ended stays in the table until init reaps it, and no longer shows its
+    # environment; only those that still do are killed.
     for try in $(seq 20); do
         left=""
         for pid in $pids $(marked_processes); do
             [ -e "/proc/$pid" ] && left="$left $pid"
         done
         [ -z "$left" ] && break
-        # shellcheck disable=SC2086
-        [ "$try" -ge 10 ] && kill -KILL $left 2>/dev/null
+        # shellcheck disable=SC2046
+        [ "$try" -ge 10 ] && kill -KILL $(marked_processes) 2>/dev/null
         sleep 0.5
     done
     rm -rf "$work"
