@@ -4,7 +4,7 @@
 # Installs what it needs first.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh --tests
 
 jobs=$(nproc)
 

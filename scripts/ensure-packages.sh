@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Sivrak needs, when any is missing.
-# Safe to run again: with everything present it asks no registry.
+# Installs the Debian packages that building and testing Sivrak needs, when any is missing;
+# with --tests, also those that only the test suite runs. Safe to run again: with everything
+# present it asks no registry.
 set -euo pipefail
 
 # Qt draws and exports the pages; Liberation Sans stands in for Arial with the same metrics;
@@ -10,6 +11,11 @@ set -euo pipefail
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
           clang libclang-rt-14-dev libsleef-dev librandom123-dev dpkg-dev file lintian groff-base appstream)
+# The Slurm test runs a controller and a node of Slurm, which authenticate through munge: daemons
+# that a build or a window has no use for.
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(slurmctld slurmd slurm-client munge)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
