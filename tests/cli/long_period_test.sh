@@ -87,9 +87,11 @@ done <<'CASES'
 --seed 1.5 generate|--seed needs an integer, not "1.5"
 --source mt19937 generate|--source needs classic or philox, not "mt19937"
 --part 1/2 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--part needs --source philox: the classic source's trial-by-trial samples cannot be placed, so its sweeps run whole
---source philox --part 3/2 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
---source philox --part 1 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
---source philox --part 1/2 parameters exponential 0.3 50 generate|--part splits the sweep steps, and there is none
+--source philox --part 3/2 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 1 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 4-3/8 combine -|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 1/2 parameters exponential 0.3 50 generate|--part splits the sweep steps (or names the parts combine adds up), and there is none
+--source philox --part 1-2/4 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|step 2 (sweep 0.3 20 0.05 10): --part 1-2/4: a sweep runs one part, I/K; a run of parts I-J/K is what combine adds up
 --source philox --part 1/7 parameters exponential 0.3 50 sweep 0.3 20 0.05 5|step 2 (sweep 0.3 20 0.05 5): REPS "5": too few repetitions to cut into 7 parts
 CASES
 
@@ -107,7 +109,7 @@ for parts in 1 2 3 7; do
     done
     ls -r "$work"/part-*.csv | xargs cat | "$cli" combine - >"$work/combined.csv"
     if cmp -s "$work/combined.csv" "$work/whole.csv" &&
-       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts" ]; then
+       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts,101" ]; then
         pass; else fail "$parts parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 done
 # combine reads a file too, and its table becomes the page that export draws.
@@ -126,7 +128,7 @@ while IFS='|' read -r file expected; do
 done <<CASES
 part-1.csv|"$work/part-1.csv", part 2/7 is missing
 twice.csv|"$work/twice.csv", line 19: part 2/7 appears twice (first on line 10)
-classic.csv|"$work/classic.csv", line 1: a sweep table without the random source's columns: only the parts of a sweep run with --source philox --part I/K add up
+classic.csv|"$work/classic.csv", line 2: a row of a sweep on the classic source: only the parts of a sweep run with --source philox --part I/K add up
 rows|"$work/rows", line 1: each part must begin with its header line
 CASES
 

@@ -45,7 +45,7 @@ search=(--seed 3 parameters exponential 0.4 100 n-for-power 0.3 0.8 0.05 4000)
 "$cli" --threads 3 "${search[@]}" export "$work/n.png" >"$work/n3"
 n=$(head -n 1 "$work/n1" | sed -nE 's/^# n = ([0-9]+): .*/\1/p')
 if cmp -s "$work/n1" "$work/n3" && [ -n "$n" ] && [ "$n" -ge 145 ] && [ "$n" -le 175 ] &&
-   [ "$(sed -n 2p "$work/n1")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected" ] &&
+   [ "$(sed -n 2p "$work/n1")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,source,seed,substream,part,sweep_repetitions" ] &&
    sed 1,2d "$work/n1" | cut -d, -f3 | sort -nc && grep -q "^0.4,exponential,$n,0.3,0.05,4000," "$work/n1" &&
    [ -s "$work/n.png" ]; then
     pass; else fail "n-for-power"; cat "$work/n1"; fi
