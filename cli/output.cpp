@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -82,7 +83,15 @@ extern "C" void EndTableAndStop(int signal) {
     at = Text(at, " of ");
     at = Digits(at, total);
     at = Text(at, cut ? " whole, the line before this one may be cut short\n" : "\n");
-    for (const char* p = line; p < at;) {
+    // A reader that takes nothing more must not hold the program: the line goes out only if
+    // the output takes it within two seconds (a line is less than PIPE_BUF, so a pipe that has
+    // room takes it whole and at once).
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    int ready;
+    do {
+        ready = ::poll(&output, 1, 2000);
+    } while (ready < 0 && errno == EINTR);
+    for (const char* p = line; ready > 0 && p < at;) {
         const ssize_t n = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(at - p));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;

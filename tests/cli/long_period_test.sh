@@ -132,4 +132,29 @@ classic.csv|"$work/classic.csv", line 2: a row of a sweep on the classic source:
 rows|"$work/rows", line 1: each part must begin with its header line
 CASES
 
+# A sweep stopped by a signal while its table goes out ends what it wrote with a line saying the
+# table is incomplete and which rows it holds whole, then ends as the signal would have; combine
+# refuses what it wrote. The table (9,900 rows, some 1.3 MB) goes into a pipe that nobody reads
+# once its header is read, so the signal comes while a piece is on its way; then the pipe is
+# read to its end.
+mkfifo "$work/pipe"
+"$cli" --source philox --seed 3 parameters exponential 0.3 100 \
+    sweep "$(seq -s, 0.01 0.01 0.99)" "$(seq -s, 20 119)" 0.05 10 >"$work/pipe" 2>/dev/null &
+writer=$!
+exec 3<"$work/pipe"
+read -r header <&3
+sleep 0.2
+kill -TERM "$writer"
+cat <&3 >"$work/stopped"
+exec 3<&-
+wait "$writer"
+status=$?
+last=$(tail -n 1 "$work/stopped")
+if [ "$status" -eq 143 ] && [ "$header" = "$(sed -n 1p "$work/whole.csv")" ] &&
+   [[ $last =~ ^"# incomplete: stopped by signal 15, the table holds rows 1 to "[0-9]+" of 9900 whole, the line before this one may be cut short"$ ]]; then
+    pass; else fail "a sweep stopped while writing its table: status $status, last line '$last'"; fi
+{ echo "$header"; cat "$work/stopped"; } | "$cli" combine - >/dev/null 2>"$work/err"
+if [ $? -eq 2 ] && grep -qE "standard input, line [0-9]+: " "$work/err"; then
+    pass; else fail "combine of a stopped table: $(cat "$work/err")"; fi
+
 finish
