@@ -164,6 +164,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
 bool SweepPartsSum::HeaderLine(std::string& error) {
     if (!EndTable(error)) return false;
     m_table = Table{m_line};
+    m_text.reset();
     return true;
 }
 
@@ -266,7 +267,8 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    SweepRowText(t).Append(r, written);
+    if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
+    m_text->Append(r, written);
     written.pop_back();
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "view/page_csv.h"
 #include "view/sweep_page.h"
 
 // Which parts a sum is to hold: parts `first` to `last` of `parts`.
@@ -63,7 +64,8 @@ class SweepPartsSum {
     int m_modelLine = 0;
     bool m_modelDone = false;
     std::vector<SweepRow> m_sums;
-    std::optional<Table> m_table;  // the one being read
+    std::optional<Table> m_table;        // the one being read
+    std::optional<SweepRowText> m_text;  // how its rows are written
     // The parts seen: the first of each run, with its last and the line of its table's header.
     std::map<int, std::pair<int, int>> m_seen;
 };
