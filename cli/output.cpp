@@ -78,11 +78,11 @@ extern "C" void EndTableAndStop(int signal) {
     if (cut) *at++ = '\n';
     at = Text(at, "# incomplete: stopped by signal ");
     at = Digits(at, static_cast<std::size_t>(signal));
-    at = Text(at, ", the table holds rows 1 to ");
+    at = Text(at, " after the first ");
     at = Digits(at, out);
-    at = Text(at, " of ");
+    at = Text(at, " of the table's ");
     at = Digits(at, total);
-    at = Text(at, cut ? " whole, the line before this one may be cut short\n" : "\n");
+    at = Text(at, cut ? " rows and a part of those after them\n" : " rows\n");
     // A reader that takes nothing more must not hold the program: the line goes out only if
     // the output takes it within two seconds (a line is less than PIPE_BUF, so a pipe that has
     // room takes it whole and at once).

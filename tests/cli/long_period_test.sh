@@ -151,7 +151,7 @@ wait "$writer"
 status=$?
 last=$(tail -n 1 "$work/stopped")
 if [ "$status" -eq 143 ] && [ "$header" = "$(sed -n 1p "$work/whole.csv")" ] &&
-   [[ $last =~ ^"# incomplete: stopped by signal 15, the table holds rows 1 to "[0-9]+" of 9900 whole, the line before this one may be cut short"$ ]]; then
+   [[ $last =~ ^"# incomplete: stopped by signal 15 after the first "[0-9]+" of the table's 9900 rows and a part of those after them"$ ]]; then
     pass; else fail "a sweep stopped while writing its table: status $status, last line '$last'"; fi
 { echo "$header"; cat "$work/stopped"; } | "$cli" combine - >/dev/null 2>"$work/err"
 if [ $? -eq 2 ] && grep -qE "standard input, line [0-9]+: " "$work/err"; then

@@ -203,10 +203,10 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          "line 2: a row of a sweep on the classic source: only the parts of a sweep run with "
          "--source philox --part I/K add up"},
         {"a table stopped by a signal",
-         p1 + "# incomplete: stopped by signal 15, the table holds rows 1 to 0 of 4\n",
+         p1 + "# incomplete: stopped by signal 15 after the first 0 of the table's 4 rows\n",
          {},
          "line 6: the table was stopped before its end, and an incomplete part does not add up: "
-         "\"# incomplete: stopped by signal 15, the table holds rows 1 t\"..."},
+         "\"# incomplete: stopped by signal 15 after the first 0 of the \"..."},
         {"a line too long",
          p1 + std::string(5000, '0'),
          {},
