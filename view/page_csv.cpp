@@ -147,7 +147,8 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table) : m_method(table.method), m_rule(table.rule) {
+SweepRowText::SweepRowText(const SweepTable& table)
+    : m_method(table.method), m_rule(table.rule), m_wholeRepeats(table.wholeRepeats) {
     m_tail = std::string(",") + UntestableRuleName(table.rule) + "," + Number(table.minExpected);
     if (table.source) {
         m_tail += std::string(",") + RandomSourceName(RandomSourceKind::kPhilox) + "," +
@@ -156,7 +157,6 @@ SweepRowText::SweepRowText(const SweepTable& table) : m_method(table.method), m_
     } else {
         m_tail += std::string(",") + RandomSourceName(RandomSourceKind::kClassic) + ",,,,";
     }
-    if (table.wholeRepeats > 0) m_tail += std::to_string(table.wholeRepeats) + "\n";
 }
 
 void SweepRowText::Append(const SweepRow& row, std::string& out) const {
@@ -164,14 +164,14 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Interval interval =
         share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
+    // A table without a whole sweep's repetitions has rows that are each whole.
     out += Number(row.p) + "," + m_method + "," + std::to_string(row.sampleSize) + "," +
            Number(row.p0) + "," + Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
            std::to_string(share.counted) + "," +
            Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
            Number(interval.lower) + "," + Number(interval.upper) + "," +
-           std::to_string(row.untestable) + m_tail;
-    // A table whose rows are each a whole sweep of their own repetitions.
-    if (m_tail.back() != '\n') out += std::to_string(row.repeats) + "\n";
+           std::to_string(row.untestable) + m_tail +
+           std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
@@ -182,6 +182,7 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
     std::size_t rows = 0;
     for (const SweepRow& row : table.rows) {
         text.Append(row, csv);
+        csv += '\n';
         ++rows;
         if (csv.size() >= kPiece) {
             write(csv);

@@ -49,18 +49,19 @@ std::string SweepCsv(const SweepTable& table);
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
                    const std::function<void(std::size_t rows)>& written = {});
 
-// The lines of the rows of one table, as SweepCsv writes them: what is the same in every row of
-// the table made once.
+// The rows of one table as SweepCsv writes them, what is the same in every row of the table
+// made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
     explicit SweepRowText(const SweepTable& table);
-    // Appends the row's line, with its line end.
+    // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
     std::string m_method;
     UntestableRule m_rule;
-    std::string m_tail;  // from the rule on
+    std::string m_tail;  // from the rule to the part
+    int m_wholeRepeats;
 };
 
 // The header of SweepCsv's table, without its line end: a table of another kind built on it

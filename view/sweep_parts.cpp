@@ -269,7 +269,6 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
     std::string written;
     if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
     m_text->Append(r, written);
-    written.pop_back();
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));

@@ -120,6 +120,7 @@ if cmp -s "$work/combined.csv" "$work/whole.csv" &&
     pass; else fail "combine a file, export its page"; fi
 # Parts that do not make one sweep are refused, naming what is wrong.
 sed 1d "$work/part-3.csv" >"$work/rows"
+sed '2s|,1/7,101$|,1/2147483647,101|' "$work/part-1.csv" >"$work/many.csv"
 cat "$work/part-1.csv" "$work/part-2.csv" "$work/part-2.csv" >"$work/twice.csv"
 "$cli" --seed 1 parameters exponential 0.3 50 sweep 0.3 20 0.05 10 >"$work/classic.csv"
 while IFS='|' read -r file expected; do
@@ -130,6 +131,7 @@ part-1.csv|"$work/part-1.csv", part 2/7 is missing
 twice.csv|"$work/twice.csv", line 19: part 2/7 appears twice (first on line 10)
 classic.csv|"$work/classic.csv", line 2: a row of a sweep on the classic source: only the parts of a sweep run with --source philox --part I/K add up
 rows|"$work/rows", line 1: each part must begin with its header line
+many.csv|"$work/many.csv", line 2: its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to 10000000, p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, sweep_repetitions from 1 to 10000000, the part I/K or I-J/K with 1 <= I <= J <= K <= 1000000
 CASES
 
 # A sweep stopped by a signal while its table goes out ends what it wrote with a line saying the
