@@ -112,6 +112,13 @@ for parts in 1 2 3 7; do
        [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts,101" ]; then
         pass; else fail "$parts parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 done
+# Parts of parts: 1 to 3 and 4 to 7 of the 7 parts added up apart, each a table of its run of
+# parts, then the two added up to the whole sweep's table.
+cat "$work"/part-[123].csv | "$cli" --part 1-3/7 combine - >"$work/first.csv"
+cat "$work"/part-[4567].csv | "$cli" --part 4-7/7 combine - >"$work/last.csv"
+if [ "$(sed -n 2p "$work/first.csv" | cut -d, -f17)" = 1-3/7 ] &&
+   cat "$work/last.csv" "$work/first.csv" | "$cli" combine - | cmp -s - "$work/whole.csv"; then
+    pass; else fail "parts of parts"; fi
 # combine reads a file too, and its table becomes the page that export draws.
 cat "$work"/part-*.csv >"$work/parts.csv"
 "$cli" --size 400x300 combine "$work/parts.csv" export "$work/sweep.png" >"$work/combined.csv"
