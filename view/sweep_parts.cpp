@@ -22,8 +22,7 @@ constexpr std::size_t kLongestLine = 4096;
 
 constexpr int kColumns = 18;
 
-// The headers of earlier tables: the classic source's thirteen columns, the long-period
-// source's seventeen, neither telling the sweep's REPS.
+// The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";
 
@@ -110,7 +109,8 @@ bool SweepPartsSum::Fail(std::string& error, const std::string& reason, bool atL
 }
 
 bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
-    if (m_failed || m_ended) return Fail(error, "the parts were refused before", false);
+    if (m_failed) return Fail(error, "the parts were refused before", false);
+    if (m_ended) return Fail(error, "the parts were read to their end before", false);
     while (!piece.empty()) {
         const std::size_t end = piece.find('\n');
         const std::string_view part = piece.substr(0, end);
@@ -152,6 +152,11 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
         return Fail(error,
                     "a sweep table without the random source's columns: only the parts of a sweep "
                     "run with --source philox --part I/K add up");
+    }
+    if (line.starts_with(std::string(kSweepColumns) + ",")) {
+        return Fail(error,
+                    "a table of another kind, with columns of its own after a sweep's: only the "
+                    "parts of a sweep run with --source philox --part I/K add up");
     }
     if (line.starts_with("p,method,")) {
         return Fail(error, "not the header of a sweep's table as this sivrak-cli writes it: " +
@@ -368,7 +373,8 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
 }
 
 bool SweepPartsSum::Finish(SweepTable& sum, std::string& error) {
-    if (m_failed || m_ended) return Fail(error, "the parts were refused before", false);
+    if (m_failed) return Fail(error, "the parts were refused before", false);
+    if (m_ended) return Fail(error, "the parts were read to their end before", false);
     if (!m_carry.empty()) {
         ++m_line;
         const std::string last = std::move(m_carry);

@@ -217,6 +217,11 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          "line 1: not the header of a sweep's table as this sivrak-cli writes it: \"p,method,n,"
          "p0,alpha,repetitions,rejections,power,lower,upper\"... (a sweep's parts made by another "
          "version do not add up)"},
+        {"a table of another kind",
+         Replaced(p1, ",sweep_repetitions", ",sweep_repetitions,n_answer"),
+         {},
+         "line 1: a table of another kind, with columns of its own after a sweep's: only the parts "
+         "of a sweep run with --source philox --part I/K add up"},
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
