@@ -13,8 +13,7 @@ namespace {
 // More workers than this would only share the same cores.
 constexpr int kMaxThreads = 1024;
 
-// More parts than this are more processes than any cluster runs one sweep on.
-constexpr int kMaxParts = 1000000;
+constexpr int kMaxParts = kMaxSweepParts;
 
 struct OptionForm {
     const char* name;
@@ -40,18 +39,26 @@ void TakeSeed(Options& o, const std::string& value) {
     }
 }
 
-// "I/K" with 1 <= I <= K <= kMaxParts.
+// "I/K" with 1 <= I <= K <= kMaxParts, or "I-J/K" with I <= J <= K, the run of parts that
+// combine adds up.
 void TakePart(Options& o, const std::string& value) {
     const std::string form =
         "--part needs I/K, two integers with 1 <= I <= K <= " + std::to_string(kMaxParts) +
-        ", such as 2/8";
+        ", such as 2/8 (or I-J/K, with I <= J, for combine)";
     const std::size_t slash = value.find('/');
     if (slash == std::string::npos) Refuse(form);
-    const std::string i = value.substr(0, slash), k = value.substr(slash + 1);
-    if (!IsWrittenAs(i, Word::kInteger) || !IsWrittenAs(k, Word::kInteger)) Refuse(form);
+    const std::string run = value.substr(0, slash), k = value.substr(slash + 1);
+    const std::size_t dash = run.find('-', 1);
+    const std::string i = run.substr(0, dash);
+    const std::string j = dash == std::string::npos ? i : run.substr(dash + 1);
+    if (!IsWrittenAs(i, Word::kInteger) || !IsWrittenAs(j, Word::kInteger) ||
+        !IsWrittenAs(k, Word::kInteger)) {
+        Refuse(form);
+    }
     try {
         o.parts = static_cast<int>(ReadOptionInteger("--part", k, 1, kMaxParts));
-        o.part = static_cast<int>(ReadOptionInteger("--part", i, 1, o.parts));
+        o.lastPart = static_cast<int>(ReadOptionInteger("--part", j, 1, o.parts));
+        o.part = static_cast<int>(ReadOptionInteger("--part", i, 1, o.lastPart));
     } catch (const Refusal&) {
         Refuse(form);
     }
@@ -79,7 +86,8 @@ void TakeUntestable(Options& o, const std::string& value) {
 }
 
 void TakeMinExpected(Options& o, const std::string& value) {
-    o.minExpected = ReadNumber({"--min-expected", Word::kNumber, 0.01, 1000.0}, value);
+    o.minExpected =
+        ReadNumber({"--min-expected", Word::kNumber, kLeastMinExpected, kMostMinExpected}, value);
 }
 
 void TakeReach(Options& o, const std::string& value) {
@@ -104,7 +112,8 @@ const std::vector<OptionForm>& OptionForms() {
         {"--part", "I/K",
          "sweep steps draw only the I-th of K equal slices of the repetitions\n"
          "of every combination (philox only), exactly as the whole sweep draws\n"
-         "them; combine adds the K parts' tables up to the whole sweep's",
+         "them; combine adds the K parts' tables up to the whole sweep's, or\n"
+         "with I-J/K parts I to J into one table that adds up with the others",
          TakePart},
         {"--threads", "N",
          "run the experiments on N cores (default: all %d of this machine);\n"
@@ -138,8 +147,7 @@ const std::vector<OptionForm>& OptionForms() {
     return forms;
 }
 
-// The checks of options that go together: the seed against the source's range, the parts
-// against the source.
+// The checks of options that go together: the seed against the source's range.
 void CheckTogether(const Options& o) {
     if (o.seeded && (o.seedTooLarge || !SourceTakesSeed(o.source, o.seed))) {
         const std::string seed =
@@ -148,11 +156,6 @@ void CheckTogether(const Options& o) {
                " source takes seeds from " + SeedRange(o.source) +
                (o.source == RandomSourceKind::kClassic ? " (--source philox takes any 64-bit seed)"
                                                        : ""));
-    }
-    if (o.split && o.source != RandomSourceKind::kPhilox) {
-        Refuse(
-            "--part needs --source philox: the classic source's trial-by-trial samples cannot "
-            "be placed, so its sweeps run whole");
     }
 }
 

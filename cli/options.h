@@ -22,7 +22,8 @@ struct Options {
     bool split = false;                       // --part given
     int part = 1;
     int parts = 1;
-    int threads = 0;  // 0: one worker per core
+    int lastPart = 1;  // parts part to lastPart: a run of them, which combine adds up
+    int threads = 0;   // 0: one worker per core
     bool errorBands = false;
     PageSize size;
     // What the sweeps and the n step make of untestable samples; none: each step's own rule

@@ -1,6 +1,7 @@
 // sivrak-cli's standard streams and files: what it writes, where, and what it reads in.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -18,6 +19,21 @@ void Write(const std::string& path, const std::string& bytes);
 // could not. Throws OutputClosed when the reader has gone.
 bool WriteStandardOutput(const std::string& text, std::string& error);
 
-// All of standard input, at most `maxBytes` of it; false when there is more or it cannot be
-// read.
-bool ReadStandardInput(std::string& text, std::size_t maxBytes);
+// A table of `rows` rows going to standard output piece by piece, each piece whole lines. While
+// it lives, SIGINT, SIGTERM and SIGHUP (where nobody else handles them) first end what was
+// written with a comment line that says the table is incomplete and which rows it holds, then
+// end the program as they would have: a table cut short never looks whole to its reader.
+class TableOutput {
+  public:
+    explicit TableOutput(std::size_t rows);
+    ~TableOutput();
+    TableOutput(const TableOutput&) = delete;
+    TableOutput& operator=(const TableOutput&) = delete;
+    // Writes the piece, after which the table's first `rowsAfter` rows are out. Refuses or
+    // throws OutputClosed as Write does.
+    void Write(const std::string& piece, std::size_t rowsAfter);
+
+  private:
+    bool m_installed[3]{};
+    struct sigaction m_previous[3]{};
+};

@@ -9,7 +9,9 @@
 // (terminal_progress.h).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <string>
@@ -53,11 +55,20 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
     try {
         const std::vector<Step> steps = SplitSteps(words, current);
         CheckSteps(steps, options, current);
-        if (options.split && std::none_of(steps.begin(), steps.end(), [](const Step& step) {
-                return step.form->name == std::string("sweep") ||
-                       step.form->name == std::string("sweep-p");
-            })) {
-            std::cerr << "sivrak-cli: --part splits the sweep steps, and there is none\n";
+        const auto any = [&](std::initializer_list<std::string> names) {
+            return std::any_of(steps.begin(), steps.end(), [&](const Step& step) {
+                return std::find(names.begin(), names.end(), step.form->name) != names.end();
+            });
+        };
+        const bool sweeps = any({"sweep", "sweep-p"});
+        if (options.split && !sweeps && !any({"combine"})) {
+            std::cerr << "sivrak-cli: --part splits the sweep steps (or names the parts combine "
+                         "adds up), and there is none\n";
+            return kRefused;
+        }
+        if (options.split && sweeps && options.source != RandomSourceKind::kPhilox) {
+            std::cerr << "sivrak-cli: --part needs --source philox: the classic source's "
+                         "trial-by-trial samples cannot be placed, so its sweeps run whole\n";
             return kRefused;
         }
         CSivrakDoc doc;  // seeds from the clock

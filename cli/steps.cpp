@@ -71,8 +71,9 @@ const std::vector<StepForm>& StepForms() {
          "combination: p,method,n,p0,alpha,repetitions,rejections,power,\n"
          "lower,upper,untestable,rule,min_expected (lower and upper: the\n"
          "95% Wilson interval of the power; untestable: the samples left\n"
-         "with one group, counted as --untestable says); on the philox\n"
-         "source four more: source,seed,substream,part",
+         "with one group, counted as --untestable says), then\n"
+         "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
+         "part on the philox source alone; sweep_repetitions: REPS)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -108,7 +109,8 @@ const std::vector<StepForm>& StepForms() {
         {"combine",
          {kFile},
          "add up the parts of a sweep run with --part into the table of\n"
-         "the whole sweep, on standard output as the sweep prints it;\n"
+         "the whole sweep, on standard output as the sweep prints it (with\n"
+         "--part I-J/K: parts I to J into one table that adds up again);\n"
          "FILE holds the parts' tables one after another (cat\n"
          "part-*.csv), - reads them from standard input",
          Needs::kNothing,

@@ -28,16 +28,23 @@
 
 namespace {
 
-// A sweep's table on standard output piece by piece, as it is written.
+// A sweep's table on standard output piece by piece, as it is written; a signal that stops it
+// leaves a line saying so.
 void WriteTable(const SweepTable& table) {
-    WriteSweepCsv(table, [](const std::string& piece) { Write("-", piece); });
+    std::size_t rows = 0;
+    TableOutput out(table.rows.size());
+    WriteSweepCsv(
+        table, [&](const std::string& piece) { out.Write(piece, rows); },
+        [&](std::size_t after) { rows = after; });
 }
 
-// The parts of a sweep to add up: a row is about 150 bytes, so some 400,000 rows.
-constexpr std::size_t kMaxSweepPartsBytes = std::size_t{64} << 20;
-
-// The sweep's parts must each have repetitions to draw.
+// The sweep's parts must each have repetitions to draw, and a sweep runs one part.
 void CheckRepetitionsForParts(const Step& step, const std::string& reps, const Options& options) {
+    if (options.lastPart != options.part) {
+        Refuse("--part " + std::to_string(options.part) + "-" + std::to_string(options.lastPart) +
+               "/" + std::to_string(options.parts) +
+               ": a sweep runs one part, I/K; a run of parts I-J/K is what combine adds up");
+    }
     const int repeats = ReadInteger(step.form->values.back(), reps);
     if (repeats < options.parts) {
         Refuse("REPS " + QuotedShort(reps) + ": too few repetitions to cut into " +
@@ -195,6 +202,7 @@ void RunSampleSize(Session& s, const Step& step) {
                      SweepSourceOf(search.stream),
                      search.target,
                      answer->n,
+                     search.repeats,
                      answer->range};
     s.doc.m_sweep = std::move(table);
     Write("-", comment);
@@ -203,19 +211,21 @@ void RunSampleSize(Session& s, const Step& step) {
 
 void RunCombine(Session& s, const Step& step) {
     const std::string& path = step.args[0];
-    std::string text, error;
+    std::optional<PartRun> asked;
+    if (s.options.split) asked = PartRun{s.options.part, s.options.lastPart, s.options.parts};
+    SweepPartsSum sum(asked);
+    std::string error, refused;
+    const auto take = [&](std::string_view piece) { return sum.Add(piece, refused); };
+    const std::string where = path == "-" ? std::string("standard input") : QuotedShort(path);
     if (path == "-") {
-        if (!ReadStandardInput(text, kMaxSweepPartsBytes)) {
-            Refuse("standard input holds more than " + std::to_string(kMaxSweepPartsBytes >> 20) +
-                   " MiB or cannot be read");
+        if (!ReadInPieces(STDIN_FILENO, take, error)) {
+            Refuse("standard input cannot be read: " + error);
         }
-    } else if (!ReadFileBytes(path, text, error, kMaxSweepPartsBytes)) {
+    } else if (!ReadFileInPieces(path, take, error)) {
         Refuse(error);
     }
     SweepTable whole;
-    if (!CombineSweepParts(text, whole, error)) {
-        Refuse((path == "-" ? std::string("standard input") : QuotedShort(path)) + ", " + error);
-    }
+    if (!refused.empty() || !sum.Finish(whole, refused)) Refuse(where + ", " + refused);
     s.doc.m_sweep = std::move(whole);
     WriteTable(*s.doc.m_sweep);
 }

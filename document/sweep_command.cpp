@@ -11,7 +11,7 @@
 std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part, int parts) {
     const auto* philox = std::get_if<PhiloxStream>(&start);
     if (!philox) return std::nullopt;
-    return SweepSource{philox->Seed(), philox->Substream(), part, parts};
+    return SweepSource{philox->Seed(), philox->Substream(), part, parts, part};
 }
 
 void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
@@ -33,6 +33,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      SweepSourceOf(sweep.stream, sweep.part, sweep.parts),
                      std::nullopt,
                      std::nullopt,
+                     sweep.repeats,
                      std::nullopt};
     SetStream(outcome->stream);
     m_sweep = std::move(table);

@@ -11,12 +11,14 @@
 #include "numerics/sample_size.h"
 
 // Where a sweep on the long-period source drew from: the seed, the substream the sweep began
-// at, and which part of how many its rows hold (1 of 1: the whole sweep).
+// at, and which parts of how many its rows hold: part to lastPart of parts (1 to 1 of 1: the
+// whole sweep; parts added up hold a run of them).
 struct SweepSource {
     std::int64_t seed = 0;
     std::uint64_t substream = 0;
     int part = 1;
     int parts = 1;
+    int lastPart = 1;
     bool operator==(const SweepSource&) const = default;
 };
 
@@ -33,6 +35,9 @@ struct SweepTable {
     // The power a search for n aimed at and the n it found; none for a sweep.
     std::optional<double> target;
     std::optional<int> answer;
+    // The repetitions of the whole sweep (its REPS), of which each row's are its parts' slice;
+    // 0 for a table whose rows are each whole.
+    int wholeRepeats = 0;
     // The search's n range where the 95% interval of the power holds the target (with the
     // answer); none for a sweep, or where no interval holds it.
     std::optional<SizeRange> answerRange;

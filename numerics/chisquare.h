@@ -14,6 +14,10 @@ class Sample;
 // near its chi-square law (Cochran 1954). The pages and reports use it; a sweep may be told
 // another (some textbooks ask for 1, some for 10).
 inline constexpr double kMinExpected = 5.0;
+// The least expected counts a sweep may be told: from a hundredth (the test's approximation
+// long gone) to a thousand (groups far larger than any textbook asks).
+inline constexpr double kLeastMinExpected = 0.01;
+inline constexpr double kMostMinExpected = 1000.0;
 
 // The significance level offered before any other is chosen: the conventional 5%.
 inline constexpr double kDefaultLevel = 0.05;

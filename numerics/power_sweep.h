@@ -20,6 +20,9 @@
 
 class GeomDistribution;
 
+// More parts than this are more processes than any cluster runs one sweep on.
+inline constexpr int kMaxSweepParts = 1000000;
+
 struct PowerSweep {
     const GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom: the method
     // The true parameters the samples are drawn with, each a valid model p; none: the model's.

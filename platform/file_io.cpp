@@ -276,6 +276,41 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
+bool ReadInPieces(int fd, const std::function<bool(std::string_view)>& take, std::string& error) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::strerror(errno);
+            return false;
+        }
+        if (n == 0 || !take({buffer.data(), static_cast<std::size_t>(n)})) return true;
+    }
+}
+
+bool ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view)>& take,
+                      std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = Reason("Cannot open", path, errno);
+        return false;
+    }
+    struct stat st;
+    bool read = false;
+    if (::fstat(fd, &st) != 0) {
+        error = Reason("Cannot read", path, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = NotRegular("Cannot open", path, st.st_mode);
+    } else if (!ReadInPieces(fd, take, error)) {
+        error = "Cannot read " + Quoted(path) + ": " + error;
+    } else {
+        read = true;
+    }
+    ::close(fd);
+    return read;
+}
+
 bool CheckSaveTarget(const std::string& path, std::string& error) {
     SaveTarget target;
     if (!ResolveSaveTarget(path, target, error) || !CheckWritable(path, target, error)) {

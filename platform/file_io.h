@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // A report is a few hundred bytes; anything past this bound is no report, and reading it
 // whole could exhaust memory (a device such as /dev/zero never ends).
@@ -28,3 +30,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 // the same refusals, and a folder that does not exist or the user may not write in. False with
 // the message WriteFileAtomically would give.
 bool CheckSaveTarget(const std::string& path, std::string& error);
+
+// Reads the descriptor to its end in pieces of 64 KiB at most, handing each to `take`, which
+// may stop the reading by answering false. False with errno's reason in `error` when a read
+// fails; true otherwise (also when `take` stopped it).
+bool ReadInPieces(int fd, const std::function<bool(std::string_view)>& take, std::string& error);
+
+// The regular file at `path` read so, whatever its size; refused as ReadFileBytes refuses what
+// is not a regular file, with a message naming the file.
+bool ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view)>& take,
+                      std::string& error);

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the report fuzz targets with clang and runs each for FUZZ_SECONDS (60 by default): the
-# parser alone (report_parse_fuzz), then whole reports read into a document (report_fuzz).
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (60 by default): the report
+# parser alone (report_parse_fuzz), whole reports read into a document (report_fuzz), and the
+# reader of a sweep's parts (combine_fuzz), each from a seed corpus of its own.
 # Fails on any crash, timeout or sanitizer report; the failing input is left in
 # build/fuzz/artifacts. The committed seed corpus is only read: new inputs go to a scratch copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/fuzz
-seeds=tests/fuzz/corpus
 
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja
 cmake --build "$build" -j2
@@ -16,7 +16,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sivrak-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/artifacts"
 
-for target in report_parse_fuzz report_fuzz; do
+for run in report_parse_fuzz:corpus report_fuzz:corpus combine_fuzz:combine_corpus; do
+    target=${run%%:*}
+    seeds=tests/fuzz/${run#*:}
     mkdir "$work/$target"
     cp "$seeds"/* "$work/$target"/
     "$build/$target" \

@@ -141,18 +141,44 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
     return true;
 }
 
-void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write) {
+std::string PartText(const SweepSource& source) {
+    std::string text = std::to_string(source.part);
+    if (source.lastPart != source.part) text += "-" + std::to_string(source.lastPart);
+    return text + "/" + std::to_string(source.parts);
+}
+
+SweepRowText::SweepRowText(const SweepTable& table)
+    : m_method(table.method), m_rule(table.rule), m_wholeRepeats(table.wholeRepeats) {
+    m_tail = std::string(",") + UntestableRuleName(table.rule) + "," + Number(table.minExpected);
+    if (table.source) {
+        m_tail += std::string(",") + RandomSourceName(RandomSourceKind::kPhilox) + "," +
+                  std::to_string(table.source->seed) + "," +
+                  std::to_string(table.source->substream) + "," + PartText(*table.source) + ",";
+    } else {
+        m_tail += std::string(",") + RandomSourceName(RandomSourceKind::kClassic) + ",,,,";
+    }
+}
+
+void SweepRowText::Append(const SweepRow& row, std::string& out) const {
+    const RowShare share = ShareOf(row, m_rule);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Interval interval =
+        share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
+    // A table without a whole sweep's repetitions has rows that are each whole.
+    out += Number(row.p) + "," + m_method + "," + std::to_string(row.sampleSize) + "," +
+           Number(row.p0) + "," + Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
+           std::to_string(share.counted) + "," +
+           Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
+           Number(interval.lower) + "," + Number(interval.upper) + "," +
+           std::to_string(row.untestable) + m_tail +
+           std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
+}
+
+void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
+                   const std::function<void(std::size_t rows)>& written) {
     constexpr std::size_t kPiece = 1 << 20;
     std::string csv = kSweepColumns;
-    std::string source;
-    if (table.source) {
-        csv += ",source,seed,substream,part";
-        source = std::string(",") + RandomSourceName(RandomSourceKind::kPhilox) + "," +
-                 std::to_string(table.source->seed) + "," +
-                 std::to_string(table.source->substream) + "," +
-                 std::to_string(table.source->part) + "/" + std::to_string(table.source->parts);
-    }
-    // A search for n appends its answer to every row, after whatever columns the table has.
+    // A search for n appends its answer to every row, after the sweep's own columns.
     std::string answer;
     if (table.target) {
         csv += ",target,answer,answer_low,answer_high";
@@ -163,25 +189,21 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
                  text(range ? std::optional<int>(range->high) : std::nullopt);
     }
     csv += "\n";
-    const std::string rules = std::string(",") + UntestableRuleName(table.rule) + "," +
-                              Number(table.minExpected) + source + answer + "\n";
+    const SweepRowText text(table);
+    std::size_t rows = 0;
     for (const SweepRow& row : table.rows) {
-        const RowShare share = ShareOf(row, table.rule);
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        const Interval interval =
-            share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
-        csv += Number(row.p) + "," + table.method + "," + std::to_string(row.sampleSize) + "," +
-               Number(row.p0) + "," + Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
-               std::to_string(share.counted) + "," +
-               Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
-               Number(interval.lower) + "," + Number(interval.upper) + "," +
-               std::to_string(row.untestable) + rules;
+        text.Append(row, csv);
+        csv += answer;
+        csv += '\n';
+        ++rows;
         if (csv.size() >= kPiece) {
             write(csv);
             csv.clear();
+            if (written) written(rows);
         }
     }
     write(csv);
+    if (written) written(rows);
 }
 
 std::string SweepCsv(const SweepTable& table) {

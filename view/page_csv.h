@@ -36,18 +36,42 @@ bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
 // (untestable), the rule the rejections and power follow for them and the least expected
 // count of a group. Under the rule reject the rejections count the untestable samples and the
 // power divides by the repetitions; under accept neither counts them as rejections; under
-// exclude the power divides by the testable repetitions alone (and is "nan" without any). On
-// the long-period source four columns follow: the source, its seed, the substream the sweep
-// began at and the part ("2/3"; "1/1" for the whole sweep). A search for n appends four more to
-// every row, after all the others: the target power, the answer, and the least and greatest n
-// of the answer's range (SizeRange: the n evaluated whose 95% interval holds the target, the
-// answer among them); an answer or a range that is not there is left empty.
+// exclude the power divides by the testable repetitions alone (and is "nan" without any). Then
+// the random source ("classic" or "philox"); on the long-period source its seed, the substream
+// the sweep began at and the part ("2/8", "1-4/8" for parts 1 to 4 of 8 added up; "1/1" for the
+// whole sweep), empty on the classic source; and the repetitions of the whole sweep (REPS),
+// of which each row's are its part's slice. A search for n appends four more to every row,
+// after all the others: the target power, the answer, and the least and greatest n of the
+// answer's range (SizeRange: the n evaluated whose 95% interval holds the target, the answer
+// among them); an answer or a range that is not there is left empty.
 std::string SweepCsv(const SweepTable& table);
 
 // The same table handed to `write` in pieces of about a megabyte, in order, so that a sweep of
-// millions of rows goes out without its text held whole beside its rows.
-void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write);
+// millions of rows goes out without its text held whole beside its rows. `written` is told,
+// after each piece, how many rows the pieces so far hold.
+void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
+                   const std::function<void(std::size_t rows)>& written = {});
 
-// The header of SweepCsv's table, without the long-period source's columns.
+// The rows of one table as SweepCsv writes them, what is the same in every row of the table
+// made once: a table of another kind appends its own values after them.
+class SweepRowText {
+  public:
+    explicit SweepRowText(const SweepTable& table);
+    // Appends the row's values, without a line end.
+    void Append(const SweepRow& row, std::string& out) const;
+
+  private:
+    std::string m_method;
+    UntestableRule m_rule;
+    std::string m_tail;  // from the rule to the part
+    int m_wholeRepeats;
+};
+
+// The header of SweepCsv's table, without its line end: a table of another kind built on it
+// appends its own columns.
 inline constexpr const char* kSweepColumns =
-    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions";
+
+// The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
+std::string PartText(const SweepSource& source);

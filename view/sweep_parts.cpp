@@ -1,231 +1,414 @@
 #include "view/sweep_parts.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <vector>
 
+#include "document/parameter_dialogs.h"
 #include "numerics/geom_method.h"
 #include "numerics/power_sweep.h"
 #include "numerics/random_source.h"
+#include "numerics/variates.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "view/page_csv.h"
 
 namespace {
 
-// The header SweepCsv writes for a sweep on the long-period source.
-const std::string kPartsHeader = std::string(kSweepColumns) + ",source,seed,substream,part";
-constexpr int kColumns = 17;
+// Every line a sweep's table holds is some 330 bytes at most (seventeen numbers in full); a
+// longer one is no line of a table, and holding it could take any memory.
+constexpr std::size_t kLongestLine = 4096;
 
-// One row of a part, with the line it stood on and what its table says of all its rows. Its
-// rejections are those the pages count (the untestable samples among them), whatever the rule
-// its table was written under.
-struct PartRow {
-    int line = 0;
-    std::string method;
-    UntestableRule rule = UntestableRule::kReject;
-    double minExpected = 0.0;
-    SweepRow row;
-    SweepSource source;
-};
+constexpr int kColumns = 18;
 
-// A part's table: its header's line and its rows.
-struct PartTable {
-    int line = 0;
-    std::vector<PartRow> rows;
-};
+// The header of the classic source's tables before they took the columns of both sources.
+constexpr const char* kClassicHeader =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";
 
-// The whole field as a number of type T, as SweepCsv writes it.
+// The whole field as a number of type T.
 template <class T>
-bool Whole(const std::string& field, T& value) {
+bool Whole(std::string_view field, T& value) {
     const char* end = field.data() + field.size();
     const auto r = std::from_chars(field.data(), end, value);
     return !field.empty() && r.ec == std::errc() && r.ptr == end;
 }
 
-class Refusal {
-  public:
-    explicit Refusal(std::string& error) : m_error(error) {}
-    bool At(int line, const std::string& reason) {
-        m_error = "line " + std::to_string(line) + ": " + reason;
+bool Probability(double x) {
+    return IsProbability(x) && !std::signbit(x);
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = line.find(',', at);
+        fields.push_back(line.substr(at, comma - at));
+        if (comma == std::string_view::npos) return fields;
+        at = comma + 1;
+    }
+}
+
+// "I/K" or "I-J/K".
+bool ReadPart(std::string_view text, SweepSource& source) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos || !Whole(text.substr(slash + 1), source.parts)) {
         return false;
     }
-    bool Say(const std::string& reason) {
-        m_error = reason;
-        return false;
+    const std::string_view run = text.substr(0, slash);
+    const std::size_t dash = run.find('-');
+    if (dash == std::string_view::npos) {
+        if (!Whole(run, source.part)) return false;
+        source.lastPart = source.part;
+        return true;
     }
-
-  private:
-    std::string& m_error;
-};
-
-std::string PartName(int part, int parts) {
-    return "part " + std::to_string(part) + "/" + std::to_string(parts);
+    return Whole(run.substr(0, dash), source.part) && Whole(run.substr(dash + 1), source.lastPart);
 }
 
-// A data row of a part's table.
-bool ParseRow(const std::string& line, int number, PartRow& out, Refusal& refuse) {
-    const std::vector<std::string> f = SplitAt(line, ',');
-    if (static_cast<int>(f.size()) != kColumns) {
-        return refuse.At(number, "a row of a sweep's part needs " + std::to_string(kColumns) +
-                                     " values separated by commas");
-    }
-    out.line = number;
-    out.method = f[1];
-    const std::optional<UntestableRule> rule = UntestableRuleNamed(f[11]);
-    const std::size_t slash = f[16].find('/');
-    if (!Whole(f[0], out.row.p) || !MethodNamed(out.method) || !Whole(f[2], out.row.sampleSize) ||
-        !Whole(f[3], out.row.p0) || !Whole(f[4], out.row.alpha) || !Whole(f[5], out.row.repeats) ||
-        !Whole(f[6], out.row.rejections) || !Whole(f[10], out.row.untestable) || !rule ||
-        !Whole(f[12], out.minExpected) || f[13] != RandomSourceName(RandomSourceKind::kPhilox) ||
-        !Whole(f[14], out.source.seed) || !Whole(f[15], out.source.substream) ||
-        slash == std::string::npos || !Whole(f[16].substr(0, slash), out.source.part) ||
-        !Whole(f[16].substr(slash + 1), out.source.parts)) {
-        return refuse.At(
-            number, "not a row of a sweep's part as sivrak-cli writes it: " + QuotedShort(line));
-    }
-    out.rule = *rule;
-    if (out.source.part < 1 || out.source.part > out.source.parts) {
-        return refuse.At(number, "the part " + QuotedShort(f[16]) + " is none of its parts");
-    }
-    // The rejections as the pages count them: the untestable samples among them.
-    if (out.rule != UntestableRule::kReject) out.row.rejections += out.row.untestable;
-    if (out.row.repeats < 1 || out.row.untestable < 0 || out.row.rejections < out.row.untestable ||
-        out.row.rejections > out.row.repeats) {
-        return refuse.At(number,
-                         "its counts cannot be a sweep's: at least one repetition, and "
-                         "no more rejections and untestable samples than repetitions");
-    }
-    return true;
+std::string PartName(int first, int last, int parts) {
+    return "part " + PartText(SweepSource{0, 0, first, parts, last});
 }
 
-// The parts' tables in the order they come, each begun by its header.
-bool ReadTables(const std::string& text, std::vector<PartTable>& tables, Refusal& refuse) {
-    int number = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (line == kPartsHeader) {
-            tables.push_back({number, {}});
-            continue;
-        }
-        if (line.starts_with("p,method,")) {
-            return refuse.At(number,
-                             "a sweep table without the random source's columns: only the parts "
-                             "of a sweep run with --source philox --part I/K add up");
-        }
-        if (tables.empty()) return refuse.At(number, "each part must begin with its header line");
-        PartRow row;
-        if (!ParseRow(line, number, row, refuse)) return false;
-        tables.back().rows.push_back(std::move(row));
-    }
-    if (tables.empty()) return refuse.Say("there is no part of a sweep to add up");
-    return true;
+std::string RunName(const PartRun& run) {
+    return "parts " + PartText(SweepSource{0, 0, run.first, run.parts, run.last});
 }
 
-// Whether two rows come from the tables of one sweep.
-bool OneSweep(const PartRow& a, const PartRow& b) {
+// The repetitions of parts first to last of `parts` of a sweep of `repeats`.
+int RunRepeats(int repeats, int first, int last, int parts) {
+    const RepeatSlice from = SliceOf(repeats, first, parts), to = SliceOf(repeats, last, parts);
+    return to.first + to.count - from.first;
+}
+
+bool OneSweep(const SweepTable& a, const SweepTable& b) {
     return a.method == b.method && a.rule == b.rule && a.minExpected == b.minExpected &&
-           a.source.seed == b.source.seed && a.source.substream == b.source.substream &&
-           a.source.parts == b.source.parts;
+           a.source->seed == b.source->seed && a.source->substream == b.source->substream &&
+           a.source->parts == b.source->parts && a.wholeRepeats == b.wholeRepeats;
+}
+
+bool SameCombination(const SweepRow& a, const SweepRow& b) {
+    return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 && a.alpha == b.alpha;
+}
+
+// Whether the values `get` takes from rows 0, step, 2 step, ... (count of them) are distinct.
+template <class Get>
+bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t step, Get get) {
+    std::vector<double> values;
+    values.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) values.push_back(get(rows[i * step]));
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) == values.end();
 }
 
 }  // namespace
 
-bool CombineSweepParts(const std::string& text, SweepTable& whole, std::string& error) {
-    Refusal refuse(error);
-    std::vector<PartTable> tables;
-    if (!ReadTables(text, tables, refuse)) return false;
+SweepPartsSum::SweepPartsSum(std::optional<PartRun> asked) : m_asked(asked) {}
 
-    // Every row of every table belongs to the sweep of the first row, and each table to a
-    // part of its own.
-    const PartRow* first = nullptr;
-    for (const PartTable& t : tables) {
-        if (t.rows.empty()) return refuse.At(t.line, "a part without rows");
-        if (!first) first = &t.rows.front();
-    }
-    const int parts = first->source.parts;
-    std::vector<const PartTable*> byPart(parts + 1, nullptr);
-    for (const PartTable& t : tables) {
-        const int part = t.rows.front().source.part;
-        for (const PartRow& r : t.rows) {
-            if (!OneSweep(r, *first)) {
-                return refuse.At(r.line, "this row belongs to another sweep than line " +
-                                             std::to_string(first->line) +
-                                             "'s (its method, rule, least expected count, seed, "
-                                             "first substream or number of parts differ)");
-            }
-            if (r.source.part != part) {
-                return refuse.At(r.line, "a row of " + PartName(r.source.part, parts) +
-                                             " in the table of " + PartName(part, parts) +
-                                             " begun on line " + std::to_string(t.line));
-            }
-        }
-        if (byPart[part]) {
-            return refuse.At(t.line, PartName(part, parts) + " appears twice (first on line " +
-                                         std::to_string(byPart[part]->line) + ")");
-        }
-        byPart[part] = &t;
-    }
-    for (int part = 1; part <= parts; ++part) {
-        if (!byPart[part]) return refuse.Say(PartName(part, parts) + " is missing");
-    }
+bool SweepPartsSum::Fail(std::string& error, const std::string& reason, bool atLine) {
+    m_failed = true;
+    error = atLine ? "line " + std::to_string(m_line) + ": " + reason : reason;
+    return false;
+}
 
-    // The same combinations in every part, row by row; the repetitions add up to a whole that
-    // each part holds its slice of.
-    const std::vector<PartRow>& model = byPart[1]->rows;
-    whole = SweepTable{first->method,
-                       {},
-                       first->rule,
-                       first->minExpected,
-                       SweepSource{first->source.seed, first->source.substream, 1, 1},
-                       std::nullopt,
-                       std::nullopt,
-                       std::nullopt};
-    for (std::size_t j = 0; j < model.size(); ++j) {
-        SweepRow sum = model[j].row;
-        sum.repeats = sum.rejections = sum.untestable = 0;
-        for (int part = 1; part <= parts; ++part) {
-            const std::vector<PartRow>& rows = byPart[part]->rows;
-            if (rows.size() != model.size()) {
-                return refuse.At(byPart[part]->line, PartName(part, parts) + " has " +
-                                                         std::to_string(rows.size()) +
-                                                         " rows where " + PartName(1, parts) +
-                                                         " has " + std::to_string(model.size()));
-            }
-            const SweepRow& r = rows[j].row;
-            if (r.p != sum.p || r.sampleSize != sum.sampleSize || r.p0 != sum.p0 ||
-                r.alpha != sum.alpha) {
-                return refuse.At(rows[j].line, "its p, n, p0 and alpha differ from those of line " +
-                                                   std::to_string(model[j].line) + ", row " +
-                                                   std::to_string(j + 1) + " of " +
-                                                   PartName(1, parts));
-            }
-            if (sum.repeats > INT32_MAX - r.repeats) {
-                return refuse.At(rows[j].line, "the repetitions add up to more than 2147483647");
-            }
-            sum.repeats += r.repeats;
-            sum.rejections += r.rejections;
-            sum.untestable += r.untestable;
+bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
+    if (m_failed) return Fail(error, "the parts were refused before", false);
+    if (m_ended) return Fail(error, "the parts were read to their end before", false);
+    while (!piece.empty()) {
+        const std::size_t end = piece.find('\n');
+        const std::string_view part = piece.substr(0, end);
+        if (m_carry.size() + part.size() > kLongestLine) {
+            ++m_line;
+            return Fail(error, "longer than any line of a sweep's table (" +
+                                   std::to_string(kLongestLine) + " bytes)");
         }
-        for (int part = 1; part <= parts; ++part) {
-            const PartRow& r = byPart[part]->rows[j];
-            const int slice = SliceOf(sum.repeats, part, parts).count;
-            if (r.row.repeats != slice) {
-                return refuse.At(r.line, PartName(part, parts) + " has " +
-                                             std::to_string(r.row.repeats) +
-                                             " repetitions where its slice of the " +
-                                             std::to_string(sum.repeats) +
-                                             " the parts add up to has " + std::to_string(slice) +
-                                             ": the parts come from sweeps of different REPS");
-            }
+        if (end == std::string_view::npos) {
+            m_carry.append(part);
+            return true;
         }
-        whole.rows.push_back(sum);
+        ++m_line;
+        bool read;
+        if (m_carry.empty()) {
+            read = Line(part, error);
+        } else {
+            m_carry.append(part);
+            read = Line(m_carry, error);
+            m_carry.clear();
+        }
+        if (!read) return false;
+        piece.remove_prefix(end + 1);
     }
     return true;
+}
+
+bool SweepPartsSum::Line(std::string_view line, std::string& error) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return true;
+    if (line == kSweepColumns) return HeaderLine(error);
+    if (line.starts_with("# incomplete")) {
+        return Fail(
+            error,
+            "the table was stopped before its end, and an incomplete part does not add up: " +
+                QuotedShort(std::string(line)));
+    }
+    if (line == kClassicHeader) {
+        return Fail(error,
+                    "a sweep table without the random source's columns: only the parts of a sweep "
+                    "run with --source philox --part I/K add up");
+    }
+    if (line.starts_with(std::string(kSweepColumns) + ",")) {
+        return Fail(error,
+                    "a table of another kind, with columns of its own after a sweep's: only the "
+                    "parts of a sweep run with --source philox --part I/K add up");
+    }
+    if (line.starts_with("p,method,")) {
+        return Fail(error, "not the header of a sweep's table as this sivrak-cli writes it: " +
+                               QuotedShort(std::string(line)) +
+                               " (a sweep's parts made by another version do not add up)");
+    }
+    return RowLine(line, error);
+}
+
+bool SweepPartsSum::HeaderLine(std::string& error) {
+    if (!EndTable(error)) return false;
+    m_table = Table{m_line};
+    m_text.reset();
+    return true;
+}
+
+bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
+    if (!m_table) return Fail(error, "each part must begin with its header line");
+    const std::vector<std::string_view> f = Fields(line);
+    if (static_cast<int>(f.size()) != kColumns) {
+        return Fail(error, "a row of a sweep's part needs " + std::to_string(kColumns) +
+                               " values separated by commas");
+    }
+    if (f[13] == RandomSourceName(RandomSourceKind::kClassic)) {
+        return Fail(error,
+                    "a row of a sweep on the classic source: only the parts of a sweep run with "
+                    "--source philox --part I/K add up");
+    }
+    SweepTable t;
+    SweepRow r;
+    SweepSource source;
+    long long counted = 0;
+    const std::optional<UntestableRule> rule = UntestableRuleNamed(std::string(f[11]));
+    const std::optional<GeomMethod> method = MethodNamed(f[1]);
+    if (!Whole(f[0], r.p) || !method || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) ||
+        !Whole(f[4], r.alpha) || !Whole(f[5], r.repeats) || !Whole(f[6], counted) ||
+        !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.minExpected) ||
+        f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
+        !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
+        !Whole(f[17], t.wholeRepeats)) {
+        return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
+                               QuotedShort(std::string(line)));
+    }
+    t.method = MethodName(*method);
+    t.rule = *rule;
+    t.source = source;
+    if (!IsValidModelP(r.p) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
+        !Probability(r.p0) || !Probability(r.alpha) || !(t.minExpected >= kLeastMinExpected) ||
+        !(t.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
+        t.wholeRepeats > kMaxRepeats || source.parts < 1 || source.parts > kMaxSweepParts ||
+        source.part < 1 || source.part > source.lastPart || source.lastPart > source.parts) {
+        return Fail(error, "its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to " +
+                               std::to_string(kMaxSampleSize) +
+                               ", p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, "
+                               "sweep_repetitions from 1 to " +
+                               std::to_string(kMaxRepeats) +
+                               ", the part I/K or I-J/K with 1 <= I <= J <= K <= " +
+                               std::to_string(kMaxSweepParts));
+    }
+    const std::string name = PartName(source.part, source.lastPart, source.parts);
+    if (source.parts > t.wholeRepeats) {
+        return Fail(error, name + ": a sweep of " + std::to_string(t.wholeRepeats) +
+                               " repetitions has at most as many parts");
+    }
+    const int slice = RunRepeats(t.wholeRepeats, source.part, source.lastPart, source.parts);
+    if (r.repeats != slice) {
+        return Fail(error, name + " has " + std::to_string(r.repeats) +
+                               " repetitions where its slice of the sweep's " +
+                               std::to_string(t.wholeRepeats) + " has " + std::to_string(slice));
+    }
+    // The rejections as the pages count them: the untestable samples among them.
+    const int untestableOut = t.rule == UntestableRule::kReject ? 0 : r.untestable;
+    if (r.untestable < 0 || r.untestable > r.repeats || counted < 0 ||
+        counted > r.repeats - untestableOut ||
+        (t.rule == UntestableRule::kReject && counted < r.untestable)) {
+        return Fail(error,
+                    "its counts cannot be a sweep's: at least one repetition, and no more "
+                    "rejections and untestable samples than repetitions");
+    }
+    r.rejections = static_cast<int>(counted) + untestableOut;
+
+    if (!m_sweep) {
+        m_sweep = t;
+        m_firstLine = m_line;
+    } else if (!OneSweep(t, *m_sweep)) {
+        return Fail(error, "this row belongs to another sweep than line " +
+                               std::to_string(m_firstLine) +
+                               "'s (its method, rule, least expected count, seed, first "
+                               "substream, REPS or number of parts differ)");
+    }
+    Table& table = *m_table;
+    if (table.rows == 0) {
+        if (m_asked && (source.parts != m_asked->parts || source.part < m_asked->first ||
+                        source.lastPart > m_asked->last)) {
+            return Fail(error, name + " is none of the " + RunName(*m_asked) + " asked for");
+        }
+        auto next = m_seen.upper_bound(source.lastPart);
+        if (next != m_seen.begin() && std::prev(next)->second.first >= source.part) {
+            const auto& [first, seen] = *std::prev(next);
+            const int twice = std::max(first, source.part);
+            m_line = table.line;
+            return Fail(error, PartName(twice, twice, source.parts) +
+                                   " appears twice (first on line " + std::to_string(seen.second) +
+                                   ")");
+        }
+        m_seen.emplace(source.part, std::make_pair(source.lastPart, table.line));
+        table.first = source.part;
+        table.last = source.lastPart;
+    } else if (source.part != table.first || source.lastPart != table.last) {
+        return Fail(error, "a row of " + name + " in the table of " +
+                               PartName(table.first, table.last, source.parts) + " begun on line " +
+                               std::to_string(table.line));
+    }
+    // Its text is what sivrak-cli writes for the values read.
+    std::string written;
+    if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
+    m_text->Append(r, written);
+    if (line != written) {
+        return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
+                               " would read " + QuotedShort(written));
+    }
+
+    const std::size_t j = table.rows++;
+    if (!m_modelDone) {
+        m_sums.push_back(r);
+        return true;
+    }
+    const std::string model = "the table begun on line " + std::to_string(m_modelLine);
+    if (j >= m_sums.size()) {
+        return Fail(error, name + " has more rows than the " + std::to_string(m_sums.size()) +
+                               " of " + model);
+    }
+    SweepRow& sum = m_sums[j];
+    if (!SameCombination(r, sum)) {
+        return Fail(error, "its p, n, p0 and alpha differ from those of row " +
+                               std::to_string(j + 1) + " of " + model);
+    }
+    sum.repeats += r.repeats;
+    sum.rejections += r.rejections;
+    sum.untestable += r.untestable;
+    return true;
+}
+
+bool SweepPartsSum::EndTable(std::string& error) {
+    if (!m_table) return true;
+    const Table table = *m_table;
+    m_table.reset();
+    if (table.rows == 0) {
+        m_line = table.line;
+        return Fail(error, "a part without rows");
+    }
+    if (!m_modelDone) {
+        m_modelLine = table.line;
+        m_modelDone = true;
+        return CheckCombinations(error);
+    }
+    if (table.rows != m_sums.size()) {
+        m_line = table.line;
+        return Fail(error, PartName(table.first, table.last, m_sweep->source->parts) + " has " +
+                               std::to_string(table.rows) + " rows where the table begun on line " +
+                               std::to_string(m_modelLine) + " has " +
+                               std::to_string(m_sums.size()));
+    }
+    return true;
+}
+
+// The rows of the first table are a sweep's: by true p, then n, then p0, then alpha, each
+// value of its list once, every combination once.
+bool SweepPartsSum::CheckCombinations(std::string& error) {
+    const std::vector<SweepRow>& rows = m_sums;
+    const std::size_t size = rows.size();
+    const auto run = [&](std::size_t step, auto same) {
+        std::size_t count = 1;
+        while (count * step < size && same(rows[count * step], rows[0])) ++count;
+        return count;
+    };
+    const std::size_t levels = run(1, [](const SweepRow& a, const SweepRow& b) {
+        return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0;
+    });
+    const std::size_t hypotheses = run(levels, [](const SweepRow& a, const SweepRow& b) {
+        return a.p == b.p && a.sampleSize == b.sampleSize;
+    });
+    const std::size_t perP = levels * hypotheses;
+    const std::size_t sizes =
+        run(perP, [](const SweepRow& a, const SweepRow& b) { return a.p == b.p; });
+    const std::size_t block = perP * sizes;
+    const std::size_t ps = (size + block - 1) / block;
+    const std::string refusal =
+        "the rows of the table begun on line " + std::to_string(m_modelLine) +
+        " are not a sweep's: one row a combination, by true p, then n, then p0, then alpha, each "
+        "value once";
+    for (std::size_t j = 0; j < size; ++j) {
+        const SweepRow expected{rows[j / block * block].p,
+                                rows[j / perP % sizes * perP].sampleSize,
+                                rows[j / levels % hypotheses * levels].p0,
+                                rows[j % levels].alpha,
+                                0,
+                                0,
+                                0};
+        if (!SameCombination(rows[j], expected)) {
+            m_line = m_modelLine;
+            return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");
+        }
+    }
+    if (size != ps * block ||
+        !Distinct(rows, levels, 1, [](const SweepRow& r) { return r.alpha; }) ||
+        !Distinct(rows, hypotheses, levels, [](const SweepRow& r) { return r.p0; }) ||
+        !Distinct(rows, sizes, perP, [](const SweepRow& r) { return double(r.sampleSize); }) ||
+        !Distinct(rows, ps, block, [](const SweepRow& r) { return r.p; })) {
+        m_line = m_modelLine;
+        return Fail(error, refusal);
+    }
+    return true;
+}
+
+bool SweepPartsSum::Finish(SweepTable& sum, std::string& error) {
+    if (m_failed) return Fail(error, "the parts were refused before", false);
+    if (m_ended) return Fail(error, "the parts were read to their end before", false);
+    if (!m_carry.empty()) {
+        ++m_line;
+        const std::string last = std::move(m_carry);
+        m_carry.clear();
+        if (!Line(last, error)) return false;
+    }
+    if (!EndTable(error)) return false;
+    m_ended = true;
+    if (!m_sweep) {
+        m_failed = true;
+        error = "there is no part of a sweep to add up";
+        return false;
+    }
+    const int parts = m_sweep->source->parts;
+    const PartRun run = m_asked.value_or(PartRun{1, parts, parts});
+    int next = run.first;
+    for (const auto& [first, seen] : m_seen) {
+        if (first > next) break;
+        next = seen.first + 1;
+    }
+    if (next <= run.last) {
+        return Fail(error, PartName(next, next, parts) + " is missing", false);
+    }
+    sum = *m_sweep;
+    sum.rows = std::move(m_sums);
+    m_sums.clear();
+    sum.source->part = run.first == 1 && run.last == parts ? 1 : run.first;
+    sum.source->lastPart = run.first == 1 && run.last == parts ? 1 : run.last;
+    sum.source->parts = run.first == 1 && run.last == parts ? 1 : parts;
+    return true;
+}
+
+bool CombineSweepParts(std::string_view text, SweepTable& sum, std::string& error,
+                       std::optional<PartRun> asked) {
+    SweepPartsSum parts(asked);
+    return parts.Add(text, error) && parts.Finish(sum, error);
 }

@@ -110,9 +110,11 @@ done <<'CASES'
 --seed 1.5 generate|--seed needs an integer, not "1.5"
 --source mt19937 generate|--source needs classic or philox, not "mt19937"
 --part 1/2 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--part needs --source philox: the classic source's trial-by-trial samples cannot be placed, so its sweeps run whole
---source philox --part 3/2 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
---source philox --part 1 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8
---source philox --part 1/2 parameters exponential 0.3 50 generate|--part splits the sweep steps, and there is none
+--source philox --part 3/2 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 1 generate|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 4-3/8 combine -|--part needs I/K, two integers with 1 <= I <= K <= 1000000, such as 2/8 (or I-J/K, with I <= J, for combine)
+--source philox --part 1/2 parameters exponential 0.3 50 generate|--part splits the sweep steps (or names the parts combine adds up), and there is none
+--source philox --part 1-2/4 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|step 2 (sweep 0.3 20 0.05 10): --part 1-2/4: a sweep runs one part, I/K; a run of parts I-J/K is what combine adds up
 --source philox --part 1/7 parameters exponential 0.3 50 sweep 0.3 20 0.05 5|step 2 (sweep 0.3 20 0.05 5): REPS "5": too few repetitions to cut into 7 parts
 CASES
 
@@ -130,9 +132,16 @@ for parts in 1 2 3 7; do
     done
     ls -r "$work"/part-*.csv | xargs cat | "$cli" combine - >"$work/combined.csv"
     if cmp -s "$work/combined.csv" "$work/whole.csv" &&
-       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts" ]; then
+       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts,101" ]; then
         pass; else fail "$parts parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 done
+# Parts of parts: 1 to 3 and 4 to 7 of the 7 parts added up apart, each a table of its run of
+# parts, then the two added up to the whole sweep's table.
+cat "$work"/part-[123].csv | "$cli" --part 1-3/7 combine - >"$work/first.csv"
+cat "$work"/part-[4567].csv | "$cli" --part 4-7/7 combine - >"$work/last.csv"
+if [ "$(sed -n 2p "$work/first.csv" | cut -d, -f17)" = 1-3/7 ] &&
+   cat "$work/last.csv" "$work/first.csv" | "$cli" combine - | cmp -s - "$work/whole.csv"; then
+    pass; else fail "parts of parts"; fi
 # combine reads a file too, and its table becomes the page that export draws.
 cat "$work"/part-*.csv >"$work/parts.csv"
 "$cli" --size 400x300 combine "$work/parts.csv" export "$work/sweep.png" >"$work/combined.csv"
@@ -141,6 +150,7 @@ if cmp -s "$work/combined.csv" "$work/whole.csv" &&
     pass; else fail "combine a file, export its page"; fi
 # Parts that do not make one sweep are refused, naming what is wrong.
 sed 1d "$work/part-3.csv" >"$work/rows"
+sed '2s|,1/7,101$|,1/2147483647,101|' "$work/part-1.csv" >"$work/many.csv"
 cat "$work/part-1.csv" "$work/part-2.csv" "$work/part-2.csv" >"$work/twice.csv"
 "$cli" --seed 1 parameters exponential 0.3 50 sweep 0.3 20 0.05 10 >"$work/classic.csv"
 while IFS='|' read -r file expected; do
@@ -149,8 +159,34 @@ while IFS='|' read -r file expected; do
 done <<CASES
 part-1.csv|"$work/part-1.csv", part 2/7 is missing
 twice.csv|"$work/twice.csv", line 19: part 2/7 appears twice (first on line 10)
-classic.csv|"$work/classic.csv", line 1: a sweep table without the random source's columns: only the parts of a sweep run with --source philox --part I/K add up
+classic.csv|"$work/classic.csv", line 2: a row of a sweep on the classic source: only the parts of a sweep run with --source philox --part I/K add up
 rows|"$work/rows", line 1: each part must begin with its header line
+many.csv|"$work/many.csv", line 2: its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to 10000000, p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, sweep_repetitions from 1 to 10000000, the part I/K or I-J/K with 1 <= I <= J <= K <= 1000000
 CASES
+
+# A sweep stopped by a signal while its table goes out ends what it wrote with a line saying the
+# table is incomplete and which rows it holds whole, then ends as the signal would have; combine
+# refuses what it wrote. The table (9,900 rows, some 1.3 MB) goes into a pipe that nobody reads
+# once its header is read, so the signal comes while a piece is on its way; then the pipe is
+# read to its end.
+mkfifo "$work/pipe"
+"$cli" --source philox --seed 3 parameters exponential 0.3 100 \
+    sweep "$(seq -s, 0.01 0.01 0.99)" "$(seq -s, 20 119)" 0.05 10 >"$work/pipe" 2>/dev/null &
+writer=$!
+exec 3<"$work/pipe"
+read -r header <&3
+sleep 0.2
+kill -TERM "$writer"
+cat <&3 >"$work/stopped"
+exec 3<&-
+wait "$writer"
+status=$?
+last=$(tail -n 1 "$work/stopped")
+if [ "$status" -eq 143 ] && [ "$header" = "$(sed -n 1p "$work/whole.csv")" ] &&
+   [[ $last =~ ^"# incomplete: stopped by signal 15 after the first "[0-9]+" of the table's 9900 rows and a part of those after them"$ ]]; then
+    pass; else fail "a sweep stopped while writing its table: status $status, last line '$last'"; fi
+{ echo "$header"; cat "$work/stopped"; } | "$cli" combine - >/dev/null 2>"$work/err"
+if [ $? -eq 2 ] && grep -qE "standard input, line [0-9]+: " "$work/err"; then
+    pass; else fail "combine of a stopped table: $(cat "$work/err")"; fi
 
 finish

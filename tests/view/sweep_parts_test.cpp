@@ -1,0 +1,240 @@
+// A sweep's parts added up: the whole sweep's table to the byte under every rule for the
+// untestable samples, in any order, from pieces of any size and from runs of parts added up
+// first; and every kind of table that is not the parts of one sweep, as the program writes
+// them, refused with its reason.
+#include "view/sweep_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numerics/power_sweep.h"
+#include "view/page_csv.h"
+
+namespace {
+
+constexpr int kReps = 10;
+constexpr int kParts = 3;  // slices of 3, 3 and 4 repetitions
+
+// A sweep's table of four combinations (n 20 and 50, p0 0.3 and 0.4) as parts first to last of
+// kParts write it; parts 1 to kParts of 1: the whole. Each part's counts are its own, with
+// untestable samples in most rows, so that a sum that drops or miscounts them shows.
+SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts) {
+    SweepTable t;
+    t.method = "exponential";
+    t.rule = rule;
+    t.wholeRepeats = kReps;
+    t.source = SweepSource{42, 7, first, parts, last};
+    int j = 0;
+    for (int n : {20, 50}) {
+        for (double p0 : {0.3, 0.4}) {
+            SweepRow row{0.35, n, p0, 0.05, 0, 0, 0};
+            for (int k = first; k <= last; ++k) {
+                const int slice = SliceOf(kReps, k, kParts).count;
+                const int untestable = (j + k) % 3;
+                row.repeats += slice;
+                row.untestable += untestable;
+                row.rejections += untestable + (j * k) % (slice - untestable + 1);
+            }
+            t.rows.push_back(row);
+            ++j;
+        }
+    }
+    if (first == 1 && last == parts) t.source = SweepSource{42, 7, 1, 1, 1};
+    return t;
+}
+
+std::string Csv(UntestableRule rule, int first, int last) {
+    return SweepCsv(Part(rule, first, last));
+}
+
+std::string Combined(const std::string& text, std::optional<PartRun> asked = std::nullopt) {
+    SweepTable sum;
+    std::string error;
+    if (!CombineSweepParts(text, sum, error, asked)) return "refused: " + error;
+    return SweepCsv(sum);
+}
+
+TEST(SweepPartsTest, PartsAddUpToTheWholeUnderEveryRule) {
+    for (UntestableRule rule :
+         {UntestableRule::kReject, UntestableRule::kAccept, UntestableRule::kExclude}) {
+        SCOPED_TRACE(UntestableRuleName(rule));
+        const std::string whole = Csv(rule, 1, kParts);
+        const std::string parts = Csv(rule, 3, 3) + Csv(rule, 1, 1) + Csv(rule, 2, 2);
+        EXPECT_EQ(Combined(parts), whole);
+        // A whole table is one part of itself.
+        EXPECT_EQ(Combined(whole), whole);
+        // Parts of parts: 1 and 2 into "1-2/3", which adds up with part 3.
+        const std::string first = Combined(Csv(rule, 2, 2) + Csv(rule, 1, 1), PartRun{1, 2, 3});
+        EXPECT_EQ(first, Csv(rule, 1, 2));
+        EXPECT_NE(first.find(",1-2/3,10\n"), std::string::npos);
+        EXPECT_EQ(Combined(Csv(rule, 3, 3) + first), whole);
+        EXPECT_EQ(Combined(Csv(rule, 3, 3), PartRun{3, 3, 3}), Csv(rule, 3, 3));
+    }
+}
+
+// The text may come in pieces cut anywhere, line ends with a carriage return or none at the
+// end.
+TEST(SweepPartsTest, PiecesOfAnySize) {
+    const std::string whole = Csv(UntestableRule::kAccept, 1, kParts);
+    const std::string parts =
+        Csv(UntestableRule::kAccept, 2, 3) + "\n" + Csv(UntestableRule::kAccept, 1, 1);
+    for (std::size_t size : {1, 2, 7, 64, 1000}) {
+        SCOPED_TRACE(size);
+        SweepPartsSum sum;
+        std::string error;
+        for (std::size_t at = 0; at < parts.size(); at += size) {
+            ASSERT_TRUE(sum.Add(std::string_view(parts).substr(at, size), error)) << error;
+        }
+        SweepTable table;
+        ASSERT_TRUE(sum.Finish(table, error)) << error;
+        EXPECT_EQ(SweepCsv(table), whole);
+    }
+    std::string crlf;
+    for (char c : parts) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    crlf.pop_back();
+    crlf.pop_back();
+    EXPECT_EQ(Combined(crlf), whole);
+}
+
+// `text` with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
+    const UntestableRule reject = UntestableRule::kReject;
+    const std::string p1 = Csv(reject, 1, 1), p2 = Csv(reject, 2, 2), p3 = Csv(reject, 3, 3);
+    const std::string whole = Csv(reject, 1, kParts);
+    const std::string header = std::string(kSweepColumns) + "\n";
+    // Row 1 of the whole table, and of part 1.
+    const std::string row =
+        whole.substr(header.size(), whole.find('\n', header.size()) + 1 - header.size());
+    const std::string row1 =
+        p1.substr(header.size(), p1.find('\n', header.size()) + 1 - header.size());
+    SweepTable other = Part(reject, 3, 3);
+    other.wholeRepeats = 11;
+    for (SweepRow& r : other.rows) r.repeats = SliceOf(11, 3, kParts).count;
+    SweepTable classic = Part(reject, 1, kParts);
+    classic.source.reset();
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<PartRun> asked;
+        std::string error;
+    };
+    const std::string sweep =
+        "line 2: its values lie outside a sweep's: p from 0.0001 to 1, n "
+        "from 1 to 10000000, p0 and alpha from 0 to 1, min_expected from "
+        "0.01 to 1000, sweep_repetitions from 1 to 10000000, the part I/K "
+        "or I-J/K with 1 <= I <= J <= K <= 1000000";
+    const Case cases[] = {
+        {"nothing", "", {}, "there is no part of a sweep to add up"},
+        {"a part missing", p1 + p3, {}, "part 2/3 is missing"},
+        {"a part twice",
+         p1 + p2 + p3 + p2,
+         {},
+         "line 16: part 2/3 appears twice (first on line 6)"},
+        {"a part within a run",
+         Csv(reject, 1, 2) + p2,
+         {},
+         "line 6: part 2/3 appears twice (first on line 1)"},
+        {"a part not asked for", p1 + p3, PartRun{1, 2, 3},
+         "line 7: part 3/3 is none of the parts 1-2/3 asked for"},
+        {"rows without a header",
+         p1.substr(header.size()),
+         {},
+         "line 1: each part must begin with its header line"},
+        {"a part without rows", header + p1, {}, "line 1: a part without rows"},
+        {"parts of another REPS",
+         p1 + p2 + SweepCsv(other),
+         {},
+         "line 12: this row belongs to another sweep than line 2's (its method, rule, least "
+         "expected count, seed, first substream, REPS or number of parts differ)"},
+        {"a row of another part",
+         p1 + p2.substr(0, header.size() + row1.size()) +
+             Replaced(p2.substr(header.size() + row1.size()), ",2/3,", ",1/3,"),
+         {},
+         "line 8: a row of part 1/3 in the table of part 2/3 begun on line 6"},
+        {"fewer rows",
+         p1 + p2.substr(0, p2.rfind('\n', p2.size() - 2) + 1) + p3,
+         {},
+         "line 6: part 2/3 has 3 rows where the table begun on line 1 has 4"},
+        {"more rows",
+         p1 + p2 + p2.substr(header.size(), row1.size()),
+         {},
+         "line 11: part 2/3 has more rows than the 4 of the table begun on line 1"},
+        {"a count that contradicts its power",
+         Replaced(whole, ",10,3,0.3,", ",10,4,0.3,"),
+         {},
+         "line 2: not a row as sivrak-cli writes it: \"0.35,exponential,20,0.3,0.05,10,4,0.3,"
+         "0.10779126740630104,0.\"... would read \"0.35,exponential,20,0.3,0.05,10,4,0.4,"
+         "0.16818032970623614,0.\"..."},
+        {"a number written otherwise", Replaced(whole, "0.35,", "0.350,"), {}, ""},
+        {"p out of range", Replaced(whole, "0.35,", "1e308,"), {}, sweep},
+        {"n out of range", Replaced(whole, ",20,", ",-5,"), {}, sweep},
+        {"p0 below 0", Replaced(whole, ",0.3,", ",-0,"), {}, sweep},
+        {"no parts", Replaced(whole, ",1/1,", ",1/0,"), {}, sweep},
+        {"parts beyond what --part takes", Replaced(whole, ",1/1,", ",1/2147483647,"), {}, sweep},
+        {"more parts than repetitions",
+         Replaced(whole, ",1/1,", ",1/11,"),
+         {},
+         "line 2: part 1/11: a sweep of 10 repetitions has at most as many parts"},
+        {"repetitions not the part's slice",
+         Replaced(p1, ",3,", ",4,"),
+         {},
+         "line 2: part 1/3 has 4 repetitions where its slice of the sweep's 10 has 3"},
+        {"another rule than its counts were written by", Replaced(p1, "reject", "accept"), {}, ""},
+        {"a combination twice",
+         header + row + row,
+         {},
+         "line 1: the rows of the table begun on line 1 are not a sweep's: one row a combination, "
+         "by true p, then n, then p0, then alpha, each value once"},
+        {"rows out of order",
+         header + whole.substr(header.size() + row.size()).substr(0, row.size()) + row,
+         {},
+         ""},
+        {"a row of the classic source",
+         SweepCsv(classic),
+         {},
+         "line 2: a row of a sweep on the classic source: only the parts of a sweep run with "
+         "--source philox --part I/K add up"},
+        {"a table stopped by a signal",
+         p1 + "# incomplete: stopped by signal 15 after the first 0 of the table's 4 rows\n",
+         {},
+         "line 6: the table was stopped before its end, and an incomplete part does not add up: "
+         "\"# incomplete: stopped by signal 15 after the first 0 of the \"..."},
+        {"a line too long",
+         p1 + std::string(5000, '0'),
+         {},
+         "line 6: longer than any line of a sweep's table (4096 bytes)"},
+        {"a header of an earlier version",
+         Replaced(p1, ",part,sweep_repetitions", ",part"),
+         {},
+         "line 1: not the header of a sweep's table as this sivrak-cli writes it: \"p,method,n,"
+         "p0,alpha,repetitions,rejections,power,lower,upper\"... (a sweep's parts made by another "
+         "version do not add up)"},
+        {"a table of another kind",
+         Replaced(p1, ",sweep_repetitions", ",sweep_repetitions,n_answer"),
+         {},
+         "line 1: a table of another kind, with columns of its own after a sweep's: only the parts "
+         "of a sweep run with --source philox --part I/K add up"},
+        {"too few values",
+         Replaced(p1, row1, "0.35,exponential\n"),
+         {},
+         "line 2: a row of a sweep's part needs 18 values separated by commas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string got = Combined(c.text, c.asked);
+        ASSERT_TRUE(got.starts_with("refused: ")) << got;
+        if (!c.error.empty()) {
+            EXPECT_EQ(got, "refused: " + c.error);
+        }
+    }
+}
+
+}  // namespace
