@@ -22,7 +22,7 @@ struct Options {
     bool split = false;                       // --part given
     int part = 1;
     int parts = 1;
-    int threads = 0;  // 0: one worker per core
+    int threads = 0;  // 0: one worker per processor the process may use
     bool errorBands = false;
     PageSize size;
     // What the sweeps and the n step make of untestable samples; none: each step's own rule

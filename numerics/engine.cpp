@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "numerics/engine_workers.h"
 #include "numerics/geom_method.h"
 #include "numerics/kernels.h"
+#include "numerics/processors.h"
 #include "numerics/scorer.h"
 #include "numerics/study_progress.h"
 #include "numerics/study_run.h"
@@ -23,10 +23,6 @@
 
 using namespace sivrak::engine;
 using sivrak::kernels::KernelSet;
-
-int MachineCores() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 namespace {
 
@@ -111,7 +107,7 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
         ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
     const int wanted = draws < static_cast<double>(options.tuning.parallelVariates) ? 1
                        : options.workers > 0 ? options.workers
-                                             : MachineCores();
+                                             : sivrak::UsableProcessors();
     try {
         return RunFast(study, options, wanted);
     } catch (const std::bad_alloc&) {
