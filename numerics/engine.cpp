@@ -46,7 +46,7 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     Workers workers(kept.workers, team.Size(), BatchOf(n, study.model->m_p), n, passes, levels,
                     study.alphas);
     Scorer scorer(study, kernels, total);
-    StudyProgress progress(study.progress, total);
+    StudyProgress progress(study.progress, total, team.Size());
     StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
     StudyStream end;
     if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
