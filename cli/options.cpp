@@ -19,7 +19,7 @@ constexpr int kMaxParts = 1000000;
 struct OptionForm {
     const char* name;
     const char* value;  // its value's name in --help; null for a flag
-    const char* help;   // its lines in --help; "%d" stands for this machine's cores
+    const char* help;   // its lines in --help; "%d" stands for the processors it may use
     void (*take)(Options& options, const std::string& value);
 };
 

@@ -140,11 +140,12 @@ TEST(UsableProcessors, FollowTheAffinityMask) {
         EXPECT_EQ(sivrak::UsableProcessors(), 1);
         EXPECT_EQ(sivrak::AllowedCpus().size(), 1u);
     });
-    if (all.size() < 2) GTEST_SKIP() << "one processor here";
-    WithAffinity({all[0], all.back()}, [&] {
-        EXPECT_LE(sivrak::UsableProcessors(), 2);
-        EXPECT_EQ(sivrak::AllowedCpus(), (std::vector<int>{all[0], all.back()}));
-    });
+    if (all.size() >= 2) {
+        WithAffinity({all[0], all.back()}, [&] {
+            EXPECT_LE(sivrak::UsableProcessors(), 2);
+            EXPECT_EQ(sivrak::AllowedCpus(), (std::vector<int>{all[0], all.back()}));
+        });
+    }
 }
 
 // Each thread is started on a processor of its own, and must not stay bound to it: every worker
