@@ -1,22 +1,34 @@
 #include "numerics/processors.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
 namespace sivrak {
 namespace {
 
+// A small file's text (the kernel's files here hold a line or a few), read with the system's
+// calls: every study asks for its processors once, and the dozen calls cost some 25
+// microseconds in all in a virtual machine (streams: 30), a share of a short study's time.
 std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
 }
 
 // The words of `text` split at blanks and line ends.
@@ -85,7 +97,7 @@ int V1Quota(const std::string& folder) {
 }
 
 bool Exists(const std::string& path) {
-    return static_cast<bool>(std::ifstream(path));
+    return access(path.c_str(), F_OK) == 0;
 }
 
 }  // namespace

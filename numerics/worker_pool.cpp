@@ -86,13 +86,15 @@ WorkerPool::~WorkerPool() {
     Stop();
 }
 
-WorkerPool::Team WorkerPool::Join(int size) {
+WorkerPool::Team WorkerPool::Join(int size, int processors) {
     std::unique_lock<std::mutex> lock(m_inUse);
     const int threads = size > 1 ? Grow(size - 1) : 0;
     const int team = std::min(size, threads + 1);
-    // Read by the threads when they finish a job, after Run has published the next one.
-    m_watchMicros.store(team <= sivrak::UsableProcessors() ? kWatchMicros : 0,
-                        std::memory_order_relaxed);
+    if (team > 1) {
+        if (processors <= 0) processors = sivrak::UsableProcessors();
+        // Read by the threads when they finish a job, after Run has published the next one.
+        m_watchMicros.store(team <= processors ? kWatchMicros : 0, std::memory_order_relaxed);
+    }
     return Team(*this, std::move(lock), team);
 }
 

@@ -50,8 +50,9 @@ class WorkerPool {
         int m_size;
     };
 
-    // A team of at most `size` workers (at least the calling thread).
-    Team Join(int size);
+    // A team of at most `size` workers (at least the calling thread). `processors`: those the
+    // process may use, when the caller has them (sivrak::UsableProcessors; 0: found here).
+    Team Join(int size, int processors = 0);
     // Stops the threads: a study that ran out of memory with a team gives their stacks back
     // before it runs alone. Threads start again when a team needs them.
     void Release();
