@@ -55,13 +55,19 @@ void Pause() {
 
 }  // namespace
 
-// A mask of the CPUs `cpus`.
+// A mask of the CPUs `cpus` (in increasing order), or of one; `set` is null when there was no
+// memory for it.
 struct WorkerPool::CpuMask {
     explicit CpuMask(const std::vector<int>& cpus)
         : size(cpus.empty() ? 1 : cpus.back() + 1), set(CPU_ALLOC(size)) {
         if (!set) return;
         CPU_ZERO_S(Bytes(), set);
         for (int cpu : cpus) CPU_SET_S(cpu, Bytes(), set);
+    }
+    explicit CpuMask(int cpu) : size(cpu + 1), set(CPU_ALLOC(size)) {
+        if (!set) return;
+        CPU_ZERO_S(Bytes(), set);
+        CPU_SET_S(cpu, Bytes(), set);
     }
     ~CpuMask() {
         if (set) CPU_FREE(set);
@@ -145,7 +151,7 @@ int WorkerPool::Grow(int count) {
         if (!cpus.empty()) {
             const std::size_t first =
                 (after + static_cast<std::size_t>(thread->worker)) % cpus.size();
-            const CpuMask start({cpus[first]});
+            const CpuMask start(cpus[first]);
             thread->home.reset(new (std::nothrow) CpuMask(cpus));
             if (start.set && thread->home && thread->home->set) error = Start(*thread, &start);
         }
