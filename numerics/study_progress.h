@@ -14,7 +14,7 @@ namespace sivrak::engine {
 // Each worker counts on a cache line of its own and adds to the shared count a step at a time,
 // a thousandth of the study: a count that every worker added to after every few samples, beside
 // the stop that they all read before every task, travelled between their cores each time, and
-// took a second worker's scoring a fifth longer than its share.
+// took a quarter of two workers' time scoring trial-by-trial rounds.
 class StudyProgress {
   public:
     StudyProgress(const std::function<bool(long long, long long)>& report, long long total,
