@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "numerics/engine.h"
 #include "numerics/kernels.h"
+#include "numerics/processors.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ void PrintTable(const RatioReporter& r) {
         std::printf("%-40s %13.3g  %-20s %7.2f %7s %9s\n", row.workload, rate, row.yardstickName,
                     rate / base, target, speedUp);
     }
-    std::printf("(kernels: %s; %d cores; speed-up target with 2 threads: >= 1.8x)\n",
-                sivrak::kernels::KernelSet::Best().Name(), MachineCores());
+    std::printf("(kernels: %s; %d processors; speed-up target with 2 threads: >= 1.8x)\n",
+                sivrak::kernels::KernelSet::Best().Name(), sivrak::UsableProcessors());
 
     // The long-period source's kernels against the classic ones, level by level.
     std::printf("\n%-28s %-7s %14s %14s %7s %7s\n", "long-period against classic", "level",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numerics/philox.h"
+#include "numerics/processors.h"
 #include "numerics/stream.h"
 #include "numerics/vector_log.h"
 
@@ -68,8 +69,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool avx512 = __builtin_cpu_supports("avx512f") != 0;
-    const unsigned threads =
-        argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : std::thread::hardware_concurrency();
+    const unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1]))
+                                      : static_cast<unsigned>(sivrak::UsableProcessors());
     const std::uint64_t words = std::uint64_t{1} << 32;
     std::vector<Result> results(threads);
     std::vector<std::thread> team;

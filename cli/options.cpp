@@ -4,7 +4,7 @@
 
 #include "cli/refusal.h"
 #include "cli/words.h"
-#include "numerics/engine.h"
+#include "numerics/processors.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 
@@ -18,7 +18,7 @@ constexpr int kMaxParts = kMaxSweepParts;
 struct OptionForm {
     const char* name;
     const char* value;  // its value's name in --help; null for a flag
-    const char* help;   // its lines in --help; "%d" stands for this machine's cores
+    const char* help;   // its lines in --help; "%d" stands for the processors it may use
     void (*take)(Options& options, const std::string& value);
 };
 
@@ -116,8 +116,8 @@ const std::vector<OptionForm>& OptionForms() {
          "with I-J/K parts I to J into one table that adds up with the others",
          TakePart},
         {"--threads", "N",
-         "run the experiments on N cores (default: all %d of this machine);\n"
-         "the results do not depend on it",
+         "run the experiments on N threads (default: one for each processor\n"
+         "this process may run on, %d here); the results do not depend on it",
          TakeThreads},
         {"--untestable", "RULE",
          "what sweeps and n-for-power make of samples whose classes merge into\n"
@@ -204,7 +204,7 @@ std::string OptionsUsage() {
         std::string head = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
         std::string help = f.help;
         if (const std::size_t cores = help.find("%d"); cores != std::string::npos) {
-            help.replace(cores, 2, std::to_string(MachineCores()));
+            help.replace(cores, 2, std::to_string(sivrak::UsableProcessors()));
         }
         usage += head;
         usage += head.size() < indent.size() ? std::string(indent.size() - head.size(), ' ')

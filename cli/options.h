@@ -23,7 +23,7 @@ struct Options {
     int part = 1;
     int parts = 1;
     int lastPart = 1;  // parts part to lastPart: a run of them, which combine adds up
-    int threads = 0;   // 0: one worker per core
+    int threads = 0;   // 0: one worker per processor the process may use
     bool errorBands = false;
     PageSize size;
     // What the sweeps and the n step make of untestable samples; none: each step's own rule

@@ -147,8 +147,8 @@ class CSivrakDoc : public CDocument {
     // Where the p-levels of m_pLevels began, on the source they drew from.
     StudyStream m_pLevelsStart;
     // How the experiments run: the engine, the number of workers (the window and sivrak-cli
-    // leave it at one per core), the tuning, and the document's own pool of threads and the
-    // storage its workers keep between experiments.
+    // leave it at one per processor the process may use), the tuning, and the document's own
+    // pool of threads and the storage its workers keep between experiments.
     EngineOptions m_engine;
 
   private:

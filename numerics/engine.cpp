@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "numerics/engine_workers.h"
 #include "numerics/geom_method.h"
 #include "numerics/kernels.h"
+#include "numerics/processors.h"
 #include "numerics/scorer.h"
 #include "numerics/study_progress.h"
 #include "numerics/study_run.h"
@@ -24,24 +24,21 @@
 using namespace sivrak::engine;
 using sivrak::kernels::KernelSet;
 
-int MachineCores() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 namespace {
 
 int AllRepeats(const RepeatedTest& study) {
     return study.allRepeats > 0 ? study.allRepeats : study.repeats;
 }
 
-// The fast engine on at most `wanted` workers.
-std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options,
-                                int wanted) {
+// The fast engine on at most `wanted` workers; `processors`: those the process may use, when
+// known (0: the pool finds them).
+std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options, int wanted,
+                                int processors) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
     const int n = study.sampleSize;
     WorkerPool alone;  // a team of one starts no thread
-    WorkerPool::Team team = options.pool ? options.pool->Join(wanted) : alone.Join(1);
+    WorkerPool::Team team = options.pool ? options.pool->Join(wanted, processors) : alone.Join(1);
 
     const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
     const int levels = study.below ? study.levelCount : 0;
@@ -50,7 +47,7 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     Workers workers(kept.workers, team.Size(), BatchOf(n, study.model->m_p), n, passes, levels,
                     study.alphas);
     Scorer scorer(study, kernels, total);
-    StudyProgress progress(study.progress, total);
+    StudyProgress progress(study.progress, total, team.Size());
     StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
     StudyStream end;
     if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
@@ -109,18 +106,19 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
     // The expected draws decide whether more workers pay.
     const double draws =
         ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
-    const int wanted = draws < static_cast<double>(options.tuning.parallelVariates) ? 1
-                       : options.workers > 0 ? options.workers
-                                             : MachineCores();
+    // Found once a study (it reads the cgroup's files): for the default and for the pool.
+    const bool parallel = draws >= static_cast<double>(options.tuning.parallelVariates);
+    const int processors = parallel && options.workers <= 0 ? sivrak::UsableProcessors() : 0;
+    const int wanted = !parallel ? 1 : options.workers > 0 ? options.workers : processors;
     try {
-        return RunFast(study, options, wanted);
+        return RunFast(study, options, wanted, processors);
     } catch (const std::bad_alloc&) {
         if (wanted == 1 || !options.pool) throw;
         // The workers' stacks and storage took what the study needed: it runs again, alone,
         // with the threads' stacks given back. The outcome is the same on any number of
         // workers, and the arrays are written anew.
         options.pool->Release();
-        return RunFast(study, options, 1);
+        return RunFast(study, options, 1, processors);
     }
 }
 

@@ -64,7 +64,8 @@ class EngineStorage {
     std::unique_ptr<Kept> m_kept;
 };
 
-// How a study runs: which engine, on how many workers (0 or less: one per core), cut how,
+// How a study runs: which engine, on how many workers (0 or less: one per processor the
+// process may use, sivrak::UsableProcessors), cut how,
 // with which kernels (null: the best this processor runs), on which pool's threads (null: the
 // calling thread alone) and with what storage kept from earlier studies (null: none).
 struct EngineOptions {
@@ -75,9 +76,6 @@ struct EngineOptions {
     WorkerPool* pool = nullptr;
     EngineStorage* storage = nullptr;
 };
-
-// The cores of this machine (at least 1): the number of workers unless set otherwise.
-int MachineCores();
 
 // `repeats` samples of `sampleSize` from `model` for each hypothesis in turn, each tested
 // against that hypothesis and grouped; a test left with a single group has the p-level 0

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "numerics/parallel_for.h"
 #include "numerics/stream.h"
 #include "numerics/worker_pool.h"
 
@@ -118,11 +119,11 @@ void TrialRounds::Draw(WorkerPool::Team& team, long long wanted, Stopped stopped
         m_stretches[k].words = words;
     }
     m_next = m_next.Ahead(static_cast<std::uint64_t>(count * words) * 64);
-    std::atomic<long long> next{0};
-    team.Run([&](int) {
-        for (long long k; !stopped() && (k = next.fetch_add(1)) < count;) {
-            DrawStretch(m_stretches[k]);
-        }
+    // Each worker draws its own block of stretches first: the samples that lie in them are then
+    // mostly scored by the same worker, whose cache still holds them.
+    sivrak::engine::IndexBlocks blocks(team.Size(), count);
+    team.Run([&](int worker) {
+        blocks.Take(worker, stopped, [&](long long k) { DrawStretch(m_stretches[k]); });
     });
     Join();
 }

@@ -1,15 +1,19 @@
 #include "numerics/worker_pool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <new>
-#include <thread>
+
+#include "numerics/processors.h"
 
 namespace {
 
@@ -41,14 +45,7 @@ void UnmapStack(void* region) {
     munmap(region, GuardBytes() + kStackBytes);
 }
 
-constexpr std::chrono::microseconds kWatch{200};
-
-// Watching costs a core: with more threads than cores, a watching thread would take the core
-// of one that works, so then threads sleep at once.
-std::chrono::microseconds WatchFor(int teamSize) {
-    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return teamSize <= cores ? kWatch : std::chrono::microseconds{0};
-}
+constexpr int kWatchMicros = 200;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -58,54 +55,112 @@ void Pause() {
 
 }  // namespace
 
+// A mask of the CPUs `cpus` (in increasing order), or of one; `set` is null when there was no
+// memory for it.
+struct WorkerPool::CpuMask {
+    explicit CpuMask(const std::vector<int>& cpus)
+        : size(cpus.empty() ? 1 : cpus.back() + 1), set(CPU_ALLOC(size)) {
+        if (!set) return;
+        CPU_ZERO_S(Bytes(), set);
+        for (int cpu : cpus) CPU_SET_S(cpu, Bytes(), set);
+    }
+    explicit CpuMask(int cpu) : size(cpu + 1), set(CPU_ALLOC(size)) {
+        if (!set) return;
+        CPU_ZERO_S(Bytes(), set);
+        CPU_SET_S(cpu, Bytes(), set);
+    }
+    ~CpuMask() {
+        if (set) CPU_FREE(set);
+    }
+    CpuMask(const CpuMask&) = delete;
+    CpuMask& operator=(const CpuMask&) = delete;
+    std::size_t Bytes() const { return CPU_ALLOC_SIZE(size); }
+    int size;
+    cpu_set_t* set;
+};
+
 struct WorkerPool::Thread {
     WorkerPool* pool;
     int worker;
     pthread_t handle{};
     void* stack = nullptr;  // the mapping: a guard page, then the stack
+    // Where its creator may run: where it may run once started (null: where it starts).
+    std::unique_ptr<CpuMask> home;
 };
 
 WorkerPool::~WorkerPool() {
     Stop();
 }
 
-WorkerPool::Team WorkerPool::Join(int size) {
+WorkerPool::Team WorkerPool::Join(int size, int processors) {
     std::unique_lock<std::mutex> lock(m_inUse);
     const int threads = size > 1 ? Grow(size - 1) : 0;
-    return Team(*this, std::move(lock), std::min(size, threads + 1));
+    const int team = std::min(size, threads + 1);
+    if (team > 1) {
+        if (processors <= 0) processors = sivrak::UsableProcessors();
+        // Read by the threads when they finish a job, after Run has published the next one.
+        m_watchMicros.store(team <= processors ? kWatchMicros : 0, std::memory_order_relaxed);
+    }
+    return Team(*this, std::move(lock), team);
 }
 
 void* WorkerPool::ThreadMain(void* argument) {
     const auto* thread = static_cast<Thread*>(argument);
+    if (thread->home) sched_setaffinity(0, thread->home->Bytes(), thread->home->set);
     thread->pool->Serve(thread->worker);
     return nullptr;
 }
 
+int WorkerPool::Start(Thread& thread, const CpuMask* cpu) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstack(&attributes, static_cast<char*>(thread.stack) + GuardBytes(),
+                          kStackBytes);
+    int error = cpu ? pthread_attr_setaffinity_np(&attributes, cpu->Bytes(), cpu->set) : 0;
+    if (error == 0) error = pthread_create(&thread.handle, &attributes, ThreadMain, &thread);
+    pthread_attr_destroy(&attributes);
+    return error;
+}
+
 int WorkerPool::Grow(int count) {
+    const std::vector<int> cpus =
+        static_cast<int>(m_threads.size()) < count ? sivrak::AllowedCpus() : std::vector<int>{};
+    const int here = sched_getcpu();
+    const auto found = std::find(cpus.begin(), cpus.end(), here);
+    const std::size_t after =
+        found == cpus.end() ? 0 : static_cast<std::size_t>(found - cpus.begin());
     while (static_cast<int>(m_threads.size()) < count) {
         try {
             m_threads.reserve(m_threads.size() + 1);
         } catch (const std::bad_alloc&) {
             break;
         }
-        auto* thread = new (std::nothrow) Thread{this, static_cast<int>(m_threads.size()) + 1};
+        auto* thread = new (std::nothrow)
+            Thread{this, static_cast<int>(m_threads.size()) + 1, {}, nullptr, nullptr};
         if (!thread) break;
         thread->stack = MapStack();
         if (!thread->stack) {
             delete thread;
             break;
         }
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        pthread_attr_setstack(&attributes, static_cast<char*>(thread->stack) + GuardBytes(),
-                              kStackBytes);
         // The new thread takes the signal mask of the one that starts it: all blocked.
         sigset_t all, previous;
         sigfillset(&all);
         pthread_sigmask(SIG_BLOCK, &all, &previous);
-        const int error = pthread_create(&thread->handle, &attributes, ThreadMain, thread);
+        int error = EINVAL;
+        if (!cpus.empty()) {
+            const std::size_t first =
+                (after + static_cast<std::size_t>(thread->worker)) % cpus.size();
+            const CpuMask start(cpus[first]);
+            thread->home.reset(new (std::nothrow) CpuMask(cpus));
+            if (start.set && thread->home && thread->home->set) error = Start(*thread, &start);
+        }
+        // Where the system puts it, should the processor be refused.
+        if (error != 0) {
+            thread->home.reset();
+            error = Start(*thread, nullptr);
+        }
         pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        pthread_attr_destroy(&attributes);
         if (error != 0) {
             UnmapStack(thread->stack);
             delete thread;
@@ -145,7 +200,8 @@ void WorkerPool::RunOnThreads(const std::function<void(int)>& job, int size) {
     }
     m_wake.notify_all();
     job(0);
-    const auto until = std::chrono::steady_clock::now() + WatchFor(size);
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::microseconds(m_watchMicros.load(std::memory_order_relaxed));
     while (m_pending.load(std::memory_order_acquire) != 0 &&
            std::chrono::steady_clock::now() < until) {
         Pause();
@@ -158,9 +214,9 @@ void WorkerPool::RunOnThreads(const std::function<void(int)>& job, int size) {
 // may find the last job's generation on waking, and skips it by its number.
 void WorkerPool::Serve(int worker) {
     long long seen = 0;
-    int lastSize = 1;
     for (;;) {
-        const auto until = std::chrono::steady_clock::now() + WatchFor(lastSize);
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::microseconds(m_watchMicros.load(std::memory_order_relaxed));
         while (m_generation.load(std::memory_order_acquire) == seen &&
                !m_stopping.load(std::memory_order_relaxed) &&
                std::chrono::steady_clock::now() < until) {
@@ -179,7 +235,6 @@ void WorkerPool::Serve(int worker) {
             job = m_job;
             size = m_size;
         }
-        lastSize = size;
         if (worker >= size) continue;
         (*job)(worker);
         if (m_pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {

@@ -9,8 +9,14 @@
 //   or on address space), the study runs on the threads it has.
 // - Between jobs a thread watches for the next one for 200 microseconds before it sleeps: the
 //   phases of a study follow each other within microseconds, and waking a sleeping thread
-//   takes about as long as a phase. A team larger than the machine's cores does not watch: a
-//   watching thread would take the core of one that works.
+//   takes about as long as a phase. A team larger than the processors the process may use
+//   (processors.h) does not watch: a watching thread would take the processor of one that
+//   works.
+// - A thread starts on a processor of its own: the one after its creator's among those the
+//   process may run on, for worker 1, and so on round them. It may then run on any of them.
+//   Linux starts a new thread on its creator's processor and may leave both there for tens of
+//   milliseconds, the length of a whole study, while another allowed processor idles: the
+//   second worker then only took turns with the first.
 // - Pool threads take no asynchronous signals: Ctrl+C and kill reach the program's own thread.
 #pragma once
 
@@ -44,14 +50,19 @@ class WorkerPool {
         int m_size;
     };
 
-    // A team of at most `size` workers (at least the calling thread).
-    Team Join(int size);
+    // A team of at most `size` workers (at least the calling thread). `processors`: those the
+    // process may use, when the caller has them (sivrak::UsableProcessors; 0: found here).
+    Team Join(int size, int processors = 0);
     // Stops the threads: a study that ran out of memory with a team gives their stacks back
     // before it runs alone. Threads start again when a team needs them.
     void Release();
 
   private:
+    struct Thread;
+    struct CpuMask;
     static void* ThreadMain(void* argument);
+    // Starts `thread`, first on `cpu` (null: where the system puts it); pthread_create's error.
+    static int Start(Thread& thread, const CpuMask* cpu);
     // Threads besides the caller's: as many as `count`, or as many as the system allows.
     int Grow(int count);
     void Serve(int worker);
@@ -59,7 +70,6 @@ class WorkerPool {
     void Stop();
 
     std::mutex m_inUse;  // held by the team
-    struct Thread;
     std::vector<Thread*> m_threads;
     std::mutex m_lock;
     std::condition_variable m_wake;
@@ -69,4 +79,6 @@ class WorkerPool {
     std::atomic<long long> m_generation{0};           // changed under m_lock
     std::atomic<int> m_pending{0};
     std::atomic<bool> m_stopping{false};
+    // How long the team's threads watch for the next job, in microseconds: set by Join.
+    std::atomic<int> m_watchMicros{0};
 };

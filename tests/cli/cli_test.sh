@@ -8,9 +8,44 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/cli_lib.sh"
 
-# --help, --version
+# The processors this shell may run on, found otherwise than the program finds them: its
+# affinity mask (nproc, unless OMP_NUM_THREADS says otherwise), or fewer where a CPU quota is set
+# on its cgroup or one above it (quota / period, rounded up).
+usable_processors() {
+    local least controllers path top q p
+    least=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
+    while IFS=: read -r _ controllers path; do
+        case ,$controllers, in
+            ,,) top=/sys/fs/cgroup ;;
+            *,cpu,*) top=/sys/fs/cgroup/cpu ;;
+            *) continue ;;
+        esac
+        while :; do
+            q=0 p=1
+            if [ -r "$top$path/cpu.max" ]; then
+                read -r q p <"$top$path/cpu.max"
+            elif [ -r "$top$path/cpu.cfs_quota_us" ]; then
+                q=$(<"$top$path/cpu.cfs_quota_us") p=$(<"$top$path/cpu.cfs_period_us")
+            fi
+            if [ "$q" -gt 0 ] 2>/dev/null && [ $(((q + p - 1) / p)) -lt "$least" ]; then
+                least=$(((q + p - 1) / p))
+            fi
+            [ -z "$path" ] || [ "$path" = / ] && break
+            path=${path%/*}
+        done
+    done </proc/self/cgroup
+    echo "$least"
+}
+
+# --help, --version; --threads's default is the processors the process may run on.
 if "$cli" --help | grep -q '^Usage: sivrak-cli \[OPTION\.\.\.\] STEP\.\.\.$' &&
-    "$cli" --help | grep -q "default: all $(nproc) of this machine"; then pass; else fail "--help"; fi
+    "$cli" --help | grep -q "this process may run on, $(usable_processors) here)"; then
+    pass; else fail "--help"; "$cli" --help | grep -A1 -- '--threads N'; fi
+if command -v taskset >/dev/null; then
+    first=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+    if taskset -c "$first" "$cli" --help | grep -q "this process may run on, 1 here)"; then
+        pass; else fail "--help on one processor"; fi
+fi
 if "$cli" --version | grep -Eq '^sivrak-cli [0-9]+\.[0-9]+(\.[0-9]+)?$'; then pass; else fail "--version"; fi
 
 # p = 1 gives all-zero samples: the report does not depend on the stream.
