@@ -94,6 +94,10 @@ CMainFrame::CMainFrame(const Parts& parts)
     m_pageCommands =
         std::make_unique<CPageCommands>(*this, m_doc, m_view, *m_viewWidget, parts.printer);
     m_progress = std::make_unique<CProgressPresenter>(*this, m_runner);
+    m_runner.m_onUnderWay = [this] {
+        m_progress->UnderWay();
+        ShowIdleText();
+    };
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -265,7 +269,7 @@ void CMainFrame::OnCommand(int id) {
     CCmdUI probe(id);
     if (m_doc.OnCmdMsg(id, &probe)) {
         RunInBackground([this, id] { m_doc.OnCmdMsg(id, nullptr); }, {},
-                        "Running: " + m_actions[id]->iconText());
+                        "Running: " + m_actions[id]->iconText(), true);
         return;
     }
     if (!OnCmdMsg(id, nullptr)) m_next.OnCmdMsg(id, nullptr);
@@ -273,26 +277,30 @@ void CMainFrame::OnCommand(int id) {
 }
 
 void CMainFrame::RunInBackground(std::function<void()> work, std::function<void()> finished,
-                                 const QString& doing) {
+                                 const QString& doing, bool asksFirst) {
     if (IsBusy()) return;
     m_viewWidget->Freeze();
     m_doing = doing;
     m_progress->Started();
-    m_runner.Start(std::move(work), [this, finished = std::move(finished)] {
-        m_progress->Ended();
-        ShowIdleText();
-        m_viewWidget->Thaw();
-        UpdateTitle();
-        UpdateCommandUI();
-        if (finished) finished();
-        if (m_closeWhenDone) close();
-    });
+    if (!asksFirst) m_progress->UnderWay();
+    m_runner.Start(
+        std::move(work),
+        [this, finished = std::move(finished)] {
+            m_progress->Ended();
+            ShowIdleText();
+            m_viewWidget->Thaw();
+            UpdateTitle();
+            UpdateCommandUI();
+            if (finished) finished();
+            if (m_closeWhenDone) close();
+        },
+        !asksFirst);
     ShowIdleText();
     UpdateCommandUI();
 }
 
 void CMainFrame::ShowIdleText() {
-    QString text = IsBusy() ? m_doing : m_progress->Warning();
+    QString text = m_runner.IsUnderWay() ? m_doing : m_progress->Warning();
     if (text.isEmpty()) text = QString::fromStdString(LoadString(AFX_IDS_IDLEMESSAGE));
     static_cast<IdleText*>(m_idleLabel)->SetFullText(text);
 }

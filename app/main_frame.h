@@ -59,9 +59,11 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 
     // Runs `work` (which may touch the document) on the command thread, with the commands
     // disabled, the page frozen and `doing` in the status bar meanwhile; then `finished` on
-    // this thread.
+    // this thread. `asksFirst`: the work may first ask for its parameters, and `doing` shows
+    // only once it is under way (BackgroundCommand); till then, and after a Cancel, the status
+    // bar keeps what it showed.
     void RunInBackground(std::function<void()> work, std::function<void()> finished = {},
-                         const QString& doing = QStringLiteral("Working"));
+                         const QString& doing = QStringLiteral("Working"), bool asksFirst = false);
     bool IsBusy() const { return m_runner.IsRunning(); }
     BackgroundCommand& Runner() { return m_runner; }
 
@@ -108,8 +110,8 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     void OnViewMonteCarloError();
     void OnModelLongPeriodSource();
 
-    // "Ready" in the status bar, what runs while a command runs, or the warning of the last
-    // run, which stays until the next command on the document starts.
+    // "Ready" in the status bar, what runs while a command is under way, or the warning of the
+    // last run, which stays until the next command on the document gets under way.
     void ShowIdleText();
 
     CSivrakDoc& m_doc;

@@ -47,8 +47,12 @@ CProgressPresenter::CProgressPresenter(QWidget& window, BackgroundCommand& runne
 }
 
 void CProgressPresenter::Started() {
-    m_warning.clear();
+    m_warningIsNew = false;
     m_timer->start();
+}
+
+void CProgressPresenter::UnderWay() {
+    if (!m_warningIsNew) m_warning.clear();
 }
 
 void CProgressPresenter::Ended() {
@@ -69,6 +73,7 @@ void CProgressPresenter::ShowWarning(const std::string& text) {
                 return;
             }
             m_warning = text;
+            m_warningIsNew = true;
             Update();
         },
         Qt::QueuedConnection);

@@ -17,9 +17,12 @@ class CProgressPresenter : public QObject {
     // The dialog opens over `window`; `runner` is the command runner it shows and cancels.
     CProgressPresenter(QWidget& window, BackgroundCommand& runner);
 
-    // A command has started: no warning yet, and the dialog comes once the command has
-    // reported for half a second.
+    // A command has started: the dialog comes once the command has reported for half a second.
     void Started();
+    // The command has got under way (past its dialog): the last command's warning goes, unless
+    // this one has given its own already. A command that never gets under way (its dialog was
+    // cancelled) leaves it standing.
+    void UnderWay();
     // The command has ended: the dialog goes; a warning stays unless the command was
     // cancelled, which left no results for it to concern.
     void Ended();
@@ -27,7 +30,8 @@ class CProgressPresenter : public QObject {
     // Shows a warning in the dialog, opening it at once, while a command runs, and in a message
     // box otherwise. Callable from the command's thread.
     void ShowWarning(const std::string& text);
-    // The warning of the running or last command; empty for none.
+    // The warning of the running command, or until it is under way of the last one; empty for
+    // none.
     const QString& Warning() const { return m_warning; }
 
     QProgressDialog* Dialog() const { return m_dialog; }
@@ -41,4 +45,6 @@ class CProgressPresenter : public QObject {
     QTimer* m_timer;
     QProgressDialog* m_dialog = nullptr;
     QString m_warning;
+    // Whether m_warning is the running command's own.
+    bool m_warningIsNew = false;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli/refusal.h"
+#include "platform/dialog.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 
@@ -68,7 +69,7 @@ std::vector<T> ReadList(const ValueForm& form, const std::string& word, Word kin
         }
         const T value = static_cast<T>(ReadOne(form, item, kind));
         if (std::find(values.begin(), values.end(), value) != values.end()) {
-            RefuseValue(form, word, QuotedShort(item) + " is given twice");
+            RefuseValue(form, word, GivenTwice(QuotedShort(item)));
         }
         values.push_back(value);
     }

@@ -1,6 +1,7 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text_scan.h"
 
@@ -41,14 +42,44 @@ std::string JoinList(const std::vector<T>& values, Format format) {
     return text;
 }
 
-template <class T>
-void FailOnRepeat(CDataExchange* pDX, const std::vector<T>& values) {
+// Names the first value that an earlier one repeats, as the field writes it: "0.30, 0.3" names
+// 0.3, the value both stand for.
+template <class T, class Format>
+void FailOnRepeat(CDataExchange* pDX, const std::vector<T>& values, Format format) {
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (std::find(values.begin(), it, *it) != it) pDX->Fail("Please enter each value once.");
+        if (std::find(values.begin(), it, *it) != it) {
+            pDX->Fail("Please enter each value once: " + GivenTwice(format(*it)) + ".");
+        }
     }
 }
 
+std::string FormatInt(int value) {
+    return std::to_string(value);
+}
+
+// A single number written with a decimal comma, as a German or French desktop writes it: the
+// text with that comma made a point, when it then reads as a number ("0,3" gives "0.3");
+// nothing for any other text. Blanks around it go, as the reading skips them.
+std::optional<std::string> WithDecimalPoint(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos) return std::nullopt;
+    std::string number = text.substr(first, text.find_last_not_of(" \t\n\v\f\r") + 1 - first);
+    const std::size_t comma = number.find(',');
+    if (comma == std::string::npos || number.find(',', comma + 1) != std::string::npos ||
+        number.find('.') != std::string::npos) {
+        return std::nullopt;
+    }
+    number[comma] = '.';
+    double value = 0.0;
+    if (!ScanFieldDouble(number.c_str(), value)) return std::nullopt;
+    return number;
+}
+
 }  // namespace
+
+std::string GivenTwice(const std::string& value) {
+    return value + " is given twice";
+}
 
 DialogControls::DialogControls(const DialogTemplate& tmpl) {
     std::vector<int> group;
@@ -110,7 +141,16 @@ void DDX_Text(CDataExchange* pDX, int id, double& value) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
         pDX->Controls().SetText(id, FormatDouble15(value));
-    } else if (!ScanFieldDouble(pDX->Controls().Text(id).c_str(), value)) {
+    } else {
+        const std::string text = pDX->Controls().Text(id);
+        if (ScanFieldDouble(text.c_str(), value)) return;
+        // The fields read a point whatever the desktop's language, as the reports and
+        // sivrak-cli do: a comma that only stands for it gets told so, with the number as the
+        // field reads it.
+        if (const std::optional<std::string> pointed = WithDecimalPoint(text)) {
+            pDX->Fail("Please enter a number, with a point as the decimal separator (" + *pointed +
+                      ").");
+        }
         pDX->Fail("Please enter a number.");
     }
 }
@@ -153,7 +193,7 @@ void DDX_TextList(CDataExchange* pDX, int id, std::vector<double>& values) {
 void DDX_TextList(CDataExchange* pDX, int id, std::vector<int>& values) {
     pDX->PrepareCtrl(id);
     if (!pDX->m_bSaveAndValidate) {
-        pDX->Controls().SetText(id, JoinList(values, [](int v) { return std::to_string(v); }));
+        pDX->Controls().SetText(id, JoinList(values, FormatInt));
     } else if (!ScanList(pDX->Controls().Text(id), values, ScanFieldInt)) {
         pDX->Fail("Please enter integers separated by commas.");
     }
@@ -163,13 +203,13 @@ void DDV_MinMaxDoubles(CDataExchange* pDX, const std::vector<double>& values, do
                        double max) {
     if (!pDX->m_bSaveAndValidate) return;
     for (double value : values) DDV_MinMaxDouble(pDX, value, min, max);
-    FailOnRepeat(pDX, values);
+    FailOnRepeat(pDX, values, FormatDouble15);
 }
 
 void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min, int max) {
     if (!pDX->m_bSaveAndValidate) return;
     for (int value : values) DDV_MinMaxInt(pDX, value, min, max);
-    FailOnRepeat(pDX, values);
+    FailOnRepeat(pDX, values, FormatInt);
 }
 
 CDialog::CDialog(const DialogTemplate& tmpl, void*) : m_template(&tmpl), m_controls(tmpl) {}

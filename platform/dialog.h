@@ -72,7 +72,9 @@ class CDataExchange {
 // Radio group starting at firstId <-> the position of its selected button (-1 for none).
 void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
 // Into the control by "%.*g" with 15 digits; out of it by "%lf" on the whole text, blanks
-// around the number allowed. No number, or anything after it: "Please enter a number."
+// around the number allowed, with a point for the decimal separator whatever the locale. A number
+// written with a decimal comma ("0,3"): "Please enter a number, with a point as the decimal
+// separator (0.3)."; no number otherwise, or anything after it: "Please enter a number."
 void DDX_Text(CDataExchange* pDX, int id, double& value);
 // Into the control by "%d"; out of it by "%d" on the whole text, blanks around the number
 // allowed. No integer, anything after it ("1e9", "12abc", "5 0"), or one outside the range of
@@ -92,10 +94,13 @@ void DDX_TextList(CDataExchange* pDX, int id, std::vector<double>& values);
 void DDX_TextList(CDataExchange* pDX, int id, std::vector<int>& values);
 // Out of the controls only, for the list last exchanged: a value outside [min, max] fails as
 // DDV_MinMaxDouble and DDV_MinMaxInt fail; a value given twice, with "Please enter each value
-// once."
+// once: 0.3 is given twice." (the value as the field writes it).
 void DDV_MinMaxDoubles(CDataExchange* pDX, const std::vector<double>& values, double min,
                        double max);
 void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min, int max);
+// How the refusal of a list names a value given twice, here and on sivrak-cli's command line:
+// "<value> is given twice".
+std::string GivenTwice(const std::string& value);
 
 class CDialog;
 

@@ -21,6 +21,8 @@ class ScopedHook {
     // Installs `hook`, null for none.
     explicit ScopedHook(T* hook) : m_previous(HookSlot<T>().exchange(hook)) {}
     ~ScopedHook() { HookSlot<T>().store(m_previous); }
+    // The object this one took the place of, for a hook that passes calls on to it.
+    T* Previous() const { return m_previous; }
     ScopedHook(const ScopedHook&) = delete;
     ScopedHook& operator=(const ScopedHook&) = delete;
 

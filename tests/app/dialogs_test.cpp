@@ -95,6 +95,9 @@ TEST_F(AppTest, DialogsRefuseTheFirstBadFieldAndStayOpen) {
         {ID_MODEL_PARAMETERS, "0.5", "5 0", integer, IDC_SAMPLE_SIZE},
         {ID_MODEL_PLEVELS, "0.3", "1e4", integer, IDC_COUNT},
         {ID_MODEL_POWERFROMP, "0.05xyz", "100", number, IDC_PARAMETER},
+        // A decimal comma, as a German desktop writes it.
+        {ID_MODEL_PLEVELS, "0,3", "100",
+         "Please enter a number, with a point as the decimal separator (0.3).", IDC_PARAMETER},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.real + " / " + c.count).toStdString());

@@ -110,6 +110,51 @@ TEST_F(AppTest, RunsWarningStaysInTheStatusBarUntilTheNextCommand) {
     EXPECT_EQ(idle->toolTip(), "");
 }
 
+// The status bar says what runs only once the command goes on past its dialog: while the
+// dialog is open, and after its Cancel, it keeps what it showed (Ready, or the last run's
+// warning); after OK it says what runs, and a warning the last run left goes.
+TEST_F(AppTest, StatusSaysWhatRunsOnlyOnceTheDialogIsAnswered) {
+    SetModel("0.5", "1000");
+    QLabel* idle = Frame().IdleLabel();
+    const QString warning = "The last run's warning.";
+    for (const QString& before : {QString("Ready"), warning}) {
+        SCOPED_TRACE(before.toStdString());
+        if (before == warning) {
+            Frame().RunInBackground([&] { AfxMessageBox(warning.toStdString(), MB_ICONWARNING); });
+            ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+        }
+        ASSERT_EQ(idle->text(), before);
+        for (int id : {ID_MODEL_PARAMETERS, ID_MODEL_PLEVELS}) {
+            QString whileOpen;
+            OnNextModal<QDialog>([&](QDialog* d) {
+                // Long enough for a repaint to have shown a change.
+                QTest::qWait(50);
+                whileOpen = idle->text();
+                Press(d, IDCANCEL);
+            });
+            Run(id);
+            EXPECT_EQ(whileOpen, before) << id;
+            EXPECT_EQ(idle->text(), before) << id;
+        }
+    }
+
+    AnswerNextDialog({{IDC_PARAMETER, "0.5"}, {IDC_COUNT, "1000000"}});
+    Frame().OnCommand(ID_MODEL_PLEVELS);
+    EXPECT_TRUE(WaitFor([&] { return idle->text() == "Running: PLevels"; }));
+    Frame().Runner().Cancel();
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_EQ(idle->text(), "Ready");
+
+    // A command without a dialog says what runs from the start: here one large sample drawn
+    // trial by trial.
+    SetModel("0.01", "10000000");
+    Frame().OnCommand(ID_MODEL_GENERATESAMPLE);
+    EXPECT_TRUE(WaitFor([&] { return idle->text() == "Running: Generate Sample"; }));
+    Frame().Runner().Cancel();
+    ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
+    EXPECT_EQ(idle->text(), "Ready");
+}
+
 // Fills the dialogs of a document driven without the window, field by field, and presses OK.
 class TypedDialogs : public DialogRunner {
   public:

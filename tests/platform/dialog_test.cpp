@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -234,6 +236,58 @@ TEST(ParameterDialogTest, FailureStopsBeforeTheLaterFields) {
     EXPECT_EQ(dlg.m_sampleSize, 7);
 }
 
+// A decimal comma in a single-number field, as a German desktop writes numbers, is told apart
+// from other wrong input: the message says that the point is the separator and shows the number
+// so written. The fields read the point whatever the locale, so the German one (where the
+// machine has it) changes nothing.
+TEST(ParameterDialogTest, DecimalCommaIsToldToUseThePoint) {
+    struct CLocaleAfter {
+        ~CLocaleAfter() { setlocale(LC_ALL, "C"); }
+    } restore;
+    if (!setlocale(LC_ALL, "de_DE.UTF-8"))
+        std::cout << "de_DE.UTF-8 is not installed: only the C locale is tried\n";
+    struct CommaCase {
+        std::string p;
+        std::string message;  // empty: passes as 0.3
+    };
+    const CommaCase cases[] = {
+        {"0,3", "Please enter a number, with a point as the decimal separator (0.3)."},
+        {" 0,25\t", "Please enter a number, with a point as the decimal separator (0.25)."},
+        {"-1,5e-3", "Please enter a number, with a point as the decimal separator (-1.5e-3)."},
+        // Out of range once written with a point: the range comes after it is.
+        {"1,5", "Please enter a number, with a point as the decimal separator (1.5)."},
+        {"0.3", ""},
+        // No number with one comma made a point: the message of any other wrong input.
+        {"0,3xyz", kNumber},
+        {"0,3,4", kNumber},
+        {"0.3,4", kNumber},
+        {",", kNumber},
+        {",5e", kNumber},
+        {"0, 3", kNumber},
+    };
+    for (const CommaCase& c : cases) {
+        SCOPED_TRACE("p \"" + c.p + "\"");
+        ScriptedRunner runner;
+        runner.typed = {{IDC_PARAMETER, c.p}, {IDC_COUNT, "100"}};
+        CPLevelsDlg dlg;
+        const int result = dlg.DoModal();
+        if (c.message.empty()) {
+            ASSERT_EQ(result, IDOK) << runner.failure.message;
+            EXPECT_EQ(dlg.m_level, 0.3);
+        } else {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_EQ(runner.failure.controlId, IDC_PARAMETER);
+            EXPECT_EQ(runner.failure.message, c.message);
+        }
+    }
+    // Into the control the point, whatever the locale.
+    ScriptedRunner runner;
+    CModelDlg model;
+    model.m_p = 0.25;
+    model.DoModal();
+    EXPECT_EQ(runner.shown.Text(IDC_PARAMETER), "0.25");
+}
+
 struct LevelCase {
     std::string level, count;
     int failedControl;  // 0: passes
@@ -308,11 +362,15 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
 TEST(ParameterDialogTest, SweepDialogListRules) {
     const char kNumbers[] = "Please enter numbers separated by commas.";
     const char kIntegers[] = "Please enter integers separated by commas.";
-    const char kOnce[] = "Please enter each value once.";
+    // The value given twice is named as the field writes it: 3e-1 repeats 0.3.
+    const std::string kOnce = "Please enter each value once: ";
+    const std::string kTwice04 = kOnce + "0.4 is given twice.";
+    const std::string kTwice03 = kOnce + "0.3 is given twice.";
+    const std::string kTwice50 = kOnce + "50 is given twice.";
     struct ListCase {
         std::string truePs, p0s, sizes, alphas, repeats;
         int failedControl;  // 0: passes
-        const char* message;
+        std::string message;
     };
     const ListCase cases[] = {
         {"0.4", "0.3", "50", "0.05", "100", 0, ""},
@@ -322,15 +380,16 @@ TEST(ParameterDialogTest, SweepDialogListRules) {
         {"0.4;0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
         {"0.4 0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
         {"0.00009", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kModelP},
-        {"0.4, 0.4", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kOnce},
+        {"0.4, 0.4", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kTwice04},
         {"0.4", "0.3,,0.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumbers},
         {"0.4", "0.3, 1.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumberIn01},
-        {"0.4", "0.3, 3e-1", "50", "0.05", "100", IDC_HYPOTHESES, kOnce},
+        {"0.4", "0.3, 3e-1", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
+        {"0.4", "0.5, 0.3, 0.6, 0.30", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
         {"0.4", "0.3", "50, 1e3", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
         {"0.4", "0.3", "50, 100.5", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
         {"0.4", "0.3", "0, 50", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
         {"0.4", "0.3", "50, 10000001", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
-        {"0.4", "0.3", "50, 050", "0.05", "100", IDC_SAMPLE_SIZES, kOnce},
+        {"0.4", "0.3", "50, 050", "0.05", "100", IDC_SAMPLE_SIZES, kTwice50},
         {"0.4", "0.3", "50", "-0.05", "100", IDC_LEVELS, kNumberIn01},
         {"0.4", "0.3", "50", "0.05", "1e4", IDC_REPETITIONS, kInteger},
         {"0.4", "0.3", "50", "0.05", "0", IDC_REPETITIONS, kCount},
