@@ -1,38 +1,28 @@
 // sivrak: the desktop window.
 //
-//     sivrak [--seed N] [FILE]
+//     sivrak [Qt's options] [--seed N] [FILE]
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
+#include <cstring>
+#include <optional>
 
+#include "app/command_line.h"
 #include "app/settings.h"
 #include "app/sivrak_app.h"
-#include "platform/text_scan.h"
-#include "res/version.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: sivrak [--seed N] [FILE]\n"
-    "\n"
-    "Opens the Sivrak window; with FILE, reads that report into it.\n"
-    "\n"
-    "Options:\n"
-    "  --seed N   seed the random sources with N instead of the clock: the one the\n"
-    "             window starts with (Model > Long-Period Random Source, as last chosen)\n"
-    "             must take it whole: -2147483648 to 2147483647 for the classic source,\n"
-    "             any 64-bit integer for the long-period one\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
-    "\n"
-    "Without a display, the batch front end sivrak-cli runs the same studies.\n";
 
 // Exit status of a bad command line.
 constexpr int kBadCommandLine = 2;
 
-// Whether Qt has a screen to open the window on: a platform named, or an X or Wayland display.
-bool HaveDisplay() {
+// Whether Qt has a screen to open the window on: a platform named (in the environment or by
+// Qt's -platform option), or an X or Wayland display.
+bool HaveDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -41,37 +31,17 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CSivrakApp::CommandLine commandLine;
-    bool haveFile = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (word == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (word == "--version") {
-            std::printf("sivrak %s\n", SIVRAK_VERSION);
-            return 0;
-        }
-        if (word == "--seed") {
-            bool tooLarge = false;
-            if (i + 1 >= argc || !ParseWholeInt64(argv[i + 1], commandLine.seed, tooLarge)) {
-                std::fprintf(stderr, "sivrak: --seed needs %s\n",
-                             tooLarge ? "an integer of at most 64 bits" : "an integer");
-                return kBadCommandLine;
-            }
-            commandLine.seeded = true;
-            ++i;
-            continue;
-        }
-        if (word.starts_with("--") || haveFile) {
-            std::fprintf(stderr, "sivrak: unexpected argument %s; see sivrak --help\n", argv[i]);
-            return kBadCommandLine;
-        }
-        commandLine.file = QString::fromLocal8Bit(argv[i]);
-        haveFile = true;
-    }
-    if (!HaveDisplay()) {
+    // Without a display the help, the version and mistakes on the command line are still
+    // answered, on a platform that needs none; only the window is refused.
+    const bool haveDisplay = HaveDisplay(argc, argv);
+    if (!haveDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // QApplication takes its own options out of argc and argv; the rest is the program's.
+    QApplication qtApp(argc, argv);
+    const std::optional<CSivrakApp::CommandLine> commandLine =
+        ParseCommandLine(QApplication::arguments());
+    if (!commandLine) return kBadCommandLine;
+    if (!haveDisplay) {
         std::fputs(
             "sivrak: no display to open the window on (DISPLAY is not set); "
             "run the batch front end instead: sivrak-cli --help\n",
@@ -79,17 +49,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QApplication qtApp(argc, argv);
     const RandomSourceKind source = RememberedRandomSource();
-    if (commandLine.seeded && !SourceTakesSeed(source, commandLine.seed)) {
+    if (commandLine->seeded && !SourceTakesSeed(source, commandLine->seed)) {
         std::fprintf(stderr,
                      "sivrak: --seed %lld: the %s source, which the window starts with, takes "
                      "seeds from %s\n",
-                     static_cast<long long>(commandLine.seed), RandomSourceName(source),
+                     static_cast<long long>(commandLine->seed), RandomSourceName(source),
                      SeedRange(source).c_str());
         return kBadCommandLine;
     }
     CSivrakApp app;
-    if (!app.InitInstance(commandLine)) return 1;
+    if (!app.InitInstance(*commandLine)) return 1;
     return qtApp.exec();
 }

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -40,14 +39,10 @@ constexpr QSize kLeastPage{320, 240};
 // the rest is for the frame and the title bar.
 constexpr double kMostOfTheScreen = 0.9;
 
-// Where the window's size and place are kept: QWidget::saveGeometry's record.
-constexpr const char* kPlacementGroup = "Window";
-constexpr const char* kPlacementKey = "Geometry";
-
 // Commands that leave the document alone and so stay available while a command runs.
 bool AvailableWhileRunning(int id) {
     return id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || id == ID_APP_ABOUT ||
-           id == ID_APP_EXIT;
+           id == ID_HELP_FINDER || id == ID_APP_EXIT;
 }
 
 // X11 keeps the lock keys in the key events' modifier state: Lock is Caps Lock, and Mod2 is
@@ -102,9 +97,7 @@ CMainFrame::CMainFrame(const Parts& parts)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
-    m_view.m_errorBands = QSettings(kSettingsOrganisation, kSettingsApplication)
-                              .value(kSettingsMonteCarloError, false)
-                              .toBool();
+    m_view.m_errorBands = WindowSetting(kSettingsMonteCarloError, false).toBool();
 
     m_askSaveName = [this](const QString& suggested) { return AskReportName(this, suggested); };
 
@@ -322,18 +315,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    QSettings settings(kSettingsOrganisation, kSettingsApplication);
-    settings.beginGroup(kPlacementGroup);
-    settings.setValue(kPlacementKey, saveGeometry());
+    SetWindowSetting(kSettingsGeometry, saveGeometry());
     event->accept();
 }
 
 void CMainFrame::RestorePlacement() {
-    QSettings settings(kSettingsOrganisation, kSettingsApplication);
-    settings.beginGroup(kPlacementGroup);
     // A remembered place that no screen holds whole any more (another screen, another scale)
     // gives way to the first one.
-    if (restoreGeometry(settings.value(kPlacementKey).toByteArray())) {
+    if (restoreGeometry(WindowSetting(kSettingsGeometry).toByteArray())) {
         const QScreen* there = QGuiApplication::screenAt(frameGeometry().center());
         if (there && there->availableGeometry().contains(frameGeometry())) return;
     }
@@ -385,8 +374,7 @@ void CMainFrame::OnViewStatusBar() {
 // The page, its printout and its preview show the curves' error or not, as the user last chose.
 void CMainFrame::OnViewMonteCarloError() {
     m_view.m_errorBands = !m_view.m_errorBands;
-    QSettings(kSettingsOrganisation, kSettingsApplication)
-        .setValue(kSettingsMonteCarloError, m_view.m_errorBands);
+    SetWindowSetting(kSettingsMonteCarloError, m_view.m_errorBands);
     m_viewWidget->update();
 }
 

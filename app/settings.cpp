@@ -1,16 +1,22 @@
 #include "app/settings.h"
 
 #include <QSettings>
-#include <QString>
+
+QVariant WindowSetting(const QString& key, const QVariant& otherwise) {
+    const QSettings own(kWindowSettingsOrganisation, kWindowSettingsApplication);
+    if (own.contains(key)) return own.value(key);
+    return QSettings(kSettingsOrganisation, kSettingsApplication).value(key, otherwise);
+}
+
+void SetWindowSetting(const QString& key, const QVariant& value) {
+    QSettings(kWindowSettingsOrganisation, kWindowSettingsApplication).setValue(key, value);
+}
 
 RandomSourceKind RememberedRandomSource() {
-    const QString name = QSettings(kSettingsOrganisation, kSettingsApplication)
-                             .value(kSettingsRandomSource)
-                             .toString();
+    const QString name = WindowSetting(kSettingsRandomSource).toString();
     return RandomSourceNamed(name.toStdString()).value_or(RandomSourceKind::kClassic);
 }
 
 void RememberRandomSource(RandomSourceKind source) {
-    QSettings(kSettingsOrganisation, kSettingsApplication)
-        .setValue(kSettingsRandomSource, QString(RandomSourceName(source)));
+    SetWindowSetting(kSettingsRandomSource, QString(RandomSourceName(source)));
 }

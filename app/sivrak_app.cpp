@@ -1,6 +1,8 @@
 #include "app/sivrak_app.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -14,12 +16,20 @@
 #include "app/settings.h"
 #include "document/sivrak_doc.h"
 #include "numerics/variates.h"
+#include "platform/message_box.h"
 #include "res/resource.h"
 #include "view/sivrak_view.h"
 
 CAboutDlg::CAboutDlg() : CDialog(*FindDialogTemplate(IDD_ABOUTBOX)) {}
 
-CSivrakApp::CSivrakApp() = default;
+QString InstalledManual() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           "/../share/doc/sivrak/README.html");
+}
+
+CSivrakApp::CSivrakApp()
+    : m_manual(InstalledManual()),
+      m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
 
 // The window goes first (it ends a running command), then the view and the document; the sinks
 // are taken out after them, with the members.
@@ -74,6 +84,7 @@ bool CSivrakApp::OnCmdMsg(unsigned id, CCmdUI* pUI) {
     return RouteCommand<CSivrakApp>(
         this,
         {
+            {ID_HELP_FINDER, &CSivrakApp::OnHelpContents, nullptr},
             {ID_APP_ABOUT, &CSivrakApp::OnAppAbout, nullptr},
             {ID_FILE_OPEN, &CSivrakApp::OnFileOpen, nullptr},
             {ID_APP_EXIT, &CSivrakApp::OnAppExit, nullptr},
@@ -92,6 +103,20 @@ void CSivrakApp::OnUpdateFileMru(CCmdUI* pCmdUI) {
 void CSivrakApp::OnAppAbout() {
     CAboutDlg dlg;
     dlg.DoModal();
+}
+
+void CSivrakApp::OnHelpContents() {
+    const std::string shown = QDir::toNativeSeparators(m_manual).toStdString();
+    if (!QFileInfo(m_manual).isFile()) {
+        AfxMessageBox("The manual is not installed: \"" + shown +
+                      "\" is missing. The manual page tells of the window and its options: "
+                      "man sivrak");
+        return;
+    }
+    if (!m_openUrl(QUrl::fromLocalFile(m_manual))) {
+        AfxMessageBox("No web browser could be started to show the manual \"" + shown +
+                      "\"; open it in one yourself.");
+    }
 }
 
 // The dialog opens in the folder of the report last opened or saved, if any.

@@ -1,11 +1,13 @@
 // The application: one document, one view and one main window for the whole run; the commands
-// of the application (About, Open, Exit and the recent files); the command line. The window is
+// of the application (Help > Contents, About, Open, Exit and the recent files); the command
+// line. The window is
 // made with what it works with and the application as the target it asks last, and never calls
 // the application otherwise.
 #pragma once
 
 #include <QPrinter>
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +22,11 @@
 class CMainFrame;
 class CSivrakDoc;
 class CSivrakView;
+
+// The manual as the install lays it out beside the program: share/doc/sivrak/README.html of the
+// prefix whose bin/ holds it. The build puts it at the same place relative to app/, so that the
+// window in the build tree finds it too.
+QString InstalledManual();
 
 class CSivrakApp : public CCmdTarget {
   public:
@@ -41,6 +48,9 @@ class CSivrakApp : public CCmdTarget {
 
     bool OnCmdMsg(unsigned id, CCmdUI* pUI) override;
     void OnAppAbout();
+    // Help > Contents: shows the manual in the desktop's web browser, or says where it is
+    // missing.
+    void OnHelpContents();
     // Asks for a report and reads it into the document, as the recent files do.
     void OnFileOpen();
     void OnAppExit();
@@ -59,6 +69,11 @@ class CSivrakApp : public CCmdTarget {
 
     // Asks for the report to open, in `folder`; empty for Cancel. Replaceable by tests.
     std::function<QString(const QString& folder)> m_askOpenName;
+    // The manual that Help > Contents shows: InstalledManual() unless a test says otherwise.
+    QString m_manual;
+    // Opens `url` in the desktop's program for it (QDesktopServices); whether one took it.
+    // Replaceable by tests.
+    std::function<bool(const QUrl& url)> m_openUrl;
 
   private:
     void OnFileMru1() { OpenRecentFile(0); }

@@ -98,7 +98,9 @@ constexpr Command kCommands[] = {
         "Draw from the long-period random source Philox4x32-10: every seed its own stream, "
         "no period in reach"},
 
-    {ID_APP_ABOUT, {kHelp, 1, "&About Sivrak..."}, {}, {15, "about"},
+    {ID_HELP_FINDER, {kHelp, 1, "&Contents"}, {"F1"}, {},
+        "Open the manual in the web browser\nContents"},
+    {ID_APP_ABOUT, {kHelp, 3, "&About Sivrak..."}, {}, {15, "about"},
         "Display program information, version number and copyright\nAbout"},
 
     // Off the menus: the other recent files, and the panes' keys.

@@ -7,10 +7,13 @@ set -euo pipefail
 # Qt draws and exports the pages; Liberation Sans stands in for Arial with the same metrics;
 # the tests read exported PDFs with poppler's tools; cpack finds the Debian package's
 # dependencies with dpkg-shlibdeps (dpkg-dev) and file; the package's test checks it with
-# lintian, renders its manual pages with groff and validates its metainfo with appstreamcli.
+# lintian, renders its manual pages with groff and validates its metainfo with appstreamcli,
+# its menu entry with desktop-file-validate and its MIME type with update-mime-database
+# (shared-mime-info); cmark-gfm makes the HTML manual of Help > Contents from the README.
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
-          clang libclang-rt-14-dev libsleef-dev librandom123-dev dpkg-dev file lintian groff-base appstream)
+          clang libclang-rt-14-dev libsleef-dev librandom123-dev dpkg-dev file lintian groff-base appstream
+          cmark-gfm desktop-file-utils shared-mime-info)
 # The Slurm test runs a controller and a node of Slurm, which authenticate through munge: daemons
 # that a build or a window has no use for.
 if [ "${1:-}" = "--tests" ]; then

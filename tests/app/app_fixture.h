@@ -59,6 +59,7 @@ class AppTest : public testing::Test {
   protected:
     void SetUp() override {
         QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
+        QSettings("sivrak", "sivrak").clear();
         Start();
     }
     void TearDown() override {

@@ -48,6 +48,7 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
         EXPECT_FALSE(Enabled(id)) << id;
     }
     EXPECT_TRUE(Enabled(ID_APP_ABOUT));
+    EXPECT_TRUE(Enabled(ID_HELP_FINDER));
     ASSERT_TRUE(WaitFor([] { return QApplication::overrideCursor() != nullptr; }));
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     EXPECT_EQ(Frame().IdleLabel()->text(), "Running: PLevels");

@@ -225,6 +225,7 @@ class AboutOnly : public CCmdTarget {
 
 TEST(MainFrameTest, AsksTheTargetItIsGivenAfterTheDocumentAndItself) {
     QSettings("Local AppWizard-Generated Applications", "Sivrak").clear();
+    QSettings("sivrak", "sivrak").clear();
     CSivrakDoc doc;
     CSivrakView view;
     doc.AddView(&view);

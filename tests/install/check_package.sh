@@ -2,7 +2,9 @@
 # The Debian package of the build, as cpack makes it: lintian finds neither errors nor warnings
 # in it, both manual pages render without a warning and document every option and step the
 # programs' --help names, the metainfo validates and names the package's menu entry,
-# everything in the package that states a version states the build's, and the packaged
+# everything in the package that states a version states the build's, the menu entry validates
+# and offers the program for the reports' own MIME type, which the package brings and which
+# shared-mime-info takes, the HTML manual is where the packaged program looks, and the packaged
 # sivrak-cli draws a picture with its module in /usr/lib/sivrak/modules as the build's does.
 # Usage: check_package.sh CPACK BUILD-DIR VERSION
 set -u
@@ -28,7 +30,9 @@ fi
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/share/doc/sivrak/copyright usr/share/doc/sivrak/changelog.gz \
-         usr/share/man/man1/sivrak.1.gz usr/share/man/man1/sivrak-cli.1.gz; do
+         usr/share/man/man1/sivrak.1.gz usr/share/man/man1/sivrak-cli.1.gz \
+         usr/share/doc/sivrak/README.html usr/share/doc/sivrak/docs/start.png \
+         usr/share/mime/packages/sivrak.xml; do
     [ -f "$root/$f" ] || fail "not in the package: $f"
 done
 
@@ -48,7 +52,9 @@ for program in sivrak sivrak-cli; do
     warnings=$(zcat "$page" | groff -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "$program.1: $warnings"
     zcat "$page" | groff -man -Tutf8 -P-cbou 2>/dev/null >"$work/page"
-    "$root/usr/bin/$program" --help | sed -nE 's/^  ((--)?[a-z][^ ]*( [^ ]+)*)  .*/\1/p' |
+    # Qt's help writes a value as <N>, the manual page as N.
+    "$root/usr/bin/$program" --help | sed -E 's/<([^>]*)>/\1/g' |
+        sed -nE 's/^  ((--)?[a-z][^ ]*( [^ ]+)*)  .*/\1/p' |
         while read -r entry; do
             grep -qxE " {7}$entry( .*)?" "$work/page" || echo "$entry"
         done >"$work/missing"
@@ -83,6 +89,25 @@ else
             >"$work/appstream" 2>&1 || { fail "appstreamcli validate"; cat "$work/appstream"; }
     fi
 fi
+
+# The menu entry and the reports' type: the entry valid (hints are no faults) and naming the
+# type, the type taken by update-mime-database with its low-weight *.txt, and the metainfo
+# providing it.
+entry=$root/usr/share/applications/sivrak.desktop
+type=application/x-sivrak-report
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" >"$work/desktop" 2>&1 || { fail "desktop-file-validate"; cat "$work/desktop"; }
+fi
+grep -qx "MimeType=$type;" "$entry" || fail "the menu entry does not name $type"
+if command -v update-mime-database >/dev/null; then
+    mkdir -p "$work/mime/packages"
+    cp "$root/usr/share/mime/packages/sivrak.xml" "$work/mime/packages/"
+    # In the search path, so that it has no note on standard error about one outside.
+    XDG_DATA_DIRS=$work update-mime-database "$work/mime" >/dev/null 2>"$work/mime.err" && [ ! -s "$work/mime.err" ] ||
+        { fail "update-mime-database"; cat "$work/mime.err"; }
+    grep -qx "10:$type:\*.txt" "$work/mime/globs2" 2>/dev/null || fail "no *.txt of weight 10 for $type"
+fi
+[ -n "$metainfo" ] && { grep -q "<mediatype>$type</mediatype>" $metainfo || fail "the metainfo provides no $type"; }
 
 [ "$failed" -eq 0 ] && echo "package: all passed"
 [ "$failed" -eq 0 ]

@@ -106,6 +106,7 @@ TEST(MainResourcesTest, StringTableIsAsReleased) {
         "57643 \"Undo the last action\\nUndo\"\n"
         "57664 \"Display program information, version number and copyright\\nAbout\"\n"
         "57665 \"Quit the application; prompts to save documents\\nExit\"\n"
+        "57667 \"Open the manual in the web browser\\nContents\"\n"
         "57680 \"Switch to the next window pane\\nNext Pane\"\n"
         "57681 \"Switch back to the previous window pane\\nPrevious Pane\"\n"
         "59137 \"CAP\"\n"
@@ -166,6 +167,8 @@ TEST(MainResourcesTest, MenuIsAsReleased) {
               "  0 \"\"\n"
               "  32791 \"&Long-Period Random Source\"\n"
               "&Help\n"
+              "  57667 \"&Contents\\tF1\"\n"
+              "  0 \"\"\n"
               "  57664 \"&About Sivrak...\"\n");
 }
 
@@ -179,6 +182,7 @@ TEST(MainResourcesTest, KeysAreAsReleased) {
               "Ctrl+X 57635\n"
               "Ctrl+C 57634\n"
               "Ctrl+V 57637\n"
+              "F1 57667\n"
               "Alt+Backspace 57643\n"
               "Shift+Del 57635\n"
               "Ctrl+Ins 57634\n"
