@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -23,6 +25,7 @@
 #include "app/settings.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
+#include "platform/qt/qt_sinks.h"
 #include "res/main_resources.h"
 #include "res/resource.h"
 #include "view/sivrak_view.h"
@@ -285,7 +288,10 @@ void CMainFrame::RunInBackground(std::function<void()> work, std::function<void(
             UpdateTitle();
             UpdateCommandUI();
             if (finished) finished();
-            if (m_closeWhenDone) close();
+            if (m_closeWhenDone) {
+                m_closeWhenDone = false;  // the save question may still keep the window
+                close();
+            }
         },
         !asksFirst);
     ShowIdleText();
@@ -308,13 +314,25 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    event->ignore();
     if (IsBusy()) {
-        // The command ends first: it may be writing the document.
-        m_closeWhenDone = true;
-        m_runner.Cancel();
-        event->ignore();
-        return;
+        if (m_closeWhenDone) return;  // stopping already
+        QMessageBox box(QMessageBox::Question, kMessageTitle,
+                        "A study is running. Stop it and quit?",
+                        QMessageBox::Yes | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Yes)->setText("&Stop and Quit");
+        box.setDefaultButton(QMessageBox::Cancel);  // hours of work may be at stake
+        if (box.exec() != QMessageBox::Yes) return;
+        // The command ends first: it may be writing the document, which it leaves as it was.
+        // Then the window closes, once what is left has been saved or let go.
+        if (IsBusy()) {
+            m_closeWhenDone = true;
+            m_runner.Cancel();
+            return;
+        }
+        // It ended by itself while the question was open.
     }
+    if (!SaveModified()) return;
     SetWindowSetting(kSettingsGeometry, saveGeometry());
     event->accept();
 }
@@ -332,11 +350,29 @@ void CMainFrame::RestorePlacement() {
     setGeometry(first);
 }
 
-void CMainFrame::UpdateTitle() {
+QString CMainFrame::DocumentName() const {
     const std::string& path = m_doc.GetPathName();
-    const QString name =
-        path.empty() ? QStringLiteral("result") : QFileInfo(FromLocalPath(path)).fileName();
-    setWindowTitle(name + " - Modelling");
+    return path.empty() ? QStringLiteral("result") : QFileInfo(FromLocalPath(path)).fileName();
+}
+
+// Qt shows the mark in place of "[*]" while the window is modified.
+void CMainFrame::UpdateTitle() {
+    setWindowTitle(DocumentName() + "[*] - Modelling");
+    setWindowModified(m_doc.IsModified());
+}
+
+bool CMainFrame::SaveModified() {
+    if (!m_doc.IsModified()) return true;
+    switch (QMessageBox::question(this, kMessageTitle, "Save changes to " + DocumentName() + "?",
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Save)) {
+        case QMessageBox::Save:
+            return SaveDocument();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool CMainFrame::SaveDocumentAs(QString path) {
@@ -347,20 +383,17 @@ bool CMainFrame::SaveDocumentAs(QString path) {
     return true;
 }
 
-void CMainFrame::OnFileSave() {
+bool CMainFrame::SaveDocument() {
     const std::string& path = m_doc.GetPathName();
-    if (path.empty()) {
-        OnFileSaveAs();
-        return;
-    }
-    SaveDocumentAs(FromLocalPath(path));
+    if (path.empty()) return SaveDocumentUnderNewName();
+    return SaveDocumentAs(FromLocalPath(path));
 }
 
-void CMainFrame::OnFileSaveAs() {
+bool CMainFrame::SaveDocumentUnderNewName() {
     const std::string& path = m_doc.GetPathName();
     const QString suggested = path.empty() ? QStringLiteral("result.txt") : FromLocalPath(path);
     const QString name = m_askSaveName(suggested);
-    if (!name.isEmpty()) SaveDocumentAs(name);
+    return !name.isEmpty() && SaveDocumentAs(name);
 }
 
 void CMainFrame::OnViewToolbar() {

@@ -72,12 +72,20 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     // is smaller, in the middle of that area.
     void RestorePlacement();
 
-    // The title: the document's file name (or "result") and " - Modelling".
+    // The title: the document's file name (or "result"), the modified mark while the document
+    // holds results no save has written, and " - Modelling".
     void UpdateTitle();
 
     // Saves to `path` (".txt" added when it has no extension) and on success names the
     // document after it and puts it first among the recent files.
     bool SaveDocumentAs(QString path);
+    // File > Save: to the document's file, or under a name asked for when it has none; false
+    // when the name is not given or the save fails.
+    bool SaveDocument();
+    // Before what would throw the document away (closing, opening another report): asks
+    // whether to save it when it is modified. True to go on: saved, discarded, or nothing to
+    // save; false for Cancel, or a save that did not happen.
+    bool SaveModified();
 
     QAction* Action(int id) const;
     CViewWidget* ViewWidget() const { return m_viewWidget; }
@@ -103,8 +111,12 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     void CreateToolBar();
     void CreateStatusBar();
 
-    void OnFileSave();
-    void OnFileSaveAs();
+    void OnFileSave() { SaveDocument(); }
+    void OnFileSaveAs() { SaveDocumentUnderNewName(); }
+    // File > Save As: false when the name is not given or the save fails.
+    bool SaveDocumentUnderNewName();
+    // The document's file name, or its title "result" before it has one.
+    QString DocumentName() const;
     void OnViewToolbar();
     void OnViewStatusBar();
     void OnViewMonteCarloError();
@@ -132,5 +144,6 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
     std::unique_ptr<CProgressPresenter> m_progress;
     // What the running command does, in the status bar while it runs.
     QString m_doing;
+    // The user chose to stop the running command and close: the window closes once it ends.
     bool m_closeWhenDone = false;
 };

@@ -119,8 +119,10 @@ void CSivrakApp::OnHelpContents() {
     }
 }
 
-// The dialog opens in the folder of the report last opened or saved, if any.
+// The dialog opens in the folder of the report last opened or saved, if any. A modified study
+// is saved or let go first, as the user answers.
 void CSivrakApp::OnFileOpen() {
+    if (!m_frame->SaveModified()) return;
     const QString folder =
         m_recent.Files().isEmpty() ? QString() : QFileInfo(m_recent.Files().front()).path();
     const QString path = m_askOpenName(folder);
@@ -144,7 +146,9 @@ void CSivrakApp::OpenDocumentFile(const QString& path, std::function<void(bool)>
 
 void CSivrakApp::OpenRecentFile(int index) {
     if (index < 0 || index >= m_recent.Files().size()) return;
+    // Taken before the save question: a save under a new name reorders the list.
     const QString path = m_recent.Files()[index];
+    if (!m_frame->SaveModified()) return;
     OpenDocumentFile(path, [this, path](bool opened) {
         if (opened || m_frame->Runner().WasCancelled()) return;
         m_recent.Remove(path);

@@ -156,13 +156,18 @@ void CSivrakDoc::OnModelGenerateSample() {
     m_test = std::move(test);
     m_pLevel = ChiSquarePLevel(m_test->Statistic(), m_test->m_classes - 1);
     m_singleTest = SingleTestResult{m_test->Statistic(), m_test->m_classes - 1};
-    ShowPage(PAGE_BAR_CHART);
-    UpdateAllViews(nullptr, 0, nullptr);
+    ShowResults(PAGE_BAR_CHART);
 }
 
 void CSivrakDoc::ShowPage(PageKind page) {
     m_page = page;
     m_sweep.reset();
+}
+
+void CSivrakDoc::ShowResults(PageKind page) {
+    ShowPage(page);
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, 0, nullptr);
 }
 
 StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
@@ -250,8 +255,7 @@ void CSivrakDoc::OnModelPLevels() {
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
     StorePLevels(std::move(results));
-    ShowPage(PAGE_PLEVELS);
-    UpdateAllViews(nullptr, 0, nullptr);
+    ShowResults(PAGE_PLEVELS);
 }
 
 void CSivrakDoc::OnModelPowerFromP() {
@@ -295,8 +299,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
-    ShowPage(PAGE_POWER);
-    UpdateAllViews(nullptr, 0, nullptr);
+    ShowResults(PAGE_POWER);
 }
 
 void CSivrakDoc::Serialize(CArchive& ar) {

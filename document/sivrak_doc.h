@@ -163,6 +163,10 @@ class CSivrakDoc : public CDocument {
 
     // Shows `page`, and no longer the sweep shown over the last one.
     void ShowPage(PageKind page);
+    // Shows `page` for the results an experiment has just stored, which make the document
+    // modified until a save writes them, and updates the views. (A sweep does not: no report
+    // carries it, so a save could not keep it; its record is its CSV.)
+    void ShowResults(PageKind page);
     // What a save writes: the parameters and the results of the page.
     Report ReportOf() const;
     // Reads `report` into the study, replacing what it carries. A report with a model block

@@ -77,6 +77,7 @@ bool CDocument::OnOpenDocument(const std::string& path) {
         if (!bytes.empty()) {
             CArchive ar(std::move(bytes));
             if (!SerializeReporting(ar, path)) return false;
+            SetModifiedFlag(false);
         }
         m_pathName = path;
     } catch (const std::bad_alloc&) {
@@ -98,6 +99,7 @@ bool CDocument::OnSaveDocument(const std::string& path) {
             return false;
         }
         m_pathName = path;
+        SetModifiedFlag(false);
     } catch (const std::bad_alloc&) {
         AfxMessageBox(kOutOfMemoryMessage, MB_ICONSTOP);
         return false;

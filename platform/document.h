@@ -54,22 +54,31 @@ class CDocument : public CCmdTarget {
     CDocument& operator=(const CDocument&) = delete;
     ~CDocument() override;
 
-    // A new, empty document is wanted; the default does nothing and succeeds.
-    virtual bool OnNewDocument() { return true; }
+    // A new, empty document is wanted; the default marks it unmodified and succeeds.
+    virtual bool OnNewDocument() {
+        SetModifiedFlag(false);
+        return true;
+    }
     // Writes the document to (ar.IsStoring()) or reads it from the archive, all or nothing: a
     // report that cannot be read throws CArchiveException, and a reader that runs out of
     // memory throws std::bad_alloc, with the document as it was in both cases. The exception's
     // message says what is wrong; the caller names the file.
     virtual void Serialize(CArchive& ar) = 0;
 
-    // Reads the file at `path` into the document and updates the views. An empty file is not
-    // read at all. On failure shows a message (AfxMessageBox) and returns false.
+    // Reads the file at `path` into the document and updates the views; the document read is
+    // unmodified. An empty file is not read at all, and leaves the modified flag as it was. On
+    // failure shows a message (AfxMessageBox) and returns false, the flag as it was.
     virtual bool OnOpenDocument(const std::string& path);
     // Writes the document to `path` atomically: a failed save leaves the old file intact.
-    // On failure shows a message and returns false.
+    // On success the document is unmodified; on failure shows a message and returns false.
     virtual bool OnSaveDocument(const std::string& path);
     // The file last opened or saved, empty for none.
     const std::string& GetPathName() const { return m_pathName; }
+
+    // Whether the document holds what no save has written: the front end asks before it would
+    // throw that away.
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
 
     // Attaches `view`, taking it from the document it belonged to before, if any.
     void AddView(CView* view);
@@ -88,4 +97,5 @@ class CDocument : public CCmdTarget {
 
     std::vector<CView*> m_views;
     std::string m_pathName;
+    bool m_modified = false;
 };

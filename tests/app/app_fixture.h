@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -89,6 +90,8 @@ class AppTest : public testing::Test {
     CMainFrame& Frame() { return app->Frame(); }
     CSivrakDoc& Doc() { return app->Document(); }
     bool Enabled(int id) { return Frame().Action(id)->isEnabled(); }
+    // The title as the window shows it, with the modified mark in place of "[*]".
+    QString ShownTitle() { return Frame().windowHandle()->title(); }
 
     // Runs a command and waits until it has ended.
     void Run(int id) {

@@ -19,7 +19,7 @@ TEST_F(AppTest, SavingNamesTheWindowAndKeepsFourRecentFilesNewestFirst) {
     saveName = dir.filePath("first");
     Frame().OnCommand(ID_FILE_SAVE);
     EXPECT_TRUE(QFile::exists(dir.filePath("first.txt")));
-    EXPECT_EQ(Frame().windowTitle(), "first.txt - Modelling");
+    EXPECT_EQ(ShownTitle(), "first.txt - Modelling");
 
     for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"}) {
         saveName = dir.filePath(name);
@@ -50,7 +50,7 @@ TEST_F(AppTest, SavingNamesTheWindowAndKeepsFourRecentFilesNewestFirst) {
     Start();
     EXPECT_EQ(app->RecentFiles().Files().size(), 3);
     Run(ID_FILE_MRU_FILE1 + 1);  // d.txt
-    EXPECT_EQ(Frame().windowTitle(), "d.txt - Modelling");
+    EXPECT_EQ(ShownTitle(), "d.txt - Modelling");
     EXPECT_EQ(app->RecentFiles().Files().front(), dir.filePath("d.txt"));
     ASSERT_NE(Doc().m_model, nullptr);
 }
@@ -98,7 +98,7 @@ TEST_F(AppTest, SaveRefusalIsShownAndChangesNothing) {
     AcceptNextMessage(message);
     Frame().OnCommand(ID_FILE_SAVE_AS);
     EXPECT_FALSE(message.isEmpty());
-    EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
+    EXPECT_EQ(ShownTitle(), "result - Modelling");
     EXPECT_TRUE(app->RecentFiles().Files().isEmpty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(AppTest, CommandLineOpensAReportOrEndsWithItsMessage) {
     commandLine.file = dir.filePath("study.txt");
     Start(commandLine);
     ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
-    EXPECT_EQ(Frame().windowTitle(), "study.txt - Modelling");
+    EXPECT_EQ(ShownTitle(), "study.txt - Modelling");
     ASSERT_NE(Doc().m_model, nullptr);
     EXPECT_EQ(Doc().m_model->m_p, 0.3);
     EXPECT_EQ(Doc().m_repeats, 40);
@@ -147,7 +147,7 @@ TEST_F(AppTest, AFileThatIsNoReportIsNotTakenOver) {
     ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
     EXPECT_EQ(message, "Cannot open \"" + script + "\": it is not a Sivrak report.");
     EXPECT_TRUE(app->StartupFailed());
-    EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
+    EXPECT_EQ(ShownTitle(), "result - Modelling");
     EXPECT_TRUE(app->RecentFiles().Files().isEmpty());
     EXPECT_EQ(Doc().GetPathName(), "");
 }

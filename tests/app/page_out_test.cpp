@@ -37,7 +37,7 @@ TEST_F(AppTest, OpenReadsAReportChosenAnywhereIntoTheOneDocument) {
     EXPECT_EQ(Doc().m_model->m_p, 0.3);
     EXPECT_EQ(Doc().m_repeats, 40);
     EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
-    EXPECT_EQ(Frame().windowTitle(), "study.txt - Modelling");
+    EXPECT_EQ(ShownTitle(), "study.txt - Modelling");
     EXPECT_EQ(app->RecentFiles().Files().front(), openName);
 
     // A file that is no report: its message, and the document as it was.

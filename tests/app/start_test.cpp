@@ -24,7 +24,7 @@
 namespace {
 
 TEST_F(AppTest, StartsWithTitleReadyAndTheDocumentsEnabling) {
-    EXPECT_EQ(Frame().windowTitle(), "result - Modelling");
+    EXPECT_EQ(ShownTitle(), "result - Modelling");
     EXPECT_TRUE(Frame().IdleLabel()->isVisible());
     EXPECT_EQ(Frame().IdleLabel()->text(), "Ready");
     for (int id : {ID_FILE_NEW, ID_FILE_EXPORT, ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY,
