@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 
@@ -13,4 +15,15 @@ RandomSourceKind RememberedRandomSource() {
 void RememberRandomSource(RandomSourceKind source) {
     QSettings(kSettingsOrganisation, kSettingsApplication)
         .setValue(kSettingsRandomSource, QString(RandomSourceName(source)));
+}
+
+QString RememberedExportFolder() {
+    const QString folder = QSettings(kSettingsOrganisation, kSettingsApplication)
+                               .value(kSettingsExportFolder)
+                               .toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+}
+
+void RememberExportFolder(const QString& folder) {
+    QSettings(kSettingsOrganisation, kSettingsApplication).setValue(kSettingsExportFolder, folder);
 }

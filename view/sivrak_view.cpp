@@ -26,17 +26,6 @@ constexpr int kTextGap = 10;
 // The band under a curve page's grid labels for its horizontal axis's title: a label cell and 2.
 constexpr int kAxisTitleBand = 14;
 
-// A geometric parameter as a page labels it: with two decimals, as the pages always have, unless
-// two decimals would not show it (p = 0.003 is no "0.00", p0 = 0.337 no "0.34"): then with the
-// significant digits it was given.
-std::string ParameterText(double p) {
-    const std::string given = FormatDouble15(p);
-    const std::size_t point = given.find('.');
-    const bool twoDecimals = given.find('e') == std::string::npos &&
-                             (point == std::string::npos || given.size() - point - 1 <= 2);
-    return twoDecimals ? Format("%.2lf", p) : given;
-}
-
 constexpr unsigned kGridLabelBelow = DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
 constexpr unsigned kGridLabelBeside = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
 
@@ -249,6 +238,14 @@ class PageTextColumn {
     std::vector<Row> m_rows;
     int m_shift = 0;
 };
+
+std::string ParameterText(double p) {
+    const std::string given = FormatDouble15(p);
+    const std::size_t point = given.find('.');
+    const bool twoDecimals = given.find('e') == std::string::npos &&
+                             (point == std::string::npos || given.size() - point - 1 <= 2);
+    return twoDecimals ? Format("%.2lf", p) : given;
+}
 
 namespace {
 
