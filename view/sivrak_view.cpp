@@ -250,9 +250,14 @@ std::string ParameterText(double p) {
 namespace {
 
 // The warning of an experiment that drew past the classic source's period, under the page's
-// other texts: a picture of the page says what its numbers are worth.
-void AddWarning(PageTextColumn& column, const CSivrakDoc& doc) {
-    if (!doc.m_pageWarning.empty()) column.Add(doc.m_pageWarning);
+// other texts: a picture of the page says what its numbers are worth. Where it would take more
+// than three rows, which a small page needs for its plot, it is said in short.
+std::string PageWarning(CDC* pDC, const CSivrakDoc& doc, int width) {
+    if (WrapWords(pDC, doc.m_pageWarning, width).size() <= 3) return doc.m_pageWarning;
+    return "Samples repeat: past the random stream's period";
+}
+void AddWarning(CDC* pDC, PageTextColumn& column, const CSivrakDoc& doc) {
+    if (!doc.m_pageWarning.empty()) column.Add(PageWarning(pDC, doc, column.Width()));
 }
 
 }  // namespace
@@ -326,7 +331,7 @@ void CSivrakView::OnDraw(CDC* pDC) {
             DrawPowerPage(pDC, *doc, column, client);
             break;
         default:
-            AddWarning(column, *doc);
+            AddWarning(pDC, column, *doc);
             column.Draw();
             break;
     }
@@ -367,7 +372,8 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColu
     }
     // The warning under the header lines, and under the three texts at the upper right.
     if (!doc.m_pageWarning.empty()) {
-        column.AddBelow(doc.m_pageWarning, beside && !texts.empty() ? kTop[2] + 15 : 0);
+        column.AddBelow(PageWarning(pDC, doc, column.Width()),
+                        beside && !texts.empty() ? kTop[2] + 15 : 0);
     }
     column.Draw();
 
@@ -396,7 +402,7 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColu
 void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
                                   const CRect& client) {
     if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) {
-        AddWarning(column, doc);
+        AddWarning(pDC, column, doc);
         column.Draw();
         return;
     }
@@ -413,7 +419,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
         column.Add(text);
     }
     if (errors) column.Add("Shaded: 95% confidence band of the distribution function");
-    AddWarning(column, doc);
+    AddWarning(pDC, column, doc);
     column.Draw();
 
     const CRect plot = CurvePlotRect(client, column.Bottom());
@@ -444,7 +450,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
 void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
                                 const CRect& client) {
     if (!doc.m_power) {
-        AddWarning(column, doc);
+        AddWarning(pDC, column, doc);
         column.Draw();
         return;
     }
@@ -452,7 +458,7 @@ void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn&
                  50);
     const bool errors = m_errorBands && doc.m_powerRepeats >= 1;
     if (errors) column.Add("Shaded: 95% Wilson confidence interval of each power");
-    AddWarning(column, doc);
+    AddWarning(pDC, column, doc);
     column.Draw();
 
     const CRect plot = CurvePlotRect(client, column.Bottom());

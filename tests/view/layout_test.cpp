@@ -196,6 +196,11 @@ const char* Name(Page page) {
     return names[static_cast<int>(page)];
 }
 
+constexpr double kWarnedP = 0.0001;
+constexpr const char* kPeriodWarning =
+    "This experiment draws about 1.1e+09 random numbers, more than the random stream's period of "
+    "1073741824: its samples repeat and are not independent.";
+
 // The recording context without the shapes: the texts are what these tests look at, and a
 // chart of 160,000 classes draws 320,000 bars.
 class TextRecordingDC : public CRecordingDC {
@@ -247,6 +252,8 @@ Drawn DrawPage(Page page, double p, int n, const CRect& client, int charWidth) {
             break;
     }
     view.m_errorBands = page == Page::kPLevelsBands || page == Page::kPowerBands;
+    // The pages of the smallest p with the warning of a study past the classic source's period.
+    if (p == kWarnedP) doc.m_pageWarning = kPeriodWarning;
     TextRecordingDC dc;
     dc.charWidth = charWidth;
     if (page == Page::kManyCurves) {
@@ -375,6 +382,30 @@ TEST(LayoutTest, EveryTextWholeAndApartOnEveryPageAtEverySize) {
                         const Drawn drawn = DrawPage(page, p, n, client, charWidth);
                         std::string faults = Faults(drawn.texts, client) + drawn.objectFaults +
                                              Missing(page, drawn.texts);
+                        if (p == kWarnedP && page < Page::kSweep) {
+                            // Every word of the warning, in the header's font, top down.
+                            std::vector<Placed> parts;
+                            for (const Placed& t : drawn.texts) {
+                                if (t.height == 15 && t.format == 0 &&
+                                    (std::string(kPeriodWarning).find(t.text) !=
+                                         std::string::npos ||
+                                     t.text.rfind("Samples repeat", 0) == 0 ||
+                                     t.text == "period")) {
+                                    parts.push_back(t);
+                                }
+                            }
+                            std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+                                return a.box.top < b.box.top;
+                            });
+                            std::string words;
+                            for (const Placed& t : parts) {
+                                words += (words.empty() ? "" : " ") + t.text;
+                            }
+                            if (words != kPeriodWarning &&
+                                words != "Samples repeat: past the random stream's period") {
+                                faults += "the warning reads: " + words;
+                            }
+                        }
                         if (page == Page::kSweep || page == Page::kManyCurves) {
                             faults +=
                                 LegendFaults(drawn.texts, client, page == Page::kSweep ? 4 : 15);
