@@ -278,8 +278,9 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
     f.DrawAxes(pDC);
 }
 
-// The header lines (the model, what the points are, the levels and a search's target), each
-// wrapped to the width. Returns the bottom of the last.
+// The header lines (the model, what the points are, the levels and a search's target, then the
+// warning of a sweep past the classic source's period), each wrapped to the width. Returns the
+// bottom of the last.
 int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                const std::vector<double>& levels, const CRect& client) {
     std::string what = "Power against sample size n, " + std::to_string(table.rows[0].repeats) +
@@ -295,9 +296,11 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
         levelText += "; answer n = " + std::to_string(*table.answer) +
                      "; dotted: where the grouping changes (the power may drop just past it)";
     }
+    std::vector<std::string> texts = {
+        "Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText};
+    if (!table.warning.empty()) texts.push_back(table.warning);
     int y = 4;
-    for (const std::string& text :
-         {"Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText}) {
+    for (const std::string& text : texts) {
         for (const std::string& line : WrapWords(pDC, text, client.right - client.left - 20)) {
             pDC->TextOut(client.left + 10, y, line);
             y += 15;
