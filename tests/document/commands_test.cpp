@@ -326,12 +326,8 @@ TEST_F(CommandsTest, LongPeriodStudyBeyond2To32DrawsRunsWithoutWarning) {
 }
 
 // A page made by a study that outgrew the classic source's period keeps the warning the study
-// gave, for the page and its numbers to state; the next page made without one has none. (Some
-// 1.1e9 draws: a second in an optimised build, too long for the sanitizers' unoptimised one.)
+// gave, for the page and its numbers to state; the next page made without one has none.
 TEST_F(CommandsTest, APageKeepsThePeriodWarningOfItsExperiment) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "some 1.1e9 draws";
-#endif
     doc.SeedSources(7);
     Parameters(0, "0.0001", "100");
     PLevels("0.0001", "1100");  // 110,000 variates, 10,000 draws each
