@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QObject>
@@ -14,6 +16,7 @@
 #include <algorithm>
 
 #include "app/file_dialogs.h"
+#include "app/settings.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
 #include "platform/file_io.h"
@@ -28,6 +31,15 @@ CPageCommands::CPageCommands(QWidget& window, CSivrakDoc& doc, CSivrakView& view
     : m_window(window), m_doc(doc), m_view(view), m_page(page), m_printer(printer) {
     m_askExportName = [this](const QString& suggested) {
         return AskExportName(&m_window, suggested);
+    };
+    m_pixelRatio = [this] { return m_page.devicePixelRatioF(); };
+}
+
+PageRenderer CPageCommands::Renderer() const {
+    const double ratio = m_pixelRatio();
+    return [ratio](PageFormat format, int width, int height, const std::string& title,
+                   const std::function<void(CDC*)>& draw, std::string& bytes, std::string& error) {
+        return RenderPageAt(format, width, height, ratio, title, draw, bytes, error);
     };
 }
 
@@ -85,8 +97,10 @@ void CPageCommands::OnUpdatePageOut(CCmdUI* pCmdUI) {
 }
 
 void CPageCommands::OnFileExport() {
-    const QString name = m_askExportName(QStringLiteral("page.png"));
-    if (!name.isEmpty()) ExportPage(name);
+    const QString suggested = QDir(RememberedExportFolder())
+                                  .filePath(QString::fromStdString(PageFileName(m_doc)) + ".png");
+    const QString name = m_askExportName(suggested);
+    if (!name.isEmpty() && ExportPage(name)) RememberExportFolder(QFileInfo(name).absolutePath());
 }
 
 bool CPageCommands::ExportPage(const QString& path) {
@@ -94,7 +108,7 @@ bool CPageCommands::ExportPage(const QString& path) {
     std::string bytes, error;
     PageFile kind;
     const bool written = PageFileOf(local, kind, error) &&
-                         PageFileBytes(m_view, kind, RenderPage, bytes, error) &&
+                         PageFileBytes(m_view, kind, Renderer(), bytes, error) &&
                          WriteFileAtomically(local, bytes, error);
     if (!written) AfxMessageBox("The page cannot be exported: " + error + ".");
     return written;
@@ -104,14 +118,14 @@ bool CPageCommands::ExportPage(const QString& path) {
 // editor; a page without numbers (parameters only) gives the picture alone.
 void CPageCommands::OnEditCopy() {
     std::string png, csv, error;
-    if (!PageFileBytes(m_view, PageFile::kPng, RenderPage, png, error)) {
+    if (!PageFileBytes(m_view, PageFile::kPng, Renderer(), png, error)) {
         AfxMessageBox("The page cannot be copied: " + error + ".");
         return;
     }
     auto* data = new QMimeData;
     data->setImageData(QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
                                         static_cast<int>(png.size()), "PNG"));
-    if (PageFileBytes(m_view, PageFile::kCsv, RenderPage, csv, error)) {
+    if (PageFileBytes(m_view, PageFile::kCsv, Renderer(), csv, error)) {
         data->setText(QString::fromStdString(csv));
     }
     QApplication::clipboard()->setMimeData(data);

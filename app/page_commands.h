@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/cmd_target.h"
+#include "view/page_file.h"
 
 class CSivrakDoc;
 class CSivrakView;
@@ -30,8 +31,12 @@ class CPageCommands : public CCmdTarget {
     // size; a message tells why when it cannot.
     bool ExportPage(const QString& path);
 
-    // Asks for the file to export to; empty for Cancel. Replaceable by tests.
+    // Asks for the file to export to, offering `suggested` (the folder exported to last and a
+    // name from the page, PageFileName); empty for Cancel. Replaceable by tests.
     std::function<QString(const QString& suggested)> m_askExportName;
+    // The device pixels a unit of the page on the screen: pictures of the page (PNG, the
+    // clipboard's) have that many times its pixels. Replaceable by tests.
+    std::function<double()> m_pixelRatio;
 
   private:
     void OnFilePrint();
@@ -40,6 +45,8 @@ class CPageCommands : public CCmdTarget {
     void OnFileExport();
     void OnEditCopy();
     void OnUpdatePageOut(CCmdUI* pCmdUI);
+    // RenderPageAt at the screen's pixel ratio.
+    PageRenderer Renderer() const;
 
     QWidget& m_window;
     CSivrakDoc& m_doc;

@@ -1,5 +1,7 @@
 #include "app/settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 QVariant WindowSetting(const QString& key, const QVariant& otherwise) {
@@ -19,4 +21,13 @@ RandomSourceKind RememberedRandomSource() {
 
 void RememberRandomSource(RandomSourceKind source) {
     SetWindowSetting(kSettingsRandomSource, QString(RandomSourceName(source)));
+}
+
+QString RememberedExportFolder() {
+    const QString folder = WindowSetting(kSettingsExportFolder).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+}
+
+void RememberExportFolder(const QString& folder) {
+    SetWindowSetting(kSettingsExportFolder, folder);
 }

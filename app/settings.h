@@ -5,9 +5,9 @@
 //   "Local AppWizard-Generated Applications" and the application "Sivrak"
 //   ("Local AppWizard-Generated Applications/Sivrak.conf"; recent_files.h).
 // - The window's own settings (its size and place, the random source, the Monte Carlo error
-//   bands) are written under the program's own name ("sivrak/sivrak.conf"). They are read from
-//   there, and a setting not found there from the older file, so that what a user chose before
-//   carries over until it is next changed.
+//   bands, the folder of the last export) are written under the program's own name
+//   ("sivrak/sivrak.conf"). They are read from there, and a setting not found there from the older
+//   file, so that what a user chose before carries over until it is next changed.
 #pragma once
 
 #include <QString>
@@ -36,7 +36,15 @@ QVariant WindowSetting(const QString& key, const QVariant& otherwise = {});
 // Writes the window's setting `key` to the program's own settings.
 void SetWindowSetting(const QString& key, const QVariant& value);
 
+// The folder File > Export... wrote the page to last, where its dialog opens next.
+inline constexpr const char* kSettingsExportFolder = "Export/Folder";
+
 // The random source the user chose last; the classic one until a choice is made, and for a
 // setting that names no source.
 RandomSourceKind RememberedRandomSource();
 void RememberRandomSource(RandomSourceKind source);
+
+// The folder the page was last exported to; the folder the program was started in before the
+// first export, and when that folder is no longer there.
+QString RememberedExportFolder();
+void RememberExportFolder(const QString& folder);

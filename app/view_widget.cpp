@@ -7,8 +7,10 @@
 CViewWidget::CViewWidget(CView& view, QWidget* parent) : QWidget(parent), m_view(view) {
     // The pages lay themselves out from the size of the window: every resize repaints whole.
     setAttribute(Qt::WA_StaticContents, false);
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    // The page is a document on its own white paper, as printed, whatever the desktop's colours:
+    // its ink is black. It paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    setAutoFillBackground(false);
     m_view.SetHost(this);
 }
 
@@ -26,6 +28,7 @@ void CViewWidget::Invalidate(bool) {
 }
 
 void CViewWidget::DrawPage(QPainter& painter) {
+    painter.fillRect(rect(), Qt::white);
     CQtDC dc(&painter);
     m_view.OnDraw(&dc);
 }
@@ -48,6 +51,7 @@ void CViewWidget::Thaw() {
 void CViewWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_frozen) {
+        painter.fillRect(rect(), Qt::white);
         if (!m_snapshotSize.isEmpty()) {
             painter.scale(width() / static_cast<double>(m_snapshotSize.width()),
                           height() / static_cast<double>(m_snapshotSize.height()));

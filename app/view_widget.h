@@ -26,8 +26,8 @@ class CViewWidget : public QWidget, public ViewHost {
     void Thaw();
     bool IsFrozen() const { return m_frozen; }
 
-    // Draws the view's page with `painter` on the widget's client area: the window, the
-    // printer and the preview use the same drawing.
+    // Draws the view's page with `painter` on the widget's client area, on white paper: the
+    // window, the printer and the preview use the same drawing.
     void DrawPage(QPainter& painter);
 
   protected:

@@ -154,6 +154,7 @@ void RunSampleSize(Session& s, const Step& step) {
     std::optional<SampleSizeAnswer> answer = FindSampleSize(search, doc.m_engine);
     if (!answer) Refuse("the search was stopped");
     doc.SetStream(answer->stream);
+    std::string warning;
     {
         // Its draws are known once it has ended: warned of as every experiment is.
         double variates = 0.0;
@@ -161,7 +162,7 @@ void RunSampleSize(Session& s, const Step& step) {
             variates += static_cast<double>(row.sampleSize) * row.repeats;
         }
         StepMessages messages(step);
-        WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
+        warning = WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
     }
 
     const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
@@ -203,7 +204,8 @@ void RunSampleSize(Session& s, const Step& step) {
                      search.target,
                      answer->n,
                      search.repeats,
-                     answer->range};
+                     answer->range,
+                     std::move(warning)};
     s.doc.m_sweep = std::move(table);
     Write("-", comment);
     WriteTable(*s.doc.m_sweep);

@@ -134,7 +134,7 @@ void CSivrakDoc::OnModelParameters() {
 
 void CSivrakDoc::OnModelGenerateSample() {
     if (!m_model) return;
-    WarnOfStreamPeriod(m_source, *m_model, m_sampleSize);
+    std::string warning = WarnOfStreamPeriod(m_source, *m_model, m_sampleSize);
     // Built aside: a lack of memory or a cancel leaves the document as it was.
     auto sample = std::make_unique<Sample>(m_sampleSize);
     const StudyStream start = Stream();
@@ -156,16 +156,17 @@ void CSivrakDoc::OnModelGenerateSample() {
     m_test = std::move(test);
     m_pLevel = ChiSquarePLevel(m_test->Statistic(), m_test->m_classes - 1);
     m_singleTest = SingleTestResult{m_test->Statistic(), m_test->m_classes - 1};
-    ShowResults(PAGE_BAR_CHART);
+    ShowResults(PAGE_BAR_CHART, std::move(warning));
 }
 
-void CSivrakDoc::ShowPage(PageKind page) {
+void CSivrakDoc::ShowPage(PageKind page, std::string warning) {
     m_page = page;
+    m_pageWarning = std::move(warning);
     m_sweep.reset();
 }
 
-void CSivrakDoc::ShowResults(PageKind page) {
-    ShowPage(page);
+void CSivrakDoc::ShowResults(PageKind page, std::string warning) {
+    ShowPage(page, std::move(warning));
     SetModifiedFlag();
     UpdateAllViews(nullptr, 0, nullptr);
 }
@@ -243,7 +244,8 @@ void CSivrakDoc::OnModelPLevels() {
     }
     if (dlg.DoModal() != IDOK) return;
 
-    WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
+    std::string warning =
+        WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
     // and count.
     auto hypothesis = std::make_unique<ExpGeom>(dlg.m_level);
@@ -255,7 +257,7 @@ void CSivrakDoc::OnModelPLevels() {
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
     StorePLevels(std::move(results));
-    ShowResults(PAGE_PLEVELS);
+    ShowResults(PAGE_PLEVELS, std::move(warning));
 }
 
 void CSivrakDoc::OnModelPowerFromP() {
@@ -264,8 +266,8 @@ void CSivrakDoc::OnModelPowerFromP() {
     dlg.m_count = m_sampleSize;
     if (dlg.DoModal() != IDOK) return;
 
-    WarnOfStreamPeriod(m_source, *m_model,
-                       static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_count);
+    std::string warning = WarnOfStreamPeriod(
+        m_source, *m_model, static_cast<double>(GRID_POINTS) * m_repeats * dlg.m_count);
     CWaitCursorScope wait;
     // Built aside: a lack of memory or a cancel leaves the document as it was. The samples of
     // every pass come from the model; only the hypothesis moves over the grid.
@@ -299,7 +301,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
-    ShowResults(PAGE_POWER);
+    ShowResults(PAGE_POWER, std::move(warning));
 }
 
 void CSivrakDoc::Serialize(CArchive& ar) {
@@ -386,10 +388,12 @@ void CSivrakDoc::ApplyReport(const Report& report) {
     const GeomDistribution* studyModel = model ? model.get() : m_model.get();
     std::unique_ptr<ExpGeom> hypothesis;
     PLevelResults results;
+    std::string pLevelsWarning;
     if (report.hypothesis) {
         const int repeats = report.hypothesis->repeats;
         hypothesis = std::make_unique<ExpGeom>(report.hypothesis->p0);
-        WarnOfStreamPeriod(KindOf(from), *studyModel, static_cast<double>(repeats) * sampleSize);
+        pLevelsWarning = WarnOfStreamPeriod(KindOf(from), *studyModel,
+                                            static_cast<double>(repeats) * sampleSize);
         CWaitCursorScope wait;
         results = SimulatePLevels(pLevelsFrom, *studyModel, sampleSize, *hypothesis, repeats);
     }
@@ -405,7 +409,9 @@ void CSivrakDoc::ApplyReport(const Report& report) {
 
     // A report with a model states only what that model produced.
     if (model) DropResults();
-    ShowPage(report.page);
+    // Of the report's pages only the p-levels' are simulated anew; the others state the numbers
+    // the report holds.
+    ShowPage(report.page, report.page == PAGE_PLEVELS ? std::move(pLevelsWarning) : std::string());
     m_source = KindOf(from);
     Advance(from, from);
     if (model) {

@@ -120,6 +120,10 @@ class CSivrakDoc : public CDocument {
     // the test it gives stands without bars.
     std::optional<SingleTestResult> m_singleTest;
     PageKind m_page = PAGE_NONE;
+    // The warning of the experiment that made the page's numbers, when it drew more than the
+    // classic source's period (StreamPeriodWarning); empty for none. The page and its CSV state
+    // it; the report does not.
+    std::string m_pageWarning;
     // The last power sweep, shown in place of the page until the next command that shows a page
     // (another experiment, new parameters, a report read). The report, the page's start and
     // the page's name stay those of the page beneath: a sweep's record is its table.
@@ -161,12 +165,13 @@ class CSivrakDoc : public CDocument {
         StudyEnd end;       // the stream after it, its last sample and test
     };
 
-    // Shows `page`, and no longer the sweep shown over the last one.
-    void ShowPage(PageKind page);
+    // Shows `page`, made by an experiment that drew past the classic source's period when
+    // `warning` says so, and no longer the sweep shown over the last one.
+    void ShowPage(PageKind page, std::string warning = {});
     // Shows `page` for the results an experiment has just stored, which make the document
     // modified until a save writes them, and updates the views. (A sweep does not: no report
     // carries it, so a save could not keep it; its record is its CSV.)
-    void ShowResults(PageKind page);
+    void ShowResults(PageKind page, std::string warning = {});
     // What a save writes: the parameters and the results of the page.
     Report ReportOf() const;
     // Reads `report` into the study, replacing what it carries. A report with a model block

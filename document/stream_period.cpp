@@ -23,11 +23,13 @@ std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution&
     return StreamPeriodWarning(source, ExpectedUniforms(model, variates));
 }
 
-void WarnOfStreamPeriod(RandomSourceKind source, double uniforms) {
-    const std::string warning = StreamPeriodWarning(source, uniforms);
+std::string WarnOfStreamPeriod(RandomSourceKind source, double uniforms) {
+    std::string warning = StreamPeriodWarning(source, uniforms);
     if (!warning.empty()) AfxMessageBox(warning, MB_ICONWARNING);
+    return warning;
 }
 
-void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates) {
-    WarnOfStreamPeriod(source, ExpectedUniforms(model, variates));
+std::string WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model,
+                               double variates) {
+    return WarnOfStreamPeriod(source, ExpectedUniforms(model, variates));
 }

@@ -14,6 +14,8 @@ std::string StreamPeriodWarning(RandomSourceKind source, const GeomDistribution&
                                 double variates);
 // The same for a study expected to draw `uniforms` uniform numbers.
 std::string StreamPeriodWarning(RandomSourceKind source, double uniforms);
-// Shows that warning, when there is one, as a message of kind MB_ICONWARNING.
-void WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model, double variates);
-void WarnOfStreamPeriod(RandomSourceKind source, double uniforms);
+// Shows that warning, when there is one, as a message of kind MB_ICONWARNING, and returns it
+// (empty for none), for the page the experiment makes to state as well.
+std::string WarnOfStreamPeriod(RandomSourceKind source, const GeomDistribution& model,
+                               double variates);
+std::string WarnOfStreamPeriod(RandomSourceKind source, double uniforms);

@@ -19,7 +19,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
     sweep.model = m_model.get();
     sweep.stream = Stream();
     sweep.progress = ReportProgress;
-    WarnOfStreamPeriod(m_source, SweepUniforms(sweep));
+    std::string warning = WarnOfStreamPeriod(m_source, SweepUniforms(sweep));
     std::optional<SweepOutcome> outcome;
     {
         CWaitCursorScope wait;
@@ -34,7 +34,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      std::nullopt,
                      std::nullopt,
                      sweep.repeats,
-                     std::nullopt};
+                     std::nullopt,
+                     std::move(warning)};
     SetStream(outcome->stream);
     m_sweep = std::move(table);
     UpdateAllViews(nullptr, 0, nullptr);

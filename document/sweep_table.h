@@ -41,6 +41,9 @@ struct SweepTable {
     // The search's n range where the 95% interval of the power holds the target (with the
     // answer); none for a sweep, or where no interval holds it.
     std::optional<SizeRange> answerRange;
+    // The warning of a sweep that drew more than the classic source's period
+    // (StreamPeriodWarning), which its page states; empty for none.
+    std::string warning;
 };
 
 // Where a table that began at `start` drew from: its seed and substream on the long-period

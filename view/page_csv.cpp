@@ -58,7 +58,9 @@ bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
         return true;
     }
     if (!PageNumbers(doc, csv, error)) return false;
-    csv = SourceComment(doc) + csv;
+    // The classic source's period outgrown comes first: the numbers below it repeat themselves.
+    const std::string warning = doc.m_pageWarning.empty() ? "" : "# " + doc.m_pageWarning + "\n";
+    csv = warning + SourceComment(doc) + csv;
     return true;
 }
 

@@ -4,7 +4,8 @@
 // page labels it (0.15). The curve pages begin with a comment line, starting with "#", that
 // says how many repetitions the numbers rest on and how sure they are. A page of the
 // long-period source begins with one more, which names it, its seed and the substream the
-// page's experiment began at.
+// page's experiment began at; a page whose experiment drew more than the classic source's period
+// begins with its warning as a comment line.
 #pragma once
 
 #include <functional>

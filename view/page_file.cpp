@@ -35,6 +35,17 @@ std::string PageTitle(const CSivrakDoc& doc) {
     return std::string("Sivrak: ") + (doc.m_sweep ? "Power sweep" : PageName(doc.m_page));
 }
 
+std::string PageFileName(const CSivrakDoc& doc) {
+    if (!doc.m_model) return "page";
+    const std::string p = "-p" + ParameterText(doc.m_model->m_p);
+    if (doc.m_sweep) return "sweep" + p;
+    const char* kind = doc.m_page == PAGE_BAR_CHART ? "sample"
+                       : doc.m_page == PAGE_PLEVELS ? "plevels"
+                       : doc.m_page == PAGE_POWER   ? "power"
+                                                    : "model";
+    return kind + p + "-n" + std::to_string(doc.m_sampleSize);
+}
+
 bool PageFileBytes(CSivrakView& view, PageFile kind, const PageRenderer& render, std::string& bytes,
                    std::string& error) {
     const CSivrakDoc* doc = view.GetDocument();

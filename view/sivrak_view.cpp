@@ -23,17 +23,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBand = RGB(255, 215, 215);
 // The least room between a text at the upper right and a header line beside it.
 constexpr int kTextGap = 10;
-
-// A geometric parameter as a page labels it: with two decimals, as the pages always have, unless
-// two decimals would not show it (p = 0.003 is no "0.00", p0 = 0.337 no "0.34"): then with the
-// significant digits it was given.
-std::string ParameterText(double p) {
-    const std::string given = FormatDouble15(p);
-    const std::size_t point = given.find('.');
-    const bool twoDecimals = given.find('e') == std::string::npos &&
-                             (point == std::string::npos || given.size() - point - 1 <= 2);
-    return twoDecimals ? Format("%.2lf", p) : given;
-}
+// The band under a curve page's grid labels for its horizontal axis's title: a label cell and 2.
+constexpr int kAxisTitleBand = 14;
 
 constexpr unsigned kGridLabelBelow = DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
 constexpr unsigned kGridLabelBeside = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
@@ -149,6 +140,39 @@ void DrawBand(CDC* pDC, const CRect& area, const double* lower, const double* up
     pDC->Polygon(outline.data(), static_cast<int>(outline.size()));
 }
 
+// The plot of a curve page under texts that end at `textBottom`: the view's plot rectangle,
+// lower where the texts reach past 62 so that the vertical axis's title keeps clear of them, less
+// a band at the bottom for the horizontal axis's title.
+CRect CurvePlotRect(const CRect& client, int textBottom) {
+    CRect plot = CSivrakView::PlotRect(client, textBottom);
+    plot.top = std::max(plot.top, textBottom - 2);
+    plot.bottom -= kAxisTitleBand;
+    return plot;
+}
+
+// The titles of a curve page's axes in the label font, as the sweep's page has them: `across`
+// centred under the grid labels of the horizontal axis (on the page where it is wider than the
+// plot), `up` over the vertical axis, its cell standing on that of the top label beside it.
+void DrawAxisTitles(CDC* pDC, const CRect& plot, const CRect& client, const std::string& across,
+                    const std::string& up) {
+    CFont font;
+    const LOGFONT description = LabelFont();
+    font.CreateFontIndirect(&description);
+    CFont* previousFont = pDC->SelectObject(&font);
+    const PlotFrame f = LayOutCurve(pDC, plot, GRID_POINTS).frame;
+    if (f.HasRoom()) {
+        const bool wider = pDC->GetTextExtent(across).cx > f.right - f.x0;
+        pDC->DrawText(across,
+                      {wider ? client.left : f.x0, plot.bottom, wider ? client.right : f.right,
+                       client.bottom},
+                      DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP);
+        const int x = plot.left + 2, y = f.ytop - 18;
+        pDC->DrawText(up, {x, y, x, y}, DT_SINGLELINE | DT_NOCLIP);
+    }
+    pDC->SelectObject(previousFont);
+    font.DeleteObject();
+}
+
 }  // namespace
 
 // The texts down the page's left edge, one under another, in the header font: the header
@@ -163,6 +187,10 @@ class PageTextColumn {
     void AddAt(const std::string& text, int y) { Place(text, m_client.top + y + m_shift); }
     // Under the last text.
     void Add(const std::string& text) { Place(text, Bottom()); }
+    // Under the last text and no higher than y below the client's top.
+    void AddBelow(const std::string& text, int y) {
+        Place(text, std::max(Bottom(), m_client.top + y));
+    }
     // Whether the box comes within `gap` units, across, of a text of the column.
     bool Meets(const CRect& box, int gap) const {
         for (const Row& row : m_rows) {
@@ -210,6 +238,29 @@ class PageTextColumn {
     std::vector<Row> m_rows;
     int m_shift = 0;
 };
+
+std::string ParameterText(double p) {
+    const std::string given = FormatDouble15(p);
+    const std::size_t point = given.find('.');
+    const bool twoDecimals = given.find('e') == std::string::npos &&
+                             (point == std::string::npos || given.size() - point - 1 <= 2);
+    return twoDecimals ? Format("%.2lf", p) : given;
+}
+
+namespace {
+
+// The warning of an experiment that drew past the classic source's period, under the page's
+// other texts: a picture of the page says what its numbers are worth. Where it would take more
+// than three rows, which a small page needs for its plot, it is said in short.
+std::string PageWarning(CDC* pDC, const CSivrakDoc& doc, int width) {
+    if (WrapWords(pDC, doc.m_pageWarning, width).size() <= 3) return doc.m_pageWarning;
+    return "Samples repeat: past the random stream's period";
+}
+void AddWarning(CDC* pDC, PageTextColumn& column, const CSivrakDoc& doc) {
+    if (!doc.m_pageWarning.empty()) column.Add(PageWarning(pDC, doc, column.Width()));
+}
+
+}  // namespace
 
 CSivrakView::~CSivrakView() = default;
 
@@ -280,6 +331,7 @@ void CSivrakView::OnDraw(CDC* pDC) {
             DrawPowerPage(pDC, *doc, column, client);
             break;
         default:
+            AddWarning(pDC, column, *doc);
             column.Draw();
             break;
     }
@@ -318,6 +370,11 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColu
     if (!beside) {
         for (const std::string& text : texts) column.Add(text);
     }
+    // The warning under the header lines, and under the three texts at the upper right.
+    if (!doc.m_pageWarning.empty()) {
+        column.AddBelow(PageWarning(pDC, doc, column.Width()),
+                        beside && !texts.empty() ? kTop[2] + 15 : 0);
+    }
     column.Draw();
 
     const CRect plot = PlotRect(client, column.Bottom());
@@ -345,6 +402,7 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColu
 void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
                                   const CRect& client) {
     if (!doc.m_hypothesis || !doc.m_pLevelCounts || !doc.m_uniformCounts) {
+        AddWarning(pDC, column, doc);
         column.Draw();
         return;
     }
@@ -361,9 +419,10 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
         column.Add(text);
     }
     if (errors) column.Add("Shaded: 95% confidence band of the distribution function");
+    AddWarning(pDC, column, doc);
     column.Draw();
 
-    const CRect plot = PlotRect(client, column.Bottom());
+    const CRect plot = CurvePlotRect(client, column.Bottom());
     if (errors) {
         // The band around the empirical function, clipped to [0, 1].
         const double half = DkwHalfWidth(doc.m_repeats);
@@ -383,6 +442,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
     }
     OwnedPen black(1, kBlack);
     DrawCurve(pDC, plot, black.Get(), doc.m_uniformCounts.get(), GRID_POINTS, doc.m_repeats);
+    if (doc.m_repeats >= 1) DrawAxisTitles(pDC, plot, client, "level", "share of p-levels below");
 }
 
 // The power counts are scaled by the repetitions they were counted over, which a later
@@ -390,6 +450,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColum
 void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
                                 const CRect& client) {
     if (!doc.m_power) {
+        AddWarning(pDC, column, doc);
         column.Draw();
         return;
     }
@@ -397,9 +458,10 @@ void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn&
                  50);
     const bool errors = m_errorBands && doc.m_powerRepeats >= 1;
     if (errors) column.Add("Shaded: 95% Wilson confidence interval of each power");
+    AddWarning(pDC, column, doc);
     column.Draw();
 
-    const CRect plot = PlotRect(client, column.Bottom());
+    const CRect plot = CurvePlotRect(client, column.Bottom());
     if (errors) {
         double lower[GRID_POINTS], upper[GRID_POINTS];
         for (int k = 0; k < GRID_POINTS; ++k) {
@@ -411,6 +473,7 @@ void CSivrakView::DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn&
     }
     OwnedPen red(2, kRed);
     DrawCurve(pDC, plot, red.Get(), doc.m_power.get(), GRID_POINTS, doc.m_powerRepeats);
+    if (doc.m_powerRepeats >= 1) DrawAxisTitles(pDC, plot, client, "p0", "power");
 }
 
 void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,

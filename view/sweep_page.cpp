@@ -278,8 +278,9 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
     f.DrawAxes(pDC);
 }
 
-// The header lines (the model, what the points are, the levels and a search's target), each
-// wrapped to the width. Returns the bottom of the last.
+// The header lines (the model, what the points are, the levels and a search's target, then the
+// warning of a sweep past the classic source's period), each wrapped to the width. Returns the
+// bottom of the last.
 int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                const std::vector<double>& levels, const CRect& client) {
     std::string what = "Power against sample size n, " + std::to_string(table.rows[0].repeats) +
@@ -295,9 +296,11 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
         levelText += "; answer n = " + std::to_string(*table.answer) +
                      "; dotted: where the grouping changes (the power may drop just past it)";
     }
+    std::vector<std::string> texts = {
+        "Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText};
+    if (!table.warning.empty()) texts.push_back(table.warning);
     int y = 4;
-    for (const std::string& text :
-         {"Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText}) {
+    for (const std::string& text : texts) {
         for (const std::string& line : WrapWords(pDC, text, client.right - client.left - 20)) {
             pDC->TextOut(client.left + 10, y, line);
             y += 15;
@@ -306,18 +309,28 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
     return y;
 }
 
-constexpr int kLegendRow = 14;
-constexpr int kSwatch = 24;
+// How the legend's entries are spaced: the swatch of an entry's line, the room between it and
+// its text, between one entry and the next, and from one row to the next.
+struct LegendSpacing {
+    int swatch, toText, between, row;
+};
+// As the legend has always been set, then denser (rows of touching cells, as lines of text
+// may touch) where that leaves too little of the page for the plot.
+constexpr LegendSpacing kRoomyLegend{24, 4, 14, 14};
+constexpr LegendSpacing kDenseLegend{12, 3, 8, 12};
 
 // The legend under the header, every entry whole: each p0 (or pair of true p and p0) with its
 // colour and marker, then, where there are several, each level with its line style; entries in
-// rows across the width, as many rows as they need. Returns its bottom.
+// rows across the width, as many rows as they need. The legend ends no lower than `limit`, so
+// that at least half the page is left for the plot: in denser rows if need be, else as a note
+// that gives the number of curves and points to the CSV, which names each. Returns its bottom.
 int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
-               const std::vector<double>& levels, int top, const CRect& client) {
+               const std::vector<double>& levels, int top, int limit, const CRect& client) {
     struct Entry {
         std::string text;
         Look look;
         bool marker;
+        CPoint at;
     };
     std::vector<Entry> entries;
     for (const Curve& c : curves) {
@@ -325,32 +338,56 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
             (severalPs ? "p = " + Value(c.p) + ", " : std::string()) + "p0 = " + Value(c.p0);
         const bool seen = std::any_of(entries.begin(), entries.end(),
                                       [&](const Entry& e) { return e.text == text; });
-        if (!seen) entries.push_back({text, {c.look.color, &kStyles[0], c.look.marker}, true});
+        if (!seen) entries.push_back({text, {c.look.color, &kStyles[0], c.look.marker}, true, {}});
     }
     for (std::size_t i = 0; levels.size() > 1 && i < levels.size(); ++i) {
-        entries.push_back(
-            {"alpha = " + Value(levels[i]), {kBlack, &kStyles[i % kStyleCount], Marker{}}, false});
+        entries.push_back({"alpha = " + Value(levels[i]),
+                           {kBlack, &kStyles[i % kStyleCount], Marker{}},
+                           false,
+                           {}});
     }
     const int left = client.left + 10, right = client.right - 10;
-    int x = left, y = top;
-    for (const Entry& e : entries) {
-        const int width = kSwatch + 4 + pDC->GetTextExtent(e.text).cx;
-        if (x > left && x + width > right) {
-            x = left;
-            y += kLegendRow;
+    // Places the entries in rows with the spacing; returns the legend's bottom.
+    const auto place = [&](const LegendSpacing& spacing) {
+        int x = left, y = top;
+        for (Entry& e : entries) {
+            const int width = spacing.swatch + spacing.toText + pDC->GetTextExtent(e.text).cx;
+            if (x > left && x + width > right) {
+                x = left;
+                y += spacing.row;
+            }
+            e.at = {x, y};
+            x += width + spacing.between;
         }
+        return y + spacing.row;
+    };
+    const LegendSpacing* spacing = nullptr;
+    int bottom = 0;
+    for (const LegendSpacing* s : {&kRoomyLegend, &kDenseLegend}) {
+        bottom = place(*s);
+        if (bottom <= limit) {
+            spacing = s;
+            break;
+        }
+    }
+    if (!spacing) {
+        pDC->TextOut(left, top,
+                     "legend: " + std::to_string(curves.size()) + " curves, see the CSV");
+        return top + kRoomyLegend.row;
+    }
+    for (const Entry& e : entries) {
+        const int x = e.at.x, y = e.at.y;
         {
             const SolidPen pen(pDC, 2, e.look.color);
-            DrawStyled(pDC, {{x, y + 6}, {x + kSwatch, y + 6}}, *e.look.dashes);
+            DrawStyled(pDC, {{x, y + 6}, {x + spacing->swatch, y + 6}}, *e.look.dashes);
         }
         if (e.marker) {
             const SolidFill fill(pDC, e.look.color);
-            DrawMarker(pDC, {x + kSwatch / 2, y + 6}, e.look.marker);
+            DrawMarker(pDC, {x + spacing->swatch / 2, y + 6}, e.look.marker);
         }
-        pDC->TextOut(x + kSwatch + 4, y, e.text);
-        x += width + 14;
+        pDC->TextOut(x + spacing->swatch + spacing->toText, y, e.text);
     }
-    return y + kLegendRow;
+    return bottom;
 }
 
 // A search's target across the plot, the n it found, and the n at which the grouping of its
@@ -427,8 +464,10 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
     const LOGFONT labels = LabelFont();
     labelFont.CreateFontIndirect(&labels);
     pDC->SelectObject(&labelFont);
+    // The plot keeps at least half the page: the legend ends 4 units above that half.
+    const int legendLimit = client.bottom - (client.bottom - client.top) / 2 - 4;
     const int legendBottom =
-        DrawLegend(pDC, curves, ps.size() > 1, levels, headerBottom + 3, client);
+        DrawLegend(pDC, curves, ps.size() > 1, levels, headerBottom + 3, legendLimit, client);
 
     // The plot below the legend, as the other pages lay theirs out below their header, with a
     // band under it for the horizontal axis's title and room above it for the vertical one's.

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <cmath>
 #include <memory>
 
 #include "platform/qt/qt_dc.h"
@@ -48,20 +49,30 @@ void StartOffscreenGui() {
 
 bool RenderPage(PageFormat format, int width, int height, const std::string& title,
                 const std::function<void(CDC*)>& draw, std::string& bytes, std::string& error) {
+    return RenderPageAt(format, width, height, 1.0, title, draw, bytes, error);
+}
+
+bool RenderPageAt(PageFormat format, int width, int height, double pixelRatio,
+                  const std::string& title, const std::function<void(CDC*)>& draw,
+                  std::string& bytes, std::string& error) {
     StartOffscreenGui();
+    if (!(pixelRatio >= 1.0)) pixelRatio = 1.0;
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     bool ok = false;
     switch (format) {
         case PageFormat::Png: {
-            QImage image(width, height, QImage::Format_RGB32);
+            const int pixelsWide = static_cast<int>(std::lround(width * pixelRatio));
+            const int pixelsHigh = static_cast<int>(std::lround(height * pixelRatio));
+            QImage image(pixelsWide, pixelsHigh, QImage::Format_RGB32);
             if (image.isNull()) {
-                error = "not enough memory for an image of " + std::to_string(width) + "x" +
-                        std::to_string(height);
+                error = "not enough memory for an image of " + std::to_string(pixelsWide) + "x" +
+                        std::to_string(pixelsHigh);
                 return false;
             }
-            const int dotsPerMeter = static_cast<int>(kDotsPerInch / 0.0254 + 0.5);
+            image.setDevicePixelRatio(pixelRatio);
+            const int dotsPerMeter = static_cast<int>(kDotsPerInch * pixelRatio / 0.0254 + 0.5);
             image.setDotsPerMeterX(dotsPerMeter);
             image.setDotsPerMeterY(dotsPerMeter);
             QPainter painter(&image);

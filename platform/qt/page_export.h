@@ -17,3 +17,10 @@ void StartOffscreenGui();
 // `bytes`. On failure returns false with a reason in `error`.
 bool RenderPage(PageFormat format, int width, int height, const std::string& title,
                 const std::function<void(CDC*)>& draw, std::string& bytes, std::string& error);
+// The same for a screen of `pixelRatio` device pixels a unit (QT_SCALE_FACTOR=2, a desktop
+// scaled to 200%): a PNG of width x height units has that many times the pixels each way, as
+// the window shows it, at as many times 96 dots per inch, so that it keeps its size on paper.
+// The drawings (SVG, PDF) are the same at any ratio.
+bool RenderPageAt(PageFormat format, int width, int height, double pixelRatio,
+                  const std::string& title, const std::function<void(CDC*)>& draw,
+                  std::string& bytes, std::string& error);

@@ -2,9 +2,11 @@
 // exported to a file of the type its name asks for and copied to the clipboard, at the window's
 // size, by the code that sivrak-cli exports with.
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPalette>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -71,7 +73,13 @@ TEST_F(AppTest, ExportWritesThePageAsItsNameAsksAtTheWindowsSize) {
         Frame().OnCommand(ID_FILE_EXPORT);
         EXPECT_TRUE(Bytes(exportName).startsWith(f.start)) << f.name;
     }
-    EXPECT_EQ(QImage(dir.filePath("page.png")).size(), size);
+    // At the screen's device pixels: twice the window's size at QT_SCALE_FACTOR=2.
+    const double ratio = Frame().ViewWidget()->devicePixelRatioF();
+    EXPECT_EQ(QImage(dir.filePath("page.png")).size(), size * ratio);
+    Frame().PageCommands().m_pixelRatio = [] { return 1.5; };
+    exportName = dir.filePath("page-1.5.png");
+    Frame().OnCommand(ID_FILE_EXPORT);
+    EXPECT_EQ(QImage(exportName).size(), size * 1.5);
     std::string csv, error;
     ASSERT_TRUE(PageCsv(Doc(), csv, error));
     EXPECT_EQ(Bytes(dir.filePath("page.csv")).toStdString(), csv);
@@ -85,6 +93,77 @@ TEST_F(AppTest, ExportWritesThePageAsItsNameAsksAtTheWindowsSize) {
         EXPECT_TRUE(message.startsWith("The page cannot be exported: ")) << message.toStdString();
         EXPECT_FALSE(QFile::exists(exportName)) << name;
     }
+}
+
+// The export's dialog offers a name from the page and the model, in the folder the page was last
+// exported to (the launch folder until then, and once that folder is gone), remembered between
+// runs.
+TEST_F(AppTest, ExportOffersTheLastFolderAndANameFromThePage) {
+    QStringList offered;
+    const auto answer = [&](const QString& name) {
+        Frame().PageCommands().m_askExportName = [&offered, name](const QString& suggested) {
+            offered << suggested;
+            return name;
+        };
+    };
+    answer(QString());
+    SetModel("0.3", "100", 1);
+    Frame().OnCommand(ID_FILE_EXPORT);
+    RunPLevels("0.3", "40");
+    const QDir folder(dir.filePath("pictures"));
+    ASSERT_TRUE(folder.mkpath("."));
+    answer(folder.filePath("mine.svg"));
+    Frame().OnCommand(ID_FILE_EXPORT);
+    answer(QString());
+    AnswerNextDialog({{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "50"}});
+    Run(ID_MODEL_POWERFROMP);
+    Frame().OnCommand(ID_FILE_EXPORT);
+    Run(ID_MODEL_GENERATESAMPLE);
+    Frame().OnCommand(ID_FILE_EXPORT);
+    EXPECT_EQ(offered, (QStringList{QDir::current().filePath("model-p0.30-n100.png"),
+                                    QDir::current().filePath("plevels-p0.30-n100.png"),
+                                    folder.filePath("power-p0.30-n50.png"),
+                                    folder.filePath("sample-p0.30-n50.png")}));
+
+    // The next run starts where this one left off; a folder no longer there gives way to the
+    // launch folder.
+    app.reset();
+    Start();
+    offered.clear();
+    answer(QString());
+    SetModel("0.25", "20");
+    Frame().OnCommand(ID_FILE_EXPORT);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    Frame().OnCommand(ID_FILE_EXPORT);
+    EXPECT_EQ(offered, (QStringList{folder.filePath("model-p0.25-n20.png"),
+                                    QDir::current().filePath("model-p0.25-n20.png")}));
+}
+
+// Under a dark desktop the page keeps its white paper and black ink, as a print preview does:
+// the axes and labels stay visible.
+TEST_F(AppTest, ThePageIsWhitePaperUnderADarkPalette) {
+    SetModel("0.3", "50", 1);
+    RunPLevels("0.3", "40");
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();  // the palette reaches the widgets by an event
+    ASSERT_EQ(Frame().palette().color(QPalette::Window), QColor(0x20, 0x20, 0x20));
+    QWidget& page = *Frame().ViewWidget();
+    const QImage shot = page.grab().toImage().scaled(page.size());
+    QApplication::setPalette(before);
+    // The corner, the middle of the plot; the vertical axis (30 right of the page's edge) black
+    // over most of its height.
+    EXPECT_EQ(shot.pixel(2, shot.height() - 2), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2 + 20) | 0xff000000u,
+              qRgb(255, 255, 255));
+    int black = 0;
+    for (int y = 100; y < shot.height() - 40; ++y) black += qGray(shot.pixel(30, y)) < 60;
+    EXPECT_GT(black, (shot.height() - 140) * 9 / 10);
 }
 
 TEST_F(AppTest, CopyPutsThePictureAndItsNumbersOnTheClipboard) {
@@ -102,7 +181,8 @@ TEST_F(AppTest, CopyPutsThePictureAndItsNumbersOnTheClipboard) {
     Frame().OnCommand(ID_EDIT_COPY);
     data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), Frame().ViewWidget()->size());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(),
+              Frame().ViewWidget()->size() * Frame().ViewWidget()->devicePixelRatioF());
     std::string csv, error;
     ASSERT_TRUE(PageCsv(Doc(), csv, error));
     EXPECT_EQ(data->text().toStdString(), csv);

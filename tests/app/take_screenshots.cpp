@@ -5,7 +5,9 @@
 //
 // With --dialogs FOLDER [FONT] it takes instead each parameter dialog as it opens and again
 // holding its widest values, for a look at their layout under the scale at hand and the desktop's
-// font or FONT ("DejaVu Serif,14"); not for docs/.
+// font or FONT ("DejaVu Serif,14"); not for docs/. With --dark FOLDER it takes the pictures of the
+// window under the Fusion style with a dark palette, as a dark desktop shows it; not for docs/
+// either.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -104,7 +107,19 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication qtApp(argc, argv);
     const bool dialogs = argc > 1 && QString(argv[1]) == "--dialogs";
-    const int folderArg = dialogs ? 2 : 1;
+    const bool dark = argc > 1 && QString(argv[1]) == "--dark";
+    const int folderArg = dialogs || dark ? 2 : 1;
+    if (dark) {
+        QApplication::setStyle("Fusion");
+        QPalette palette;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+            palette.setColor(role, QColor(0x20, 0x20, 0x20));
+        }
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            palette.setColor(role, Qt::white);
+        }
+        QApplication::setPalette(palette);
+    }
     g_folder = argc > folderArg ? QString::fromLocal8Bit(argv[folderArg]) : QDir::currentPath();
     CSivrakApp app;
     g_app = &app;

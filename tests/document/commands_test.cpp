@@ -325,4 +325,22 @@ TEST_F(CommandsTest, LongPeriodStudyBeyond2To32DrawsRunsWithoutWarning) {
     EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
 }
 
+// A page made by a study that outgrew the classic source's period keeps the warning the study
+// gave, for the page and its numbers to state; the next page made without one has none.
+TEST_F(CommandsTest, APageKeepsThePeriodWarningOfItsExperiment) {
+    doc.SeedSources(7);
+    Parameters(0, "0.0001", "100");
+    PLevels("0.0001", "1100");  // 110,000 variates, 10,000 draws each
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(doc.m_pageWarning, messages.messages[0]);
+    EXPECT_EQ(doc.m_pageWarning.rfind("This experiment draws about 1.1e+09 random numbers", 0), 0u);
+    Command(ID_MODEL_GENERATESAMPLE);
+    EXPECT_EQ(doc.m_page, PAGE_BAR_CHART);
+    EXPECT_EQ(doc.m_pageWarning, "");
+    PLevels("0.0001", "1100");
+    EXPECT_NE(doc.m_pageWarning, "");
+    Parameters(0, "0.3", "100");
+    EXPECT_EQ(doc.m_pageWarning, "");
+}
+
 }  // namespace

@@ -115,7 +115,12 @@ TEST_P(ExportTest, PngHasTheSizeAndTheColoursWhereTheLayoutPutsThem) {
             const int values = GetParam() == PAGE_POWER ? 5 : 6 * 6 * 200 / 400;
             const int scale = GetParam() == PAGE_POWER ? 100 : 200;
             const int x = x0 + W * 6 / 20;
-            const int y = y0 - values * H / scale;
+            // The curve pages' plot leaves 14 units under it for the horizontal axis's title,
+            // and its top keeps the vertical one's 2 units under the text above: (0, 61) under
+            // the hypothesis's line, (0, 63) under the power page's.
+            const int curveY0 = y0 - 14;
+            const int curveH = curveY0 - (GetParam() == PAGE_POWER ? 83 : 81);
+            const int y = curveY0 - values * curveH / scale;
             bool red = false;
             for (int dy = -2; dy <= 2; ++dy) red |= image.pixel(x, y + dy) == qRgb(255, 0, 0);
             EXPECT_TRUE(red);

@@ -23,6 +23,8 @@ using Op = CRecordingDC::Op;
 
 constexpr unsigned kBelow = DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOCLIP;
 constexpr unsigned kBeside = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
+// The curve pages' title over the vertical axis.
+constexpr unsigned kTitleUp = DT_SINGLELINE | DT_NOCLIP;
 
 // A text as it lies on the page: its box from where TextOut or DrawText put it and the extent
 // the context measures (DrawText with DT_NOCLIP aligns the text on its rectangle, not in it).
@@ -153,6 +155,23 @@ SweepTable MadeUpSweep(double p, int n, bool search) {
     return table;
 }
 
+// A sweep of 3 true p, 4 p0 and 3 levels: 36 curves, 15 legend entries.
+SweepTable ManyCurvesSweep(double p, int n) {
+    SweepTable table;
+    table.method = "exponential";
+    int k = 0;
+    for (int size : {std::max(10, n / 4), std::max(11, n)}) {
+        for (double truth : {p, p * 0.9, p * 0.8}) {
+            for (double p0 : {p * 0.7, p * 0.75, p * 0.85, p * 0.95}) {
+                for (double alpha : {0.01, 0.05, 0.1}) {
+                    table.rows.push_back({truth, size, p0, alpha, 1000, (k++ * 97) % 1001, 0});
+                }
+            }
+        }
+    }
+    return table;
+}
+
 enum class Page {
     kBarChart,
     kReport,
@@ -161,13 +180,26 @@ enum class Page {
     kPower,
     kPowerBands,
     kSweep,
-    kSearch
+    kSearch,
+    kManyCurves
 };
 const char* Name(Page page) {
-    const char* names[] = {"bar chart", "bar chart of a report", "p-levels", "p-levels with bands",
-                           "power",     "power with bands",      "sweep",    "search for n"};
+    const char* names[] = {"bar chart",
+                           "bar chart of a report",
+                           "p-levels",
+                           "p-levels with bands",
+                           "power",
+                           "power with bands",
+                           "sweep",
+                           "search for n",
+                           "sweep of 36 curves"};
     return names[static_cast<int>(page)];
 }
+
+constexpr double kWarnedP = 0.0001;
+constexpr const char* kPeriodWarning =
+    "This experiment draws about 1.1e+09 random numbers, more than the random stream's period of "
+    "1073741824: its samples repeat and are not independent.";
 
 // The recording context without the shapes: the texts are what these tests look at, and a
 // chart of 160,000 classes draws 320,000 bars.
@@ -220,9 +252,13 @@ Drawn DrawPage(Page page, double p, int n, const CRect& client, int charWidth) {
             break;
     }
     view.m_errorBands = page == Page::kPLevelsBands || page == Page::kPowerBands;
+    // The pages of the smallest p with the warning of a study past the classic source's period.
+    if (p == kWarnedP) doc.m_pageWarning = kPeriodWarning;
     TextRecordingDC dc;
     dc.charWidth = charWidth;
-    if (page == Page::kSweep || page == Page::kSearch) {
+    if (page == Page::kManyCurves) {
+        DrawSweepPage(&dc, ManyCurvesSweep(p, n), client, true);
+    } else if (page == Page::kSweep || page == Page::kSearch) {
         DrawSweepPage(&dc, MadeUpSweep(p, n, page == Page::kSearch), client, true);
     } else {
         view.OnDraw(&dc);
@@ -239,9 +275,44 @@ std::vector<std::string> Labels(const std::vector<Placed>& texts, unsigned forma
     return labels;
 }
 
-// What is missing of what the page must show, empty when nothing: its plot's labels, the line
-// that names the band, the report's word on its bars. A layout must not make room by leaving
-// these out.
+// The legend's texts of a sweep's page: its entries, or the note that stands for them.
+bool InLegend(const Placed& t) {
+    for (const char* start : {"p0 = ", "p = ", "alpha = ", "legend: "}) {
+        if (t.format == 0 && t.height == 12 && t.text.rfind(start, 0) == 0) return true;
+    }
+    return false;
+}
+
+// The legend of a sweep's page: every entry, or the note in their place; ending in the upper
+// half of the page (4 units above it), unless it is the note under a header that took that half.
+std::string LegendFaults(const std::vector<Placed>& texts, const CRect& client, int entries) {
+    int count = 0, bottom = client.top;
+    bool note = false;
+    for (const Placed& t : texts) {
+        if (!InLegend(t)) continue;
+        ++count;
+        note |= t.text.rfind("legend: ", 0) == 0;
+        bottom = std::max(bottom, t.box.bottom);
+    }
+    std::string faults;
+    if (note ? count != 1 : count != entries) {
+        faults += "a legend of " + std::to_string(count) + " texts\n";
+    }
+    // The note stands 3 units under the header, whatever the header took.
+    int headerBottom = client.top;
+    for (const Placed& t : texts) {
+        if (t.format == 0 && t.height == 15) headerBottom = std::max(headerBottom, t.box.bottom);
+    }
+    const int half = client.bottom - client.Height() / 2 - 4;
+    if (bottom > half && !(note && bottom - 12 == headerBottom + 3)) {
+        faults += "the legend ends at " + std::to_string(bottom) + ", past the half of the page\n";
+    }
+    return faults;
+}
+
+// What is missing of what the page must show, empty when nothing: its plot's labels and its
+// axes' titles, the line that names the band, the report's word on its bars, the sweep's
+// legend or its note. A layout must not make room by leaving these out.
 std::string Missing(Page page, const std::vector<Placed>& texts) {
     const auto starting = [&](const std::string& words) {
         return std::any_of(texts.begin(), texts.end(),
@@ -266,9 +337,19 @@ std::string Missing(Page page, const std::vector<Placed>& texts) {
         case Page::kPLevels:
         case Page::kPower:
             if (!Has(texts, "1.00", kBelow)) missing += "no label 1.00 under the axis\n";
+            if (page == Page::kPLevels || page == Page::kPLevelsBands) {
+                if (!Has(texts, "level", kBelow)) missing += "no title \"level\"\n";
+                if (!Has(texts, "share of p-levels below", kTitleUp)) {
+                    missing += "no title \"share of p-levels below\"\n";
+                }
+            } else {
+                if (!Has(texts, "p0", kBelow)) missing += "no title \"p0\"\n";
+                if (!Has(texts, "power", kTitleUp)) missing += "no title \"power\"\n";
+            }
             [[fallthrough]];
         case Page::kSweep:
         case Page::kSearch:
+        case Page::kManyCurves:
             if (!Has(texts, "1.00", kBeside)) missing += "no label 1.00 beside the axis\n";
             break;
     }
@@ -276,8 +357,9 @@ std::string Missing(Page page, const std::vector<Placed>& texts) {
 }
 
 TEST(LayoutTest, EveryTextWholeAndApartOnEveryPageAtEverySize) {
-    const Page pages[] = {Page::kBarChart, Page::kReport,     Page::kPLevels, Page::kPLevelsBands,
-                          Page::kPower,    Page::kPowerBands, Page::kSweep,   Page::kSearch};
+    const Page pages[] = {Page::kBarChart,     Page::kReport, Page::kPLevels,
+                          Page::kPLevelsBands, Page::kPower,  Page::kPowerBands,
+                          Page::kSweep,        Page::kSearch, Page::kManyCurves};
     const double ps[] = {0.0001, 0.001, 0.01, 0.1, 0.5, 0.9};
     const int ns[] = {10, 100, 1000, 10000, 100000, 1000000, 10000000};
     const CRect clients[] = {
@@ -292,13 +374,42 @@ TEST(LayoutTest, EveryTextWholeAndApartOnEveryPageAtEverySize) {
                 // The bar chart's classes grow with n as well: all of them; the other pages
                 // change with n only in their texts.
                 const bool everyN = page == Page::kBarChart || page == Page::kSweep ||
-                                    page == Page::kSearch || n == 10 || n == 10000000;
+                                    page == Page::kSearch || page == Page::kManyCurves || n == 10 ||
+                                    n == 10000000;
                 if (!everyN) continue;
                 for (const CRect& client : clients) {
                     for (const int charWidth : charWidths) {
                         const Drawn drawn = DrawPage(page, p, n, client, charWidth);
-                        const std::string faults = Faults(drawn.texts, client) +
-                                                   drawn.objectFaults + Missing(page, drawn.texts);
+                        std::string faults = Faults(drawn.texts, client) + drawn.objectFaults +
+                                             Missing(page, drawn.texts);
+                        if (p == kWarnedP && page < Page::kSweep) {
+                            // Every word of the warning, in the header's font, top down.
+                            std::vector<Placed> parts;
+                            for (const Placed& t : drawn.texts) {
+                                if (t.height == 15 && t.format == 0 &&
+                                    (std::string(kPeriodWarning).find(t.text) !=
+                                         std::string::npos ||
+                                     t.text.rfind("Samples repeat", 0) == 0 ||
+                                     t.text == "period")) {
+                                    parts.push_back(t);
+                                }
+                            }
+                            std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+                                return a.box.top < b.box.top;
+                            });
+                            std::string words;
+                            for (const Placed& t : parts) {
+                                words += (words.empty() ? "" : " ") + t.text;
+                            }
+                            if (words != kPeriodWarning &&
+                                words != "Samples repeat: past the random stream's period") {
+                                faults += "the warning reads: " + words;
+                            }
+                        }
+                        if (page == Page::kSweep || page == Page::kManyCurves) {
+                            faults +=
+                                LegendFaults(drawn.texts, client, page == Page::kSweep ? 4 : 15);
+                        }
                         if (!faults.empty() && ++failures <= 10) {
                             ADD_FAILURE() << Name(page) << ", p = " << p << ", n = " << n << ", "
                                           << client.right << "x" << client.bottom << ", "
@@ -410,6 +521,46 @@ TEST(LayoutTest, GridLabelsThinOutToEverySecondOrFourth) {
         const std::vector<Placed> texts = TextsOf(dc);
         EXPECT_EQ(Labels(texts, kBelow, 12), every(c.under)) << c.width << "x" << c.height;
         EXPECT_EQ(Labels(texts, kBeside, 12), every(c.beside)) << c.width << "x" << c.height;
+    }
+}
+
+// The legend of 36 curves leaves half the page to the plot: roomy rows where they fit (800x600),
+// denser ones where those would reach past the half (500x300), and where even those would, the
+// note in their place (320x240, as small as the window's page gets).
+TEST(LayoutTest, ALegendTooLongForHalfThePageGoesDenserThenIntoANote) {
+    const struct {
+        int width, height;
+        int rowStep;  // 0: the note
+    } cases[] = {{800, 600, 14}, {500, 300, 12}, {320, 240, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const CRect client{0, 0, c.width, c.height};
+        const Drawn drawn = DrawPage(Page::kManyCurves, 0.3, 100, client, 7);
+        std::vector<Placed> legend;
+        for (const Placed& t : drawn.texts) {
+            if (InLegend(t)) legend.push_back(t);
+        }
+        ASSERT_FALSE(legend.empty());
+        if (c.rowStep == 0) {
+            ASSERT_EQ(legend.size(), 1u);
+            EXPECT_EQ(legend[0].text, "legend: 36 curves, see the CSV");
+        } else {
+            EXPECT_EQ(legend.size(), 15u);
+            std::vector<int> rows;
+            for (const Placed& t : legend) {
+                if (rows.empty() || rows.back() != t.box.top) rows.push_back(t.box.top);
+            }
+            ASSERT_GE(rows.size(), 2u);
+            EXPECT_EQ(rows[1] - rows[0], c.rowStep);
+        }
+        EXPECT_EQ(LegendFaults(drawn.texts, client, 15), "");
+        // The plot under the legend, its top label at least half a page above the bottom less
+        // the axis's margins.
+        int top = c.height;
+        for (const Placed& t : drawn.texts) {
+            if (t.text == "1.00" && t.format == kBeside) top = t.box.top + 6;
+        }
+        EXPECT_LE(top, c.height / 2 + 20);
     }
 }
 

@@ -218,4 +218,20 @@ TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {
     EXPECT_GT(onAnswer, 5);
 }
 
+// A sweep that drew past the classic source's period says so in its header, after its levels,
+// and its legend and plot follow under it.
+TEST_F(SweepPageTest, APeriodWarningEndsTheHeader) {
+    SweepTable table = Table({20, 50}, {0.3, 0.4}, {0.05});
+    table.warning =
+        "This experiment draws about 2e+09 random numbers, more than the random "
+        "stream's period of 1073741824: its samples repeat and are not independent.";
+    Draw(table, false, 1400);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_GE(texts.size(), 5u);
+    EXPECT_EQ(texts[2], "Level 0.05");
+    EXPECT_EQ(texts[3], table.warning);
+    EXPECT_EQ(texts[4], "p0 = 0.3");
+    EXPECT_EQ(dc->Of(Op::TextOut)[4].y(), 4 + 4 * 15 + 3);
+}
+
 }  // namespace

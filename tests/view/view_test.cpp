@@ -9,6 +9,7 @@
 
 #include "page_docs.h"
 #include "platform/recording_dc.h"
+#include "view/page_csv.h"
 #include "view/sivrak_view.h"
 
 namespace {
@@ -275,14 +276,22 @@ TEST_F(ViewTest, PLevelsPageRedCurveThenBlackUniformLine) {
     const auto texts = Draw();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3], (Text{10, 48, "Hypothesis with p0 = 0.30"}));
-    // Plot (0, 60, 760, 600): x0 = 30, y0 = 585, W = 730, H = 505; scale 200.
+    // Plot (0, 61, 760, 586): its top keeps the vertical axis's title 2 units under the text
+    // ending at 63, its bottom 14 above the page's for the horizontal axis's title. x0 = 30,
+    // y0 = 571, W = 730, H = 490; scale 200.
     const auto red = CurvePoints(RGB(255, 0, 0), 2);
     const auto black = CurvePoints(RGB(0, 0, 0), 1);
     ASSERT_EQ(red.size(), 20u);
-    EXPECT_EQ(red[9], (CPoint{30 + 730 * 10 / 20, 585 - 50 * 505 / 200}));  // 50 of 200
+    EXPECT_EQ(red[9], (CPoint{30 + 730 * 10 / 20, 571 - 50 * 490 / 200}));  // 50 of 200
     // The uniform line's 20 segments, and the ticks and axes of both calls: 2 x (40 + 2).
     EXPECT_EQ(black.size(), 20u + 84u);
-    EXPECT_EQ(dc->Of(Op::DrawText).size(), 80u);  // both calls label both axes
+    // Both calls label both axes; then the axes' titles.
+    const auto labels = dc->Of(Op::DrawText);
+    ASSERT_EQ(labels.size(), 82u);
+    EXPECT_EQ(labels[80].text, "level");
+    EXPECT_EQ(labels[80].rect, (CRect{30, 586, 760, 600}));
+    EXPECT_EQ(labels[81].text, "share of p-levels below");
+    EXPECT_EQ(labels[81].rect, (CRect{2, 81 - 18, 2, 81 - 18}));
     // The red pen is released before the black one is made.
     int created = 0, deleted = 0;
     for (const auto& c : dc->calls) {
@@ -302,9 +311,14 @@ TEST_F(ViewTest, PowerPageScalesByItsOwnRepetitions) {
     const auto texts = Draw();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[3], (Text{10, 50, "Dependence power from p-alternative with plevel = 0.05:"}));
+    // Plot (0, 63, 760, 586): y0 = 571, H = 488.
     const auto red = CurvePoints(RGB(255, 0, 0), 2);
     ASSERT_EQ(red.size(), 20u);
-    for (const CPoint& p : red) EXPECT_EQ(p.y, 585 - 505 / 2);
+    for (const CPoint& p : red) EXPECT_EQ(p.y, 571 - 488 / 2);
+    const auto labels = dc->Of(Op::DrawText);
+    ASSERT_EQ(labels.size(), 42u);
+    EXPECT_EQ(labels[40].text, "p0");
+    EXPECT_EQ(labels[41].text, "power");
 }
 
 // With the Monte Carlo error shown, each curve page lays a light band under its curve: up the
@@ -329,13 +343,13 @@ TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
     });
     ASSERT_NE(shaded, outs.end());
     EXPECT_EQ(shaded->y(), 65);
-    // The line ends at 80: plot (0, 75, 760, 600), x0 = 30, y0 = 585, H = 490. Wilson's
-    // interval of 50 in 100 is 0.403832 to 0.596168: 198 and 292 units above the axis.
+    // The line ends at 80: plot (0, 78, 760, 586), x0 = 30, y0 = 571, H = 473. Wilson's
+    // interval of 50 in 100 is 0.403832 to 0.596168: 191 and 282 units above the axis.
     const auto& points = band[0].points;
     ASSERT_EQ(points.size(), 2u * GRID_POINTS);
-    EXPECT_EQ(points.front(), (CPoint{30, 585 - 292}));
-    EXPECT_EQ(points[20], (CPoint{760, 585 - 292}));
-    EXPECT_EQ(points.back(), (CPoint{30, 585 - 198}));
+    EXPECT_EQ(points.front(), (CPoint{30, 571 - 282}));
+    EXPECT_EQ(points[20], (CPoint{760, 571 - 282}));
+    EXPECT_EQ(points.back(), (CPoint{30, 571 - 191}));
     EXPECT_EQ(band[0].brush, RGB(255, 215, 215));
     std::size_t polygonAt = 0, firstCurve = 0;
     for (std::size_t i = 0; i < dc->calls.size(); ++i) {
@@ -433,6 +447,54 @@ TEST_F(ViewTest, AWindowTooSmallForThePlotDrawsTheHeader) {
     host.rect = {0, 0, 800, 95};
     Draw();
     EXPECT_TRUE(dc->Of(Op::LineTo).empty());
+}
+
+// The warning of an experiment that outgrew the classic source's period: under the page's other
+// texts, wrapped to the width (on the bar-chart page under the statistics at the upper right as
+// well), the plot under it; and the first line of the page's numbers, as a comment.
+TEST_F(ViewTest, APagesPeriodWarningStandsInItsHeaderAndFirstInItsCsv) {
+    const std::string warning =
+        "This experiment draws about 2e+09 random numbers, more than the random stream's period "
+        "of 1073741824: its samples repeat and are not independent.";
+    const auto rows = [&](const std::vector<Text>& texts) {
+        std::vector<Text> found;
+        for (const Text& t : texts) {
+            if (warning.find(t.text) != std::string::npos && t.text.size() > 10) found.push_back(t);
+        }
+        return found;
+    };
+    SetModel(doc, 0.5, 20);
+    ShowPLevels(doc, 0.3, 200);
+    doc.m_pageWarning = warning;
+    // 146 characters of 7 units in lines of 780: two rows under the hypothesis's line.
+    std::vector<Text> lines = rows(Draw());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].y, 63);
+    EXPECT_EQ(lines[1].y, 78);
+    EXPECT_EQ(lines[0].text + " " + lines[1].text, warning);
+    // The plot under it: the vertical axis's title and the top label under it keep clear of
+    // the warning's last row.
+    for (const auto& c : dc->Of(Op::DrawText)) {
+        EXPECT_GE(c.format == 294u ? c.rect.top + 1 - 6 : c.rect.top, 93) << c.text;
+    }
+
+    std::string csv, error;
+    ASSERT_TRUE(PageCsv(doc, csv, error));
+    EXPECT_EQ(csv.rfind("# " + warning + "\n# p-levels: 200;", 0), 0u) << csv;
+
+    ShowBarChart(doc, kValues);
+    doc.m_pageWarning = warning;
+    lines = rows(Draw());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].y, 70);  // under "p-level:" at 55
+    ASSERT_TRUE(PageCsv(doc, csv, error));
+    EXPECT_EQ(csv.rfind("# " + warning + "\n# Pearson's chi-square test:", 0), 0u) << csv;
+
+    // Without a warning neither has the line.
+    doc.m_pageWarning.clear();
+    EXPECT_TRUE(rows(Draw()).empty());
+    ASSERT_TRUE(PageCsv(doc, csv, error));
+    EXPECT_EQ(csv.rfind("# Pearson's", 0), 0u);
 }
 
 }  // namespace
