@@ -295,6 +295,9 @@ void CSivrakView::OnUpdate(CView*, long, void*) {
 }
 
 void CSivrakView::OnDraw(CDC* pDC) {
+    // The page is a document: its numbers take a point whatever the user's locale (which the
+    // window runs in), as in its report and CSV, on the screen, on paper and in pictures alike.
+    const CNumericLocaleScope cLocale;
     const CSivrakDoc* doc = GetDocument();
     if (doc && doc->m_sweep) {
         CRect client;

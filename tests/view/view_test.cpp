@@ -2,8 +2,11 @@
 // document's page names, the chart rebuilt at each update, the power curve's own scale, and
 // the pages that lack what they need drawing their header alone.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -495,6 +498,44 @@ TEST_F(ViewTest, APagesPeriodWarningStandsInItsHeaderAndFirstInItsCsv) {
     EXPECT_TRUE(rows(Draw()).empty());
     ASSERT_TRUE(PageCsv(doc, csv, error));
     EXPECT_EQ(csv.rfind("# Pearson's", 0), 0u);
+}
+
+// A locale whose numbers have a decimal comma: German, made with localedef where the system has
+// none installed; null where neither is possible.
+locale_t CommaLocale() {
+    if (locale_t l = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr)) return l;
+    const std::string dir = testing::TempDir() + "sivrak-locales";
+    const std::string make = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
+                             "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return nullptr;
+    setenv("LOCPATH", dir.c_str(), 1);
+    locale_t l = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
+    unsetenv("LOCPATH");
+    return l;
+}
+
+// The window runs in the user's locale, which Qt sets from the environment; a page is a
+// document and writes its numbers with a point whatever that locale is, as its report and CSV
+// do.
+TEST_F(ViewTest, PagesWriteTheirNumbersWithAPointInAnyLocale) {
+    const locale_t comma = CommaLocale();
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    const locale_t before = uselocale(comma);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5");  // the locale is in force for the drawing
+
+    const std::regex decimalComma("[0-9],[0-9]");
+    SetModel(doc, 0.3, 100);
+    ShowPLevels(doc, 0.3, 200);
+    std::vector<Text> texts = Draw();
+    ShowBarChart(doc, kValues);
+    for (const Text& t : Draw()) texts.push_back(t);
+    uselocale(before);
+    freelocale(comma);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, "Geometric distribution with p = 0.30 ");
+    for (const Text& t : texts) EXPECT_FALSE(std::regex_search(t.text, decimalComma)) << t;
 }
 
 }  // namespace
