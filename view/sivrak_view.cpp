@@ -240,6 +240,7 @@ class PageTextColumn {
 };
 
 std::string ParameterText(double p) {
+    const CNumericLocaleScope cLocale;  // in file names too, not only on the page
     const std::string given = FormatDouble15(p);
     const std::size_t point = given.find('.');
     const bool twoDecimals = given.find('e') == std::string::npos &&

@@ -13,6 +13,7 @@
 #include "page_docs.h"
 #include "platform/recording_dc.h"
 #include "view/page_csv.h"
+#include "view/page_file.h"
 #include "view/sivrak_view.h"
 
 namespace {
@@ -531,11 +532,13 @@ TEST_F(ViewTest, PagesWriteTheirNumbersWithAPointInAnyLocale) {
     std::vector<Text> texts = Draw();
     ShowBarChart(doc, kValues);
     for (const Text& t : Draw()) texts.push_back(t);
+    const std::string fileName = PageFileName(doc);
     uselocale(before);
     freelocale(comma);
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0].text, "Geometric distribution with p = 0.30 ");
     for (const Text& t : texts) EXPECT_FALSE(std::regex_search(t.text, decimalComma)) << t;
+    EXPECT_EQ(fileName.substr(0, 13), "sample-p0.30-");
 }
 
 }  // namespace
