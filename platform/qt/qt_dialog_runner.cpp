@@ -302,7 +302,7 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* radio = qobject_cast<QAbstractButton*>(watched);
     if (!radio || !radio->group()) return QDialog::eventFilter(watched, event);
     // A button's own mnemonic animates a click and chooses the button only when the animation
-    // ends, 100 ms later: Enter pressed meanwhile would read the method chosen before. The
+    // ends, 100 ms later: Enter pressed meanwhile would read the choice made before. The
     // mnemonic chooses at once instead, as the arrow keys do. An ambiguous one only moves the
     // focus, as Qt's does.
     if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
