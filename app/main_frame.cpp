@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -82,6 +83,21 @@ class IdleText : public QLabel {
     QString m_text;
 };
 
+// The menu bar's style, the application's but for one thing: the bar never takes the keys for
+// itself. Alt with a menu's letter opens that menu, whose items' letters and arrow keys are its
+// own while it is open, and Escape or a command closes it. Alt alone, or Escape out of a menu,
+// no longer leaves the bar selected, a state most styles do not mark, in which every letter
+// typed later opened a menu ("f" "x" quit).
+class MenuBarStyle : public QProxyStyle {
+  public:
+    MenuBarStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(const Parts& parts)
@@ -89,6 +105,11 @@ CMainFrame::CMainFrame(const Parts& parts)
     m_viewWidget = new CViewWidget(m_view, this);
     m_viewWidget->setMinimumSize(kLeastPage);
     setCentralWidget(m_viewWidget);
+    // The page holds the focus. The menu bar takes it while it switches between menus and gives
+    // it back to the window's focus widget; in a window without one it kept it, and every
+    // letter typed after opened a menu.
+    m_viewWidget->setFocusPolicy(Qt::StrongFocus);
+    m_viewWidget->setFocus();
     m_pageCommands =
         std::make_unique<CPageCommands>(*this, m_doc, m_view, *m_viewWidget, parts.printer);
     m_progress = std::make_unique<CProgressPresenter>(*this, m_runner);
@@ -158,6 +179,9 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
+    auto* barStyle = new MenuBarStyle;
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     for (const MenuTemplate& menuTemplate : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(menuTemplate.title));
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });

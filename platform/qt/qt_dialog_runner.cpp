@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -299,9 +300,18 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* radio = qobject_cast<QAbstractButton*>(watched);
-    if (event->type() != QEvent::KeyPress || !radio || !radio->group()) {
-        return QDialog::eventFilter(watched, event);
+    if (!radio || !radio->group()) return QDialog::eventFilter(watched, event);
+    // A button's own mnemonic animates a click and chooses the button only when the animation
+    // ends, 100 ms later: Enter pressed meanwhile would read the choice made before. The
+    // mnemonic chooses at once instead, as the arrow keys do. An ambiguous one only moves the
+    // focus, as Qt's does.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (!radio->isEnabled()) return true;
+        radio->setFocus(Qt::ShortcutFocusReason);
+        radio->click();
+        return true;
     }
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier) return false;
     int step = 0;

@@ -60,7 +60,8 @@ class TemplateDialog : public QDialog {
 
   protected:
     void done(int result) override;
-    // The arrow keys move between the buttons of a radio group.
+    // The arrow keys move between the buttons of a radio group; a button's mnemonic chooses it
+    // at once.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

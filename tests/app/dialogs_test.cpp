@@ -209,7 +209,8 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
         EXPECT_TRUE(SelectedWhole(d, IDC_SAMPLE_SIZE));
         QTest::keyClicks(Edit(d, IDC_SAMPLE_SIZE), "60");
         Key(Qt::Key_E, Qt::AltModifier);
-        EXPECT_TRUE(WaitFor([&] { return radio(d, IDC_EXPONENTIAL)->isChecked(); }, 2000));
+        EXPECT_TRUE(radio(d, IDC_EXPONENTIAL)->isChecked());
+        EXPECT_EQ(Focused(), ControlObjectName(IDC_EXPONENTIAL));
         Key(Qt::Key_P, Qt::AltModifier);
         EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
         EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
@@ -246,6 +247,33 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
         Key(Qt::Key_Return);
     });
     EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);  // Cancel: no power curve
+}
+
+// A method's mnemonic chooses it at once: Enter straight after it, before any other event is
+// handled, takes the method just chosen, from a field and from the other method's button.
+TEST_F(AppTest, MethodMnemonicThenEnterTakesTheMethodChosen) {
+    SetModel("0.4", "30", 0);
+    struct Case {
+        Qt::Key mnemonic;
+        bool fromButton;  // the focus on the method's button before the mnemonic, else on p
+        bool exponential;
+    };
+    for (const Case& c : {Case{Qt::Key_E, false, true}, Case{Qt::Key_B, false, false},
+                          Case{Qt::Key_E, true, true}, Case{Qt::Key_B, true, false}}) {
+        SCOPED_TRACE(QKeySequence(c.mnemonic).toString().toStdString());
+        OnNextModal<QDialog>([&](QDialog* d) {
+            d->activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == d; }, 2000));
+            if (c.fromButton) Key(Qt::Key_Tab, Qt::ShiftModifier);
+            Key(c.mnemonic, Qt::AltModifier);
+            Key(Qt::Key_Return);
+            if (d->isVisible()) d->reject();
+        });
+        Run(ID_MODEL_PARAMETERS);
+        ASSERT_NE(Doc().m_model, nullptr);
+        EXPECT_EQ(dynamic_cast<ExpGeom*>(Doc().m_model.get()) != nullptr, c.exponential);
+        EXPECT_EQ(Doc().m_model->m_p, 0.4);
+    }
 }
 
 // No two controls of a dialog, nor two items of a menu, share a mnemonic; each label with one has
