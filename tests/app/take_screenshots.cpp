@@ -175,10 +175,10 @@ int main(int argc, char** argv) {
     }
     app.Frame().OnCommand(ID_MODEL_LONG_PERIOD_SOURCE);
     // The printed page, for a look at its size on the paper (not kept in docs/).
-    if (argc > 2) {
+    if (argc > folderArg + 1) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromLocal8Bit(argv[2]));
+        printer.setOutputFileName(QString::fromLocal8Bit(argv[folderArg + 1]));
         app.Frame().PageCommands().PrintPage(printer);
     }
 
@@ -202,8 +202,14 @@ int main(int argc, char** argv) {
         Press(d, IDOK);
     });
     app.Frame().OnCommand(ID_MODEL_PLEVELS);
-    while (!app.Frame().ProgressDialog() || app.Frame().ProgressDialog()->value() < 50) {
+    // On a fast machine the study may end before it is half done: then there is nothing to show.
+    while (app.Frame().IsBusy() &&
+           (!app.Frame().ProgressDialog() || app.Frame().ProgressDialog()->value() < 50)) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (!app.Frame().IsBusy()) {
+        std::fprintf(stderr, "the long study ended before it was half done: no picture of it\n");
+        return 1;
     }
     Shoot("progress");
     app.Frame().Runner().Cancel();
