@@ -3,6 +3,9 @@
 // the pages that lack what they need drawing their header alone.
 #include <gtest/gtest.h>
 #include <locale.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -510,6 +513,10 @@ locale_t CommaLocale() {
                              "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) return nullptr;
     setenv("LOCPATH", dir.c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+    // glibc keeps the path it read from LOCPATH for good: no leak of ours.
+    __lsan::ScopedDisabler glibcKeepsThePath;
+#endif
     locale_t l = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
     unsetenv("LOCPATH");
     return l;
