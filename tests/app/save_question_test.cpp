@@ -236,8 +236,17 @@ TEST_F(SaveQuestionTest, ClosingWhileAStudyRunsAsksToStopItFirst) {
         SetModel();
         if (c.unsavedBefore) Run(ID_MODEL_GENERATESAMPLE);
         const std::string before = Report();
-        AnswerNextDialog({{IDC_PARAMETER, "0.5"}, {IDC_COUNT, "3000000"}});
+        // The command asks for its values from its own thread: the window is asked to close
+        // once the dialog has been answered and the study runs, not while the dialog is coming.
+        bool answered = false;
+        OnNextModal<QDialog>([&answered](QDialog* d) {
+            Type(d, IDC_PARAMETER, "0.5");
+            Type(d, IDC_COUNT, "3000000");
+            Press(d, IDOK);
+            answered = true;
+        });
         Frame().OnCommand(ID_MODEL_PLEVELS);
+        ASSERT_TRUE(WaitFor([&] { return answered; }));
         ASSERT_TRUE(Frame().IsBusy());
 
         QString stopQuestion, saveQuestion;
