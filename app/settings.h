@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "numerics/random_source.h"
+#include "numerics/random/random_source.h"
 
 inline constexpr const char* kSettingsOrganisation = "Local AppWizard-Generated Applications";
 inline constexpr const char* kSettingsApplication = "Sivrak";

@@ -15,7 +15,7 @@
 #include "app/progress_presenter.h"
 #include "app/settings.h"
 #include "document/sivrak_doc.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "view/sivrak_view.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "numerics/kernels.h"
-#include "numerics/processors.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/engine/processors.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "numerics/philox.h"
-#include "numerics/processors.h"
-#include "numerics/stream.h"
-#include "numerics/vector_log.h"
+#include "numerics/engine/processors.h"
+#include "numerics/engine/vector_log.h"
+#include "numerics/random/philox.h"
+#include "numerics/random/stream.h"
 
 namespace {
 

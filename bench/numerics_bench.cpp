@@ -8,10 +8,10 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/yardsticks.h"
-#include "numerics/chisquare.h"
-#include "numerics/distributions.h"
-#include "numerics/sample.h"
-#include "numerics/variates.h"
+#include "numerics/distributions/distributions.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "numerics/chisquare.h"
-#include "numerics/kernel_parts.h"
-#include "numerics/kernels.h"
-#include "numerics/sample.h"
-#include "numerics/stream.h"
-#include "numerics/transform_lanes.h"
-#include "numerics/variates.h"
+#include "numerics/engine/kernel_parts.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/engine/transform_lanes.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/stream.h"
 
 // sleef.h declares its AVX2 and AVX-512 functions only in code compiled for those
 // instructions throughout; here they are declared as sleef.h would for them.

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "numerics/sample.h"
-#include "numerics/variates.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
 
 // Variates per benchmark iteration, as one Sample::Generate of n = 1000.
 inline constexpr int kYardstickBatch = 1000;

@@ -7,7 +7,7 @@
 #include "cli/refusal.h"
 #include "cli/step_messages.h"
 #include "cli/step_runs.h"
-#include "numerics/geom_method.h"
+#include "numerics/models/geom_method.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/quoted.h"

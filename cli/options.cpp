@@ -4,7 +4,7 @@
 
 #include "cli/refusal.h"
 #include "cli/words.h"
-#include "numerics/processors.h"
+#include "numerics/engine/processors.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/page_export_step.h"
-#include "numerics/chisquare.h"
-#include "numerics/power_sweep.h"
-#include "numerics/random_source.h"
-#include "numerics/sample_size.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/random/random_source.h"
+#include "numerics/studies/power_sweep.h"
+#include "numerics/studies/sample_size.h"
 
 struct Options {
     RandomSourceKind source = RandomSourceKind::kClassic;

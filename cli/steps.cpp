@@ -5,7 +5,7 @@
 #include "cli/refusal.h"
 #include "cli/step_runs.h"
 #include "document/parameter_dialogs.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "res/resource.h"

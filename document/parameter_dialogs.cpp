@@ -1,7 +1,7 @@
 #include "document/parameter_dialogs.h"
 
-#include "numerics/chisquare.h"
-#include "numerics/variates.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/models/variates.h"
 #include "res/resource.h"
 
 CModelDlg::CModelDlg(void* parent)

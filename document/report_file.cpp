@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "document/report_lines.h"
-#include "numerics/random_source.h"
+#include "numerics/random/random_source.h"
 #include "platform/text_scan.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <variant>
 
-#include "numerics/geom_method.h"
-#include "numerics/grid.h"
-#include "numerics/philox.h"
+#include "numerics/models/geom_method.h"
+#include "numerics/random/philox.h"
+#include "numerics/studies/grid.h"
 #include "platform/archive.h"
 
 // The page that the document shows; the report writes its name.

@@ -15,8 +15,8 @@
 #include "document/parameter_dialogs.h"
 #include "document/report_file.h"
 #include "document/report_lines.h"
-#include "numerics/distributions.h"
-#include "numerics/random_source.h"
+#include "numerics/distributions/distributions.h"
+#include "numerics/random/random_source.h"
 #include "platform/text_scan.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "document/parameter_dialogs.h"
-#include "numerics/distributions.h"
-#include "numerics/engine.h"
-#include "numerics/geom_method.h"
-#include "numerics/monte_carlo.h"
+#include "numerics/distributions/distributions.h"
+#include "numerics/engine/engine.h"
+#include "numerics/models/geom_method.h"
+#include "numerics/studies/monte_carlo.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
 #include "res/resource.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "numerics/geom_method.h"
+#include "numerics/models/geom_method.h"
 #include "platform/message_box.h"
 #include "platform/text_scan.h"
 

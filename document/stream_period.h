@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "numerics/random_source.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/random_source.h"
 
 // The warning shown before an experiment on the classic source that is expected to draw more
 // than its period, or an empty text when it draws less or runs on the long-period source,

@@ -3,7 +3,7 @@
 
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
-#include "numerics/geom_method.h"
+#include "numerics/models/geom_method.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
 #include "res/resource.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "numerics/power_sweep.h"
-#include "numerics/random_source.h"
-#include "numerics/sample_size.h"
+#include "numerics/random/random_source.h"
+#include "numerics/studies/power_sweep.h"
+#include "numerics/studies/sample_size.h"
 
 // Where a sweep on the long-period source drew from: the seed, the substream the sweep began
 // at, and which parts of how many its rows hold: part to lastPart of parts (1 to 1 of 1: the

@@ -1,10 +1,10 @@
 # The numeric core's sources, relative to numerics/: one list for the main build and the
 # fuzzing build, which compiles them with its own flags.
 set(SIVRAK_NUMERICS_SOURCES
-  stream.cpp philox.cpp random_source.cpp variates.cpp sample.cpp chisquare.cpp shared_grouping.cpp distributions.cpp
-  rejection.cpp kernels.cpp classic_kernels.cpp philox_kernels.cpp philox_transform_kernels.cpp
-  tabulate_kernels.cpp
-  large_values.cpp processors.cpp worker_pool.cpp trials_rounds.cpp engine_workers.cpp placed_samples.cpp
-  trials_alone.cpp
-  trials_in_rounds.cpp engine.cpp reference_engine.cpp
-  monte_carlo.cpp power_sweep.cpp sample_size.cpp)
+  random/stream.cpp random/philox.cpp random/random_source.cpp models/variates.cpp models/sample.cpp gof/chisquare.cpp gof/shared_grouping.cpp distributions/distributions.cpp
+  gof/rejection.cpp engine/kernels.cpp engine/classic_kernels.cpp engine/philox_kernels.cpp engine/philox_transform_kernels.cpp
+  engine/tabulate_kernels.cpp
+  engine/large_values.cpp engine/processors.cpp engine/worker_pool.cpp engine/trials_rounds.cpp engine/engine_workers.cpp engine/placed_samples.cpp
+  engine/trials_alone.cpp
+  engine/trials_in_rounds.cpp engine/engine.cpp engine/reference_engine.cpp
+  studies/monte_carlo.cpp studies/power_sweep.cpp studies/sample_size.cpp)

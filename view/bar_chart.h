@@ -8,7 +8,7 @@
 // than in Sample so that numerics/ knows nothing of device contexts.
 #pragma once
 
-#include "numerics/sample.h"
+#include "numerics/models/sample.h"
 #include "platform/dc.h"
 
 class BarChart {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "numerics/chisquare.h"
-#include "numerics/monte_carlo.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "numerics/chisquare.h"
-#include "numerics/grid.h"
-#include "numerics/monte_carlo.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/studies/grid.h"
+#include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
 #include "view/bar_chart.h"
 #include "view/plot_frame.h"

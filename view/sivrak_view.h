@@ -8,7 +8,7 @@
 #include <string>
 
 #include "document/sivrak_doc.h"
-#include "numerics/sample.h"
+#include "numerics/models/sample.h"
 #include "platform/dc.h"
 #include "platform/document.h"
 

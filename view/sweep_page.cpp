@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "numerics/monte_carlo.h"
-#include "numerics/sample_size.h"
+#include "numerics/studies/monte_carlo.h"
+#include "numerics/studies/sample_size.h"
 #include "platform/text_scan.h"
 #include "view/plot_frame.h"
 #include "view/sivrak_view.h"

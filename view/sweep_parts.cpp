@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "document/parameter_dialogs.h"
-#include "numerics/geom_method.h"
-#include "numerics/power_sweep.h"
-#include "numerics/random_source.h"
-#include "numerics/variates.h"
+#include "numerics/models/geom_method.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/random_source.h"
+#include "numerics/studies/power_sweep.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "view/page_csv.h"

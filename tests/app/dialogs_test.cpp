@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "app_fixture.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
 #include "platform/qt/qt_dialog_runner.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/view_widget.h"
 #include "app_fixture.h"
-#include "numerics/random_source.h"
+#include "numerics/random/random_source.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/recent_files.h"
 #include "app/view_widget.h"
 #include "app_fixture.h"
-#include "numerics/random_source.h"
+#include "numerics/random/random_source.h"
 #include "platform/archive.h"
 #include "view/sivrak_view.h"
 

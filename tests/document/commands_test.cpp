@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
-#include "numerics/distributions.h"
+#include "numerics/distributions/distributions.h"
 #include "platform/progress.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // p-level to the bit, every power count, the last sample and test, and the random stream's
 // state after each command are identical, whatever the number of workers, on either random
 // source.
-#include "numerics/engine.h"
+#include "numerics/engine/engine.h"
 
 #include <gtest/gtest.h>
 

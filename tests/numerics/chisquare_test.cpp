@@ -1,12 +1,12 @@
-#include "numerics/chisquare.h"
+#include "numerics/gof/chisquare.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
 
-#include "numerics/sample.h"
-#include "numerics/variates.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
 
 namespace {
 

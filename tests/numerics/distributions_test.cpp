@@ -1,11 +1,11 @@
-#include "numerics/distributions.h"
+#include "numerics/distributions/distributions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "numerics/rejection.h"
+#include "numerics/gof/rejection.h"
 
 namespace {
 

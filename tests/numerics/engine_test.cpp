@@ -4,7 +4,7 @@
 // work and with cuts so small that a few samples reach every edge (chunks, rounds, stretches
 // inside a sample, samples across rounds, samples tabulated in pieces), and with the kernels of
 // every level.
-#include "numerics/engine.h"
+#include "numerics/engine/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@
 #include <utility>
 #include <vector>
 
-#include "numerics/chisquare.h"
-#include "numerics/grid.h"
-#include "numerics/kernels.h"
-#include "numerics/levels_below.h"
-#include "numerics/sample.h"
-#include "numerics/variates.h"
-#include "numerics/worker_pool.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/engine/worker_pool.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/gof/levels_below.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
 #include "tests/common/engine_studies.h"
 
 namespace {

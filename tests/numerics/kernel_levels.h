@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "numerics/kernels.h"
+#include "numerics/engine/kernels.h"
 
 template <class Body>
 void AtEachLevel(Body body) {

@@ -1,6 +1,6 @@
 // The fast kernels against the plain generators: the same variates and the same stream state,
 // at every instruction-set level this processor has.
-#include "numerics/kernels.h"
+#include "numerics/engine/kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kernel_levels.h"
-#include "numerics/stream.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/stream.h"
 
 namespace {
 

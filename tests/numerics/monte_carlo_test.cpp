@@ -1,7 +1,7 @@
 // The figures of a simulated result's error: Wilson intervals worked by hand, the DKW band, the
 // Kolmogorov-Smirnov distance and its p-value against closed forms and published tables, and
 // seeded studies whose truth is known.
-#include "numerics/monte_carlo.h"
+#include "numerics/studies/monte_carlo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <limits>
 #include <vector>
 
-#include "numerics/engine.h"
-#include "numerics/grid.h"
-#include "numerics/variates.h"
-#include "numerics/worker_pool.h"
+#include "numerics/engine/engine.h"
+#include "numerics/engine/worker_pool.h"
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The long-period source pinned: Random123's known answers for Philox4x32-10, the way a seed,
 // a substream and a draw name a word, the uniforms and the trials' threshold, and the kernels
 // of every level against the plain loop over a substream.
-#include "numerics/philox.h"
+#include "numerics/random/philox.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kernel_levels.h"
-#include "numerics/kernels.h"
-#include "numerics/variates.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/models/variates.h"
 
 namespace {
 

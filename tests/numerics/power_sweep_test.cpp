@@ -1,7 +1,7 @@
 // The power sweep: the same counts as the power curve where both apply, the same table on any
 // number of workers, every level decided on the same samples, and a size that stays at its
 // level where the answer is known.
-#include "numerics/power_sweep.h"
+#include "numerics/studies/power_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "numerics/grid.h"
-#include "numerics/monte_carlo.h"
-#include "numerics/variates.h"
-#include "numerics/worker_pool.h"
+#include "numerics/engine/worker_pool.h"
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
+#include "numerics/studies/monte_carlo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The processors the process may use: cgroup CPU quotas read from small fixture folders, the
 // affinity mask of the calling thread, and the pool's threads, which start on processors of
 // their own but keep their creator's mask.
-#include "numerics/processors.h"
+#include "numerics/engine/processors.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "numerics/worker_pool.h"
+#include "numerics/engine/worker_pool.h"
 
 namespace {
 

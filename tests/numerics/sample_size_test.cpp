@@ -1,7 +1,7 @@
 // The search for the sample size that reaches a power, against an answer known from a large
 // sweep, on the saw of the grouping, and the same on any number of workers; where it starts and
 // where the grouping changes, against the test's own grouping.
-#include "numerics/sample_size.h"
+#include "numerics/studies/sample_size.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "numerics/chisquare.h"
-#include "numerics/sample.h"
-#include "numerics/variates.h"
-#include "numerics/worker_pool.h"
+#include "numerics/engine/worker_pool.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
 
 namespace {
 

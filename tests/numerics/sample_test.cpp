@@ -1,12 +1,12 @@
-#include "numerics/sample.h"
+#include "numerics/models/sample.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "numerics/stream.h"
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/stream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "numerics/variates.h"
+#include "numerics/models/variates.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "numerics/stream.h"
+#include "numerics/random/stream.h"
 
 namespace {
 

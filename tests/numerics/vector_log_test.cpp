@@ -1,7 +1,7 @@
 // The transform's vector logarithm against std::log, within the bound its header derives, on
 // the uniforms both random sources give: their edges, the edges of the table's sixteenths and
 // of the binades, and a stride through all 2^32 of each.
-#include "numerics/vector_log.h"
+#include "numerics/engine/vector_log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "numerics/philox.h"
-#include "numerics/stream.h"
+#include "numerics/random/philox.h"
+#include "numerics/random/stream.h"
 
 namespace {
 

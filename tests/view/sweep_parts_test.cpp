@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "numerics/power_sweep.h"
+#include "numerics/studies/power_sweep.h"
 #include "view/page_csv.h"
 
 namespace {

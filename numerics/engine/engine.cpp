@@ -1,0 +1,168 @@
+// The fast engine: the repeated test on a team of workers, with results identical to the
+// reference engine's. Its parts live beside it: the ways a study's samples are drawn
+// (study_run.h), the inner loop (draw_and_score.h), the scoring (scorer.h), the workers' storage
+// (engine_workers.h), the parallel loop (parallel_for.h) and the progress (study_progress.h);
+// below them the kernels (kernels.h), the threads (worker_pool.h), the trial-by-trial rounds
+// (trials_rounds.h), the grouping shared by the samples of one hypothesis (shared_grouping.h)
+// and the rejection bounds (rejection.h).
+#include "numerics/engine/engine.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "numerics/engine/engine_workers.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/engine/processors.h"
+#include "numerics/engine/scorer.h"
+#include "numerics/engine/study_progress.h"
+#include "numerics/engine/study_run.h"
+#include "numerics/engine/worker_pool.h"
+#include "numerics/models/geom_method.h"
+#include "numerics/models/variates.h"
+
+using namespace sivrak::engine;
+using sivrak::kernels::KernelSet;
+
+namespace {
+
+int AllRepeats(const RepeatedTest& study) {
+    return study.allRepeats > 0 ? study.allRepeats : study.repeats;
+}
+
+// The fast engine on at most `wanted` workers; `processors`: those the process may use, when
+// known (0: the pool finds them).
+std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options, int wanted,
+                                int processors) {
+    const int passes = static_cast<int>(study.hypotheses.size());
+    const long long total = static_cast<long long>(study.repeats) * passes;
+    const int n = study.sampleSize;
+    WorkerPool alone;  // a team of one starts no thread
+    WorkerPool::Team team = options.pool ? options.pool->Join(wanted, processors) : alone.Join(1);
+
+    const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
+    const int levels = study.below ? study.levelCount : 0;
+    EngineStorage fresh;
+    EngineStorage::Kept& kept = *(options.storage ? options.storage : &fresh)->m_kept;
+    Workers workers(kept.workers, team.Size(), BatchOf(n, study.model->m_p), n, passes, levels,
+                    study.alphas);
+    Scorer scorer(study, kernels, total);
+    StudyProgress progress(study.progress, total, team.Size());
+    StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
+    StudyStream end;
+    if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
+        MethodOf(*study.model) == GeomMethod::kExponential) {
+        end = RunPlacedSamples(run);
+    } else if (team.Size() == 1) {
+        end = RunTrialsAlone(run);
+    } else {
+        end = RunTrialsInRounds(run);
+    }
+    if (progress.Stopped()) return std::nullopt;
+
+    // Everything done: only now does anything outside change.
+    for (int i = 0; i < levels; ++i) {
+        study.below[i] = workers.Sum([i](const Worker& w) { return w.below[i]; });
+    }
+    for (int h = 0; study.untestable && h < passes; ++h) {
+        study.untestable[h] = workers.Sum([h](const Worker& w) { return w.untestable[h]; });
+    }
+    if (study.rejections) {
+        const std::size_t counts = static_cast<std::size_t>(passes) * study.alphas.size();
+        for (std::size_t i = 0; i < counts; ++i) {
+            study.rejections[i] = workers.Sum([i](const Worker& w) { return w.rejections[i]; });
+        }
+    }
+    return StudyEnd{end, std::move(scorer.m_lastSample), std::move(scorer.m_lastTest)};
+}
+
+}  // namespace
+
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition) {
+    return std::get<PhiloxStream>(study.stream).Substream() +
+           static_cast<std::uint64_t>(hypothesis) * static_cast<std::uint64_t>(AllRepeats(study)) +
+           static_cast<std::uint64_t>(study.firstRepeat) + static_cast<std::uint64_t>(repetition);
+}
+
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study) {
+    return std::get<PhiloxStream>(study.stream)
+        .Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
+               static_cast<std::uint64_t>(AllRepeats(study)));
+}
+
+std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
+    if (KindOf(study.stream) == RandomSourceKind::kClassic &&
+        (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
+        throw std::invalid_argument("a study on the classic source cannot be run in parts");
+    }
+    if (options.engine == ExperimentEngine::kReference) return RunReferenceTest(study);
+    const long long total = static_cast<long long>(study.repeats) * study.hypotheses.size();
+    if (total <= 0) {
+        if (KindOf(study.stream) == RandomSourceKind::kPhilox) {
+            return StudyEnd{PhiloxStreamAfter(study), nullptr, nullptr};
+        }
+        return StudyEnd{study.stream, nullptr, nullptr};
+    }
+    // The expected draws decide whether more workers pay.
+    const double draws =
+        ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
+    // Found once a study (it reads the cgroup's files): for the default and for the pool.
+    const bool parallel = draws >= static_cast<double>(options.tuning.parallelVariates);
+    const int processors = parallel && options.workers <= 0 ? sivrak::UsableProcessors() : 0;
+    const int wanted = !parallel ? 1 : options.workers > 0 ? options.workers : processors;
+    try {
+        return RunFast(study, options, wanted, processors);
+    } catch (const std::bad_alloc&) {
+        if (wanted == 1 || !options.pool) throw;
+        // The workers' stacks and storage took what the study needed: it runs again, alone,
+        // with the threads' stacks given back. The outcome is the same on any number of
+        // workers, and the arrays are written anew.
+        options.pool->Release();
+        return RunFast(study, options, 1, processors);
+    }
+}
+
+std::optional<StudyStream> DrawSample(const GeomDistribution& model, const StudyStream& stream,
+                                      Sample& sample, const EngineOptions& options,
+                                      const std::function<bool(long long, long long)>& progress) {
+    const auto* exp = dynamic_cast<const ExpGeom*>(&model);
+    const auto* philox = std::get_if<PhiloxStream>(&stream);
+    if (options.engine == ExperimentEngine::kReference ||
+        (!exp && !dynamic_cast<const BernullyGeom*>(&model))) {
+        if (philox) {
+            PhiloxSubstream substream(philox->Key(), philox->Substream());
+            sample.Generate(&model, substream);
+            return philox->Ahead(1);
+        }
+        RandomStream classic = std::get<RandomStream>(stream);
+        sample.Generate(&model, classic);
+        return classic;
+    }
+    const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
+    // The place each generator goes on from: a state of the classic stream, a draw of the
+    // substream.
+    std::uint32_t state = philox ? 0 : std::get<RandomStream>(stream).State();
+    PhiloxPlace at{philox ? philox->Key() : 0, philox ? philox->Substream() : 0, 0};
+    const std::uint32_t threshold = exp      ? 0
+                                    : philox ? PhiloxFailureThreshold(model.m_p)
+                                             : FailureThreshold(model.m_p);
+    const int n = static_cast<int>(sample.m_values.size());
+    // A million variates at a time, so that a very large sample can be followed and stopped.
+    constexpr int kReportEvery = 1 << 20;
+    for (int i = 0; i < n; i += kReportEvery) {
+        const int count = std::min(kReportEvery, n - i);
+        int* out = sample.m_values.data() + i;
+        if (philox) {
+            at.draw = exp ? kernels.DrawPhiloxTransform(at, exp->LogQ(), out, count)
+                          : kernels.DrawPhiloxTrials(at, threshold, out, count);
+        } else {
+            state = exp ? kernels.DrawTransform(state, exp->LogQ(), out, count)
+                        : kernels.DrawTrials(state, threshold, out, count);
+        }
+        if (progress && !progress(i + count, n)) return std::nullopt;
+    }
+    sample.m_frequencies.clear();
+    sample.m_classes = 0;
+    if (philox) return philox->Ahead(1);
+    return RandomStream(state);
+}

@@ -1,0 +1,111 @@
+// Studies whose samples are placed: where repetition i starts is known before any sample is
+// drawn, so each worker takes chunks of repetitions wherever they lie, and the outcome cannot
+// depend on how many workers there are.
+#include <algorithm>
+#include <variant>
+
+#include "numerics/engine/draw_and_score.h"
+#include "numerics/engine/parallel_for.h"
+#include "numerics/engine/study_run.h"
+#include "numerics/models/variates.h"
+
+namespace sivrak::engine {
+namespace {
+
+// The transform on the classic stream: every sample takes exactly n uniforms, so repetition i
+// starts i n draws on. A chunk jumps once to its first sample; each sample ends where the next
+// begins.
+class ClassicTransformSamples {
+  public:
+    ClassicTransformSamples(RandomStream start, double logQ,
+                            const sivrak::kernels::KernelSet& kernels)
+        : m_state(start.State()), m_logQ(logQ), m_kernels(kernels) {}
+
+    void Begin(long long) {}
+    const int* Fill(int* out, int count) {
+        m_state = m_kernels.DrawTransform(m_state, m_logQ, out, count);
+        return out;
+    }
+
+  private:
+    std::uint32_t m_state;
+    double m_logQ;
+    const sivrak::kernels::KernelSet& m_kernels;
+};
+
+// The long-period source: every repetition draws from a substream of its own, from its start
+// (PhiloxSubstreamOf), whichever generator draws it.
+class PhiloxSamples {
+  public:
+    PhiloxSamples(const RepeatedTest& study, const sivrak::kernels::KernelSet& kernels)
+        : m_study(study), m_kernels(kernels) {
+        m_at.key = std::get<PhiloxStream>(study.stream).Key();
+        if (const auto* exp = dynamic_cast<const ExpGeom*>(study.model)) {
+            m_logQ = exp->LogQ();
+            m_transform = true;
+        } else {
+            m_threshold = PhiloxFailureThreshold(study.model->m_p);
+        }
+    }
+
+    void Begin(long long index) {
+        // The repetitions of a chunk share their hypothesis but at its edges: a division for
+        // every sample would cost as much as a small sample's grouping.
+        if (m_passBegin < 0 || index < m_passBegin || index >= m_passBegin + m_study.repeats) {
+            m_pass = static_cast<int>(index / m_study.repeats);
+            m_passBegin = static_cast<long long>(m_pass) * m_study.repeats;
+        }
+        m_at.substream = PhiloxSubstreamOf(m_study, m_pass, index - m_passBegin);
+        m_at.draw = 0;
+    }
+    const int* Fill(int* out, int count) {
+        m_at.draw = m_transform ? m_kernels.DrawPhiloxTransform(m_at, m_logQ, out, count)
+                                : m_kernels.DrawPhiloxTrials(m_at, m_threshold, out, count);
+        return out;
+    }
+
+  private:
+    const RepeatedTest& m_study;
+    const sivrak::kernels::KernelSet& m_kernels;
+    PhiloxPlace m_at;
+    bool m_transform = false;
+    double m_logQ = 0.0;
+    std::uint32_t m_threshold = 0;
+    int m_pass = 0;
+    long long m_passBegin = -1;
+};
+
+// Chunks of repetitions on the team's workers; samplesAt(first) gives the samples of a chunk
+// from its first repetition on.
+template <class SamplesAt>
+void RunChunks(StudyRun& r, SamplesAt samplesAt) {
+    const long long chunk = ChunkOf(r.total, r.study.sampleSize, r.team.Size(), r.tuning);
+    const long long chunks = (r.total + chunk - 1) / chunk;
+    ParallelFor(r.team, chunks, r.progress, [&](int worker, long long c) {
+        const long long first = c * chunk;
+        const long long end = std::min(r.total, first + chunk);
+        auto samples = samplesAt(first);
+        DrawAndScore(r.workers[worker], r.scorer, first, end, samples);
+        r.progress.Add(worker, end - first);
+    });
+}
+
+}  // namespace
+
+StudyStream RunPlacedSamples(StudyRun& r) {
+    const RepeatedTest& study = r.study;
+    if (std::holds_alternative<PhiloxStream>(study.stream)) {
+        RunChunks(r, [&](long long) { return PhiloxSamples(study, r.scorer.Kernels()); });
+        return PhiloxStreamAfter(study);
+    }
+    const RandomStream start = std::get<RandomStream>(study.stream);
+    const auto n = static_cast<std::uint64_t>(study.sampleSize);
+    const double logQ = static_cast<const ExpGeom*>(study.model)->LogQ();
+    RunChunks(r, [&](long long first) {
+        return ClassicTransformSamples(start.Ahead(static_cast<std::uint64_t>(first) * n), logQ,
+                                       r.scorer.Kernels());
+    });
+    return start.Ahead(static_cast<std::uint64_t>(r.total) * n);
+}
+
+}  // namespace sivrak::engine

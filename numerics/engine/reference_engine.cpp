@@ -1,0 +1,76 @@
+// The reference engine: the repeated test as the plain loop it is, one sample after another
+// with Sample and ChiSquareTest. The fast engine must give what this gives, to the bit.
+#include <algorithm>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "numerics/engine/engine.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/gof/levels_below.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
+
+std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
+    const int passes = static_cast<int>(study.hypotheses.size());
+    const long long total = static_cast<long long>(study.repeats) * passes;
+    // The classic stream runs on from sample to sample; on the long-period source each
+    // repetition reads a substream of its own from its start.
+    const auto* philox = std::get_if<PhiloxStream>(&study.stream);
+    RandomStream classic = philox ? RandomStream() : std::get<RandomStream>(study.stream);
+    const StudyStream end = philox ? StudyStream(PhiloxStreamAfter(study)) : StudyStream();
+    if (total <= 0) return StudyEnd{philox ? end : study.stream, nullptr, nullptr};
+
+    // One sample and one test serve every repetition: Reset rebuilds the test in the storage
+    // it has.
+    auto sample = std::make_unique<Sample>(study.sampleSize);
+    std::unique_ptr<ChiSquareTest> test;
+    std::vector<double> own;  // the p-levels, when only their counts are wanted
+    double* pLevels = study.pLevels;
+    if (!pLevels && study.levelCount > 0) {
+        own.resize(study.repeats);
+        pLevels = own.data();
+    }
+    long long done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const GeomDistribution* hypothesis = study.hypotheses[pass];
+        const std::size_t levels = study.alphas.size();
+        int* rejected = study.rejections ? study.rejections + pass * levels : nullptr;
+        std::fill(rejected, rejected + (rejected ? levels : 0), 0);
+        if (study.untestable) study.untestable[pass] = 0;
+        for (int r = 0; r < study.repeats; ++r) {
+            if (philox) {
+                PhiloxSubstream substream(philox->Key(), PhiloxSubstreamOf(study, pass, r));
+                sample->Generate(study.model, substream);
+            } else {
+                sample->Generate(study.model, classic);
+            }
+            sample->Tabulate();
+            if (test) {
+                test->Reset(hypothesis, sample.get());
+            } else {
+                test = std::make_unique<ChiSquareTest>(hypothesis, sample.get());
+            }
+            test->Group(study.minExpected);
+            const int groups = test->m_classes;
+            if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
+            const double statistic = test->Statistic();
+            if (pass == 0 && pLevels) pLevels[r] = RepeatedTestPLevel(groups, statistic);
+            for (std::size_t a = 0; rejected && a < levels; ++a) {
+                if (RepeatedTestRejects(groups, statistic, study.alphas[a])) ++rejected[a];
+            }
+            // The progress hears of every 64th repetition and of the last.
+            ++done;
+            if ((done % 64 == 0 || done == total) && study.progress &&
+                !study.progress(done, total)) {
+                return std::nullopt;
+            }
+        }
+    }
+    if (study.below) {
+        std::fill(study.below, study.below + study.levelCount, 0);
+        AddLevelsBelow({pLevels, static_cast<std::size_t>(study.repeats)},
+                       {study.levels, static_cast<std::size_t>(study.levelCount)}, study.below);
+    }
+    return StudyEnd{philox ? end : StudyStream(classic), std::move(sample), std::move(test)};
+}

@@ -1,0 +1,97 @@
+// The fast engine's scoring: each sample's test from its frequency table, and what the study
+// counts of it, into the worker's own counts.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "numerics/engine/engine.h"
+#include "numerics/engine/engine_workers.h"
+#include "numerics/engine/kernels.h"
+#include "numerics/engine/large_values.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/gof/levels_below.h"
+#include "numerics/models/sample.h"
+
+namespace sivrak::engine {
+
+// Tests and scores the samples of the study from their frequency tables, repetition by
+// repetition; the last repetition's sample and test are kept.
+class Scorer {
+  public:
+    Scorer(const RepeatedTest& study, const sivrak::kernels::KernelSet& kernels, long long total)
+        : m_study(study), m_kernels(kernels), m_total(total), m_alphas(study.alphas.size()) {}
+
+    const sivrak::kernels::KernelSet& Kernels() const { return m_kernels; }
+    int SampleSize() const { return m_study.sampleSize; }
+    long long LastIndex() const { return m_total - 1; }
+
+    // Repetition `index`, whose sample has `classes` classes counted in freq.
+    void Score(Worker& w, const int* freq, int classes, long long index) {
+        // Workers go through the repetitions in order within their chunks: the pass changes
+        // rarely, and a division for every sample would cost as much as its grouping.
+        if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
+            w.pass = static_cast<int>(index / m_study.repeats);
+            w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
+            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.minExpected);
+        }
+        const int pass = w.pass;
+        double statistic = 0.0;
+        const int groups = w.grouping.Score(freq, classes, statistic);
+        if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
+        if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
+            const double pLevel = RepeatedTestPLevel(groups, statistic);
+            if (m_study.pLevels) m_study.pLevels[index] = pLevel;
+            if (m_study.levelCount > 0) {
+                AddLevelsBelow({&pLevel, 1},
+                               {m_study.levels, static_cast<std::size_t>(m_study.levelCount)},
+                               w.below.data());
+            }
+            if (m_study.rejections) {
+                for (std::size_t a = 0; a < m_alphas; ++a) {
+                    if (CannotAccept(groups) || pLevel < m_study.alphas[a]) {
+                        ++w.rejections[static_cast<std::size_t>(pass) * m_alphas + a];
+                    }
+                }
+            }
+        } else if (m_study.rejections) {
+            for (std::size_t a = 0; a < m_alphas; ++a) {
+                if (w.decide[a].Rejects(groups, statistic))
+                    ++w.rejections[static_cast<std::size_t>(pass) * m_alphas + a];
+            }
+        }
+    }
+
+    // The last repetition's sample, whole, n values: given out to be drawn into.
+    Sample& Last() {
+        if (!m_lastSample) {
+            m_lastSample = std::make_unique<Sample>(0);
+            m_lastSample->m_size = m_study.sampleSize;
+            SizeLargeValues(m_lastSample->m_values, m_study.sampleSize);
+        }
+        return *m_lastSample;
+    }
+    // The last repetition's sample has been drawn into Last() and tabulated: its test.
+    void KeepLast() {
+        Sample& sample = *m_lastSample;
+        sample.m_frequencies.resize(sample.m_classes);
+        m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses.back(), &sample);
+        m_lastTest->Group(m_study.minExpected);
+    }
+    // A small last sample, drawn into the worker's batch: a copy of it.
+    void KeepLast(const Sample& sample) {
+        m_lastSample = std::make_unique<Sample>(sample);
+        KeepLast();
+    }
+
+    std::unique_ptr<Sample> m_lastSample;
+    std::unique_ptr<ChiSquareTest> m_lastTest;
+
+  private:
+    const RepeatedTest& m_study;
+    const sivrak::kernels::KernelSet& m_kernels;
+    long long m_total;
+    std::size_t m_alphas;
+};
+
+}  // namespace sivrak::engine

@@ -1,0 +1,36 @@
+// One run of a study on the fast engine, and the ways its samples are drawn. Each way gives the
+// same outcome to the bit; which one runs depends on the random source and the generator:
+// - placed samples: where every sample starts is known, so the workers take chunks of
+//   repetitions anywhere (the transform on the classic stream, n draws a sample; both
+//   generators on the long-period source, a substream a sample);
+// - trials alone: the classic stream trial by trial on one worker, sample after sample;
+// - trials in rounds: the classic stream trial by trial on several workers (trials_rounds.h).
+#pragma once
+
+#include "numerics/engine/engine.h"
+#include "numerics/engine/engine_workers.h"
+#include "numerics/engine/scorer.h"
+#include "numerics/engine/study_progress.h"
+#include "numerics/engine/trials_rounds.h"
+#include "numerics/engine/worker_pool.h"
+
+namespace sivrak::engine {
+
+// Everything one run of a study needs besides its way of drawing.
+struct StudyRun {
+    const RepeatedTest& study;
+    long long total;  // repetitions of all hypotheses
+    WorkerPool::Team& team;
+    Workers& workers;
+    Scorer& scorer;
+    StudyProgress& progress;
+    const EngineTuning& tuning;
+    TrialRounds::Storage& rounds;
+};
+
+// Each runs the study and returns where it left the stream (anything, when it was stopped).
+StudyStream RunPlacedSamples(StudyRun& r);
+StudyStream RunTrialsAlone(StudyRun& r);
+StudyStream RunTrialsInRounds(StudyRun& r);
+
+}  // namespace sivrak::engine

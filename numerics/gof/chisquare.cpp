@@ -1,0 +1,83 @@
+#include "numerics/gof/chisquare.h"
+
+#include "numerics/distributions/distributions.h"
+#include "numerics/models/sample.h"
+#include "numerics/models/variates.h"
+
+ChiSquareTest::ChiSquareTest(const GeomDistribution* hypothesis, const Sample* sample) {
+    Reset(hypothesis, sample);
+}
+
+void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* sample) {
+    const int k = sample->m_classes;
+    // Storage first: if it cannot be had, the test keeps its former, consistent contents.
+    m_probabilities.resize(k);
+    m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
+    m_classes = k;
+    m_sampleSize = sample->m_size;
+    // An empty table has no classes to give probabilities (and may come with no hypothesis).
+    if (k > 0) ClassProbabilities(*hypothesis, k, m_probabilities.data());
+}
+
+void ClassProbabilities(const GeomDistribution& hypothesis, int k, double* out, LastClass last) {
+    if (k <= 0) return;
+    GeometricTerms terms(hypothesis.m_p);
+    double sum = 0.0;
+    for (int i = 0; i < k - 1; ++i) {
+        out[i] = terms.Next();
+        sum += out[i];
+    }
+    out[k - 1] = last == LastClass::kOpenTail ? 1.0 - sum : terms.Next();
+}
+
+void ChiSquareTest::Group(double minExpected) {
+    const int k = m_classes;
+    if (k == 0) return;
+    GreedyGrouping walk(m_sampleSize, minExpected, m_probabilities[0]);
+    int a = m_observed[0];  // the open group's count
+    int g = 0;
+    for (int j = 1; j < k; ++j) {
+        double closed = 0.0;
+        if (walk.Take(m_probabilities[j], closed)) {
+            m_probabilities[g] = closed;
+            m_observed[g] = a;
+            ++g;
+            a = m_observed[j];
+        } else {
+            a += m_observed[j];
+        }
+    }
+    if (walk.LastJoinsBefore()) {
+        m_probabilities[g - 1] += walk.Open();
+        m_observed[g - 1] += a;
+    } else {
+        m_probabilities[g] = walk.Open();
+        m_observed[g] = a;
+        ++g;
+    }
+    for (int i = g; i < k; ++i) {
+        m_probabilities[i] = -1.0;
+        m_observed[i] = -1;
+    }
+    m_classes = g;
+}
+
+double ChiSquareTest::Statistic() const {
+    const double n = m_sampleSize;
+    double s = 0.0;
+    for (int i = 0; i < m_classes; ++i) {
+        const double e = n * m_probabilities[i];
+        const double d = m_observed[i] - e;
+        s += d * d / e;
+    }
+    return s;
+}
+
+double RepeatedTestPLevel(int groups, double statistic) {
+    return CannotAccept(groups) ? 0.0 : ChiSquarePLevel(statistic, groups - 1);
+}
+
+bool RepeatedTestRejects(int groups, double statistic, double alpha) {
+    return RepeatedTestRejectsBy(
+        groups, statistic, [alpha](double x, int df) { return ChiSquareRejects(x, df, alpha); });
+}

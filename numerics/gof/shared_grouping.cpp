@@ -1,0 +1,93 @@
+#include "numerics/gof/shared_grouping.h"
+
+#include "numerics/gof/chisquare.h"
+
+void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n, double minExpected) {
+    m_terms = GeometricTerms(hypothesis.m_p);
+    m_n = n;
+    m_minExpected = minExpected;
+    m_sums.assign(1, 0.0);
+    m_states.clear();
+    m_closed.clear();
+    m_plans.clear();
+}
+
+int SharedGrouping::Score(const int* freq, int k, double& statistic) {
+    if (k == 1) {  // one class of probability 1 - 0 = 1, one group
+        const double e = m_n;
+        const double d = freq[0] - e;
+        statistic = d * d / e;
+        return 1;
+    }
+    if (static_cast<int>(m_states.size()) < k - 1) Extend(k);
+    if (k - 2 >= kKeptPlans) m_wide = MakePlan(k);
+    const Plan& plan = k - 2 < kKeptPlans ? m_plans[k - 2] : m_wide;
+    // The counts summed from class 0 first, so that a group's count is one difference: a loop
+    // over each group's few classes would leave the branch predictor guessing.
+    int* below = m_below.data();
+    below[0] = 0;
+    for (int c = 0; c < k; ++c) below[c + 1] = below[c] + freq[c];
+    double s = 0.0;
+    int begin = 0;
+    const auto add = [&](int end, double e) {
+        const double observed = below[end] - below[begin];
+        begin = end;
+        const double d = observed - e;
+        s += d * d / e;
+    };
+    for (int g = 0; g < plan.unchanged; ++g) add(m_closed[g].end, m_closed[g].expected);
+    for (int t = 0; t < plan.others; ++t) add(plan.group[t].end, plan.group[t].expected);
+    statistic = s;
+    return plan.unchanged + plan.others;
+}
+
+void SharedGrouping::Extend(int k) {
+    while (static_cast<int>(m_states.size()) < k - 1) {
+        const int j = static_cast<int>(m_states.size());
+        const double term = m_terms.Next();
+        m_sums.push_back(m_sums[j] + term);
+        GreedyGrouping walk = j == 0 ? GreedyGrouping(m_n, m_minExpected, term) : m_states[j - 1];
+        double closed = 0.0;
+        if (j > 0 && walk.Take(term, closed)) m_closed.push_back({j, closed, m_n * closed});
+        m_states.push_back(walk);
+        if (j < kKeptPlans) m_plans.push_back(MakePlan(j + 2));
+    }
+    if (static_cast<int>(m_below.size()) < k + 1) m_below.resize(k + 1);
+}
+
+SharedGrouping::Plan SharedGrouping::MakePlan(int k) const {
+    const double n = m_n;
+    const double last = 1.0 - m_sums[k - 1];
+    GreedyGrouping walk = m_states[k - 2];
+    const int groups = walk.Closed();
+    double lastProbability = groups > 0 ? m_closed[groups - 1].probability : 0.0;
+    int lastEnd = groups > 0 ? m_closed[groups - 1].end : 0;
+    bool lastChanged = false;
+    struct {
+        int end;
+        double probability;
+    } tail[2];
+    int tails = 0;
+    double closed = 0.0;
+    if (walk.Take(last, closed)) tail[tails++] = {k - 1, closed};
+    const double x = walk.Open();
+    if (walk.LastJoinsBefore()) {
+        if (tails > 0) {
+            tail[tails - 1].probability += x;
+            tail[tails - 1].end = k;
+        } else {
+            lastProbability += x;
+            lastEnd = k;
+            lastChanged = true;
+        }
+    } else {
+        tail[tails++] = {k, x};
+    }
+    Plan plan{};
+    plan.unchanged = groups - (lastChanged ? 1 : 0);
+    if (lastChanged) plan.group[plan.others++] = {lastEnd, n * lastProbability};
+    for (int t = 0; t < tails; ++t) {
+        plan.group[plan.others++] = {tail[t].end, n * tail[t].probability};
+    }
+    return plan;
+}

@@ -1,0 +1,154 @@
+#include "numerics/studies/power_sweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "numerics/models/geom_method.h"
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
+
+namespace {
+
+// The counters a worker keeps for one study: its hypotheses times its levels. A sweep of many
+// of both runs as several studies, each of as many hypotheses as keep the counters under this
+// (256 KB a worker); the samples are the same, since each hypothesis draws its own repetitions
+// in turn and the stream runs on from study to study.
+constexpr std::size_t kMostCounters = std::size_t{1} << 16;
+
+// The true parameters of the sweep: its list, or the model's own.
+std::vector<double> TruePs(const PowerSweep& sweep) {
+    return sweep.truePs.empty() ? std::vector<double>{sweep.model->m_p} : sweep.truePs;
+}
+
+// A model of the sweep's method with parameter p.
+std::unique_ptr<GeomDistribution> ModelOf(const PowerSweep& sweep, double p) {
+    return MakeModel(MethodOf(*sweep.model), p);
+}
+
+double SizesSum(const PowerSweep& sweep) {
+    double sizes = 0.0;
+    for (int n : sweep.sampleSizes) sizes += n;
+    return sizes;
+}
+
+}  // namespace
+
+const char* UntestableRuleName(UntestableRule rule) {
+    switch (rule) {
+        case UntestableRule::kAccept:
+            return "accept";
+        case UntestableRule::kExclude:
+            return "exclude";
+        case UntestableRule::kReject:
+            break;
+    }
+    return "reject";
+}
+
+std::optional<UntestableRule> UntestableRuleNamed(const std::string& name) {
+    for (UntestableRule rule :
+         {UntestableRule::kReject, UntestableRule::kAccept, UntestableRule::kExclude}) {
+        if (name == UntestableRuleName(rule)) return rule;
+    }
+    return std::nullopt;
+}
+
+RowShare ShareOf(const SweepRow& row, UntestableRule rule) {
+    switch (rule) {
+        case UntestableRule::kAccept:
+            return {row.rejections - row.untestable, row.repeats};
+        case UntestableRule::kExclude:
+            return {row.rejections - row.untestable, row.repeats - row.untestable};
+        case UntestableRule::kReject:
+            break;
+    }
+    return {row.rejections, row.repeats};
+}
+
+RepeatSlice SliceOf(int repeats, int part, int parts) {
+    const auto at = [&](int k) {
+        return static_cast<int>(static_cast<long long>(repeats) * k / parts);
+    };
+    return {at(part - 1), at(part) - at(part - 1)};
+}
+
+double SweepVariates(const PowerSweep& sweep) {
+    return SizesSum(sweep) * static_cast<double>(TruePs(sweep).size()) *
+           static_cast<double>(sweep.hypotheses.size()) *
+           SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
+}
+
+double SweepUniforms(const PowerSweep& sweep) {
+    const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
+                        SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
+    double uniforms = 0.0;
+    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(MethodOf(*sweep.model), p, perP);
+    return uniforms;
+}
+
+std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options) {
+    std::vector<ExpGeom> hypotheses;
+    hypotheses.reserve(sweep.hypotheses.size());
+    for (double p0 : sweep.hypotheses) hypotheses.emplace_back(SnapToGrid(p0));
+    const std::size_t levels = sweep.alphas.size();
+    const std::size_t batch = std::max<std::size_t>(
+        1, std::min(kMostCounters / std::max<std::size_t>(levels, 1), hypotheses.size()));
+    std::vector<int> rejections(batch * levels), untestable(batch);
+
+    // The work of a study is its share of the variates: the progress moves evenly however the
+    // sizes differ.
+    const double whole = SweepVariates(sweep);
+    constexpr long long kParts = 1000000;
+    double before = 0.0;
+
+    const std::vector<double> truePs = TruePs(sweep);
+    SweepOutcome outcome;
+    outcome.rows.reserve(truePs.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
+    const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
+    StudyStream stream = sweep.stream;
+    for (double p : truePs) {
+        const std::unique_ptr<GeomDistribution> model = ModelOf(sweep, p);
+        for (int n : sweep.sampleSizes) {
+            for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
+                const std::size_t count = std::min(batch, hypotheses.size() - first);
+                RepeatedTest study;
+                study.model = model.get();
+                study.sampleSize = n;
+                study.repeats = slice.count;
+                if (sweep.parts > 1) {
+                    study.firstRepeat = slice.first;
+                    study.allRepeats = sweep.repeats;
+                }
+                for (std::size_t h = first; h < first + count; ++h) {
+                    study.hypotheses.push_back(&hypotheses[h]);
+                }
+                study.stream = stream;
+                study.rejections = rejections.data();
+                study.untestable = untestable.data();
+                study.alphas = sweep.alphas;
+                study.minExpected = sweep.minExpected;
+                const double share = static_cast<double>(n) * count * slice.count;
+                if (sweep.progress) {
+                    study.progress = [&](long long done, long long total) {
+                        const double fraction = (before + share * done / total) / whole;
+                        return sweep.progress(std::llround(fraction * kParts), kParts);
+                    };
+                }
+                std::optional<StudyEnd> end = RunRepeatedTest(study, options);
+                if (!end) return std::nullopt;
+                stream = end->stream;
+                before += share;
+                for (std::size_t h = 0; h < count; ++h) {
+                    for (std::size_t a = 0; a < levels; ++a) {
+                        outcome.rows.push_back({p, n, sweep.hypotheses[first + h], sweep.alphas[a],
+                                                slice.count, rejections[h * levels + a],
+                                                untestable[h]});
+                    }
+                }
+            }
+        }
+    }
+    outcome.stream = stream;
+    return outcome;
+}

@@ -1,0 +1,99 @@
+// The power of the chi-square test over lists of true parameters, hypotheses, sample sizes and
+// levels: "how large must n be for the test of p0 = 0.3 to reject when p is 0.4?" in one study.
+//
+// For each true p in turn and each sample size in turn, one repeated test of the model against
+// every hypothesis in turn, as the power curve runs its grid, and every level decided on those
+// same samples. The stream runs on from one study to the next. So a sweep over the grid at one
+// p, one sample size and one level gives, from the same stream, the very counts of the power
+// curve; a sweep over several p gives what the sweeps of each p set by itself give one after
+// another; and on the fast engine it gives the same table on any number of workers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numerics/engine/engine.h"
+#include "numerics/gof/chisquare.h"
+#include "numerics/random/random_source.h"
+
+class GeomDistribution;
+
+// More parts than this are more processes than any cluster runs one sweep on.
+inline constexpr int kMaxSweepParts = 1000000;
+
+struct PowerSweep {
+    const GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom: the method
+    // The true parameters the samples are drawn with, each a valid model p; none: the model's.
+    std::vector<double> truePs;
+    std::vector<double> hypotheses;  // p0, each in [0, 1]
+    std::vector<int> sampleSizes;    // each at least 1
+    std::vector<double> alphas;      // each in [0, 1]
+    int repeats = 0;                 // at least 1
+    StudyStream stream;              // where the first sample starts
+    // Part `part` of `parts` (1 <= part <= parts <= repeats): for every combination only the
+    // repetitions of the part-th of `parts` equal slices, drawn exactly as the whole sweep
+    // draws them; the parts' rejections add up to the whole sweep's. Only the long-period
+    // source places its samples so; on the classic source a sweep is whole (1 of 1).
+    int part = 1;
+    int parts = 1;
+    // Each group of a test expects at least this many.
+    double minExpected = kMinExpected;
+    // When set: told now and then, on the calling thread, how much of the whole work is done
+    // (in millionths); false stops the sweep.
+    std::function<bool(long long done, long long total)> progress;
+};
+
+// One combination: the rejections of `repeats` tests of samples of `sampleSize` drawn with p
+// against p0 at level alpha, and how many of those tests were left with a single group. p0 is
+// the value asked for; the hypothesis tested is SnapToGrid(p0). The rejections count the
+// untestable samples too, as the pages do.
+struct SweepRow {
+    double p = 0.0;
+    int sampleSize = 0;
+    double p0 = 0.0;
+    double alpha = 0.0;
+    int repeats = 0;
+    int rejections = 0;
+    int untestable = 0;
+};
+
+// What a table makes of the samples whose classes merge into one group, which the test cannot
+// accept: rejections, as the pages count them (the default); acceptances; or none of either,
+// the power being that among the testable samples.
+enum class UntestableRule { kReject, kAccept, kExclude };
+// "reject", "accept", "exclude"; and the rule of a name, none for any other word.
+const char* UntestableRuleName(UntestableRule rule);
+std::optional<UntestableRule> UntestableRuleNamed(const std::string& name);
+
+// A row's power under a rule: `counted` rejections of `of` repetitions (of is 0 when every
+// sample was untestable and the rule leaves them out: no power).
+struct RowShare {
+    int counted;
+    int of;
+};
+RowShare ShareOf(const SweepRow& row, UntestableRule rule);
+
+struct SweepOutcome {
+    // By true p, then sample size, then hypothesis, then level, each in the order given.
+    std::vector<SweepRow> rows;
+    StudyStream stream;  // where drawing the samples left the stream (the whole sweep's end)
+};
+
+// The repetitions of part `part` of `parts` of `repeats`: [first, first + count), the slices
+// of all parts adding up to all repeats.
+struct RepeatSlice {
+    int first;
+    int count;
+};
+RepeatSlice SliceOf(int repeats, int part, int parts);
+
+// Runs the sweep. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran out.
+std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options);
+
+// The variates the sweep draws: the sum of its sample sizes, times its true parameters, its
+// hypotheses and the repetitions of its part; and the uniforms they take (one a variate by the
+// transform, 1/p trial by trial).
+double SweepVariates(const PowerSweep& sweep);
+double SweepUniforms(const PowerSweep& sweep);

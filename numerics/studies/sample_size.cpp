@@ -1,0 +1,309 @@
+#include "numerics/studies/sample_size.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
+#include "numerics/studies/monte_carlo.h"
+
+namespace {
+
+// The least n with n * share >= minExpected, the product taken as the grouping takes it (a
+// double); beyond `most`, most + 1.
+long long LeastSizeFor(double share, double minExpected, long long most) {
+    if (!(share > 0.0)) return most + 1;
+    const double estimate = std::ceil(minExpected / share);
+    if (!(estimate <= static_cast<double>(most) + 1.0)) return most + 1;
+    auto n = static_cast<long long>(estimate);
+    while (n > 1 && static_cast<double>(n - 1) * share >= minExpected) --n;
+    while (static_cast<double>(n) * share < minExpected) ++n;
+    return n;
+}
+
+// The groups a sample of n with k classes forms under p0: the test's own grouping.
+int GroupsOf(double p0, double minExpected, int n, int k, std::vector<double>& probabilities) {
+    probabilities.resize(k);
+    ClassProbabilities(ExpGeom(p0), k, probabilities.data());
+    GreedyGrouping walk(n, minExpected, probabilities[0]);
+    for (int j = 1; j < k; ++j) {
+        double closed = 0.0;
+        walk.Take(probabilities[j], closed);
+    }
+    return walk.Closed() + (walk.LastJoinsBefore() ? 0 : 1);
+}
+
+// Whether some sample of n can form two groups under p0. The first group closes at class j,
+// the first whose classes before it (0 .. j - 1) expect minExpected, whatever the sample; the
+// samples that keep most beyond it are those whose open last class begins at j (or just past,
+// where the tail's rounding differs), so those decide.
+bool CanFormTwoGroups(double p0, double minExpected, int n) {
+    GeometricTerms terms(p0);
+    double first = terms.Next();
+    int j = 1;
+    while (static_cast<double>(n) * first < minExpected) {
+        const double next = first + terms.Next();
+        if (!(next > first) || next >= 1.0) return false;  // nothing left to close a group with
+        first = next;
+        ++j;
+    }
+    std::vector<double> probabilities;
+    for (int k = j + 1; k <= j + 3; ++k) {
+        if (GroupsOf(p0, minExpected, n, k, probabilities) >= 2) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to) {
+    std::vector<int> changes;
+    // Below the first n with two groups every sample is one group, whatever its head.
+    const int first = FirstSearchedSize(p0, minExpected);
+    const auto add = [&](long long n) {
+        if (n >= first && n > from && n <= to) changes.push_back(static_cast<int>(n));
+    };
+    add(first);
+    // A class gains a group of its own: class k, once n p0 (1 - p0)^k reaches minExpected.
+    GeometricTerms terms(p0);
+    for (;;) {
+        const long long n = LeastSizeFor(terms.Next(), minExpected, to);
+        if (n > to) break;
+        add(n);
+    }
+    // The first group closes one class earlier: classes 0 .. k, once n P(X <= k) reaches
+    // minExpected (the grouping's running sum, added in its order). These lie below minExpected
+    // / p0, where class 0 is not yet a group of its own.
+    GeometricTerms cumulative(p0);
+    double sum = cumulative.Next();
+    long long before = LeastSizeFor(sum, minExpected, to);
+    for (;;) {
+        const double next = sum + cumulative.Next();
+        if (!(next > sum) || next > 1.0) break;
+        sum = next;
+        const long long n = LeastSizeFor(sum, minExpected, to);
+        if (n <= from || n < first) break;
+        if (n < before) add(n);
+        before = n;
+    }
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+    return changes;
+}
+
+namespace {
+
+// The evaluations of one search, each n once, drawing on along the stream.
+class Evaluations {
+  public:
+    Evaluations(const SampleSizeSearch& search, const EngineOptions& options)
+        : m_search(search), m_options(options), m_stream(search.stream), m_hypothesis(search.p0) {}
+
+    // Whether the power at n reaches the target; nothing when the search was stopped.
+    std::optional<bool> Reached(int n) {
+        auto it = m_rows.find(n);
+        if (it == m_rows.end()) {
+            const std::optional<SweepRow> row = Evaluate(n);
+            if (!row) return std::nullopt;
+            it = m_rows.emplace(n, *row).first;
+        }
+        return Reaches(it->second, m_search.target, m_search.untestable, m_search.reach);
+    }
+    // The largest n evaluated in (from, to] that falls short, if any.
+    std::optional<int> ShortAbove(int from, int to) const {
+        std::optional<int> shortest;
+        for (const auto& [n, row] : m_rows) {
+            if (n > from && n <= to &&
+                !Reaches(row, m_search.target, m_search.untestable, m_search.reach)) {
+                shortest = n;
+            }
+        }
+        return shortest;
+    }
+    std::vector<SweepRow> Rows() const {
+        std::vector<SweepRow> rows;
+        for (const auto& [n, row] : m_rows) rows.push_back(row);
+        return rows;
+    }
+    const StudyStream& Stream() const { return m_stream; }
+
+  private:
+    std::optional<SweepRow> Evaluate(int n) {
+        int rejections = 0, untestable = 0;
+        RepeatedTest study;
+        study.model = m_search.model;
+        study.sampleSize = n;
+        study.repeats = m_search.repeats;
+        study.hypotheses = {&m_hypothesis};
+        study.stream = m_stream;
+        study.rejections = &rejections;
+        study.untestable = &untestable;
+        study.alphas = {m_search.alpha};
+        study.minExpected = m_search.minExpected;
+        study.progress = m_search.progress;
+        if (m_search.evaluating) m_search.evaluating(n, static_cast<int>(m_rows.size()));
+        const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
+        if (!end) return std::nullopt;
+        m_stream = end->stream;
+        return SweepRow{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
+                        m_search.repeats,    rejections, untestable};
+    }
+
+    const SampleSizeSearch& m_search;
+    const EngineOptions& m_options;
+    StudyStream m_stream;
+    ExpGeom m_hypothesis;
+    std::map<int, SweepRow> m_rows;
+};
+
+}  // namespace
+
+const char* ReachRuleName(ReachRule rule) {
+    return rule == ReachRule::kLowerLimit ? "lower" : "estimate";
+}
+
+std::optional<ReachRule> ReachRuleNamed(const std::string& name) {
+    for (ReachRule rule : {ReachRule::kEstimate, ReachRule::kLowerLimit}) {
+        if (name == ReachRuleName(rule)) return rule;
+    }
+    return std::nullopt;
+}
+
+int FirstSearchedSize(double p0, double minExpected) {
+    // Past min(p0, 1 - p0) n >= minExpected class 0 closes a group and the tail another, so the
+    // first n lies at or below; between, the smallest n some sample groups in two, by bisection
+    // (f(lo) false, f(hi) true throughout).
+    const double least = std::min(p0, 1.0 - p0);
+    int hi = static_cast<int>(
+        std::min<long long>(LeastSizeFor(least, minExpected, std::numeric_limits<int>::max() - 1),
+                            std::numeric_limits<int>::max() - 1));
+    while (!CanFormTwoGroups(p0, minExpected, hi)) ++hi;  // only where rounding tips it
+    int lo = 0;
+    while (hi - lo > 1) {
+        const int mid = lo + (hi - lo) / 2;
+        (CanFormTwoGroups(p0, minExpected, mid) ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows, double target,
+                                               UntestableRule untestable,
+                                               std::optional<int> answer) {
+    std::optional<SizeRange> range;
+    const auto take = [&](int n) {
+        if (!range) range = SizeRange{n, n};
+        range->low = std::min(range->low, n);
+        range->high = std::max(range->high, n);
+    };
+    if (answer) take(*answer);
+    for (const SweepRow& row : rows) {
+        const RowShare share = ShareOf(row, untestable);
+        if (share.of < 1) continue;
+        const Interval interval = WilsonInterval(share.counted, share.of);
+        if (interval.lower <= target && target <= interval.upper) take(row.sampleSize);
+    }
+    return range;
+}
+
+bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach) {
+    const RowShare share = ShareOf(row, untestable);
+    if (share.of < 1) return false;
+    if (reach == ReachRule::kLowerLimit) {
+        return WilsonInterval(share.counted, share.of).lower >= target;
+    }
+    return static_cast<double>(share.counted) / share.of >= target;
+}
+
+namespace {
+
+// The top the search must reach above an answer: twice it, and the second change of the
+// grouping above it (`most` when there are not two below it).
+int SearchTop(int answer, int most,
+              const std::function<std::vector<int>(int from, int to)>& changes) {
+    const std::vector<int> above = changes(answer, most);
+    const long long top = std::max<long long>(2LL * answer, above.size() >= 2 ? above[1] : most);
+    return static_cast<int>(std::min<long long>(top, most));
+}
+
+}  // namespace
+
+std::optional<SearchEnd> SearchSampleSize(
+    int first, int most, const std::function<std::optional<bool>(int n)>& reached,
+    const std::function<std::vector<int>(int from, int to)>& changes,
+    const std::function<std::optional<int>(int from, int to)>& shortAbove) {
+    SearchEnd end;
+    int lo = first - 1;  // the greatest n known short of the target, or below the search
+    int top = first;     // the top: the greatest n evaluated, which reaches the target
+    // Doubles n from `n` on until it reaches the target at `least` or above, which becomes the
+    // top; each n short of it becomes lo. False when the target is not reached up to `most`
+    // (the top then `most`), nothing when the search was stopped.
+    const auto bracket = [&](int n, int least) -> std::optional<bool> {
+        for (;;) {
+            const std::optional<bool> at = reached(n);
+            if (!at) return std::nullopt;
+            top = n;
+            if (*at && n >= least) return true;
+            if (!*at) lo = n;
+            if (n >= most) return *at;
+            n = static_cast<int>(std::min<long long>(2LL * n, most));
+        }
+    };
+    // 1. The bracket: doubling n until it reaches the target, at twice the first n at least, so
+    // that the search looks some way above its answer even where the first n reaches it.
+    std::optional<bool> found =
+        bracket(first, static_cast<int>(std::min<long long>(2LL * first, most)));
+    if (!found) return std::nullopt;
+    end.top = top;
+    if (!*found) return end;
+    int hi = top;
+    for (;;) {
+        // 2. Narrowing to neighbours lo, short of the target, and hi, reaching it.
+        while (hi - lo > 1) {
+            const int mid = lo + (hi - lo) / 2;
+            const std::optional<bool> at = reached(mid);
+            if (!at) return std::nullopt;
+            (*at ? hi : lo) = mid;
+        }
+        // 3. The top: at least twice the answer and past the next two changes of the grouping
+        // above it. Where n falls short on the way there, narrowing again below the new top.
+        if (const int want = SearchTop(hi, most, changes); want > top) {
+            found = bracket(want, want);
+            if (!found) return std::nullopt;
+            end.top = top;
+            if (!*found) return end;
+            if (lo > hi) {
+                hi = top;
+                continue;
+            }
+        }
+        end.top = top;
+        // 4. The saw's teeth: just past every change of the grouping above the answer, up to the
+        // top; where one falls short, narrowing again between it and the top.
+        for (int n : changes(hi, top)) {
+            if (!reached(n)) return std::nullopt;
+        }
+        const std::optional<int> fallsShort = shortAbove(hi, top);
+        if (!fallsShort) break;
+        lo = *fallsShort;
+        hi = top;
+    }
+    end.n = hi;
+    return end;
+}
+
+std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
+                                               const EngineOptions& options) {
+    Evaluations at(search, options);
+    const std::optional<SearchEnd> end = SearchSampleSize(
+        std::min(FirstSearchedSize(search.p0, search.minExpected), search.most), search.most,
+        [&](int n) { return at.Reached(n); },
+        [&](int from, int to) { return GroupingChanges(search.p0, search.minExpected, from, to); },
+        [&](int from, int to) { return at.ShortAbove(from, to); });
+    if (!end) return std::nullopt;
+    std::vector<SweepRow> rows = at.Rows();
+    const std::optional<SizeRange> range =
+        TargetWithinIntervals(rows, search.target, search.untestable, end->n);
+    return SampleSizeAnswer{end->n, end->top, range, std::move(rows), at.Stream()};
+}

@@ -1,7 +1,0 @@
-#include "numerics/variates.h"
-
-double GeomDistribution::Probability(int k) const {
-    GeometricTerms terms(m_p);
-    for (int i = 0; i < k; ++i) terms.Next();
-    return terms.Next();
-}
