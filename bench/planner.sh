@@ -13,18 +13,7 @@ measured=$(mktemp)
 answer=$(mktemp)
 trap 'rm -f "$measured" "$answer"' EXIT
 
-# The best of three runs of a command, in seconds.
-best_of_three() {
-    local best="" start end t
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-        end=$(date +%s.%N)
-        t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-        best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
-    done
-    echo "$best"
-}
+. "$(dirname "$0")/best_of.sh"
 
 printf '%-12s %6s %7s %6s %9s %8s %9s %8s %7s\n' method reps answer "n: s" "n: sizes" \
     "range" "sweep: s" "sizes" ratio
@@ -38,8 +27,8 @@ for method in exponential bernully; do
         greatest=$(tail -1 <<<"$sizes")
         count=$(wc -l <<<"$sizes")
         every=$(seq -s, "$least" "$greatest")
-        t_step=$(best_of_three "$cli" "${step[@]}")
-        t_sweep=$(best_of_three "$cli" --seed 1 parameters "$method" 0.4 100 sweep 0.3 "$every" \
+        t_step=$(best_of 3 "$cli" "${step[@]}")
+        t_sweep=$(best_of 3 "$cli" --seed 1 parameters "$method" 0.4 100 sweep 0.3 "$every" \
             0.05 "$reps")
         awk -v m="$method" -v r="$reps" -v n="${n:-none}" -v a="$t_step" -v c="$count" \
             -v lo="$least" -v hi="$greatest" -v b="$t_sweep" \

@@ -10,18 +10,7 @@ cli=${1:-$(dirname "$0")/../build/release/cli/sivrak-cli}
 p0s=(0.3 0.35 0.4 0.45)
 ns=(20 50 100 200)
 
-# The best of five runs of a command, in seconds.
-best_of_five() {
-    local best="" start end t
-    for _ in 1 2 3 4 5; do
-        start=$(date +%s.%N)
-        "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-        end=$(date +%s.%N)
-        t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
-        best=$(awk -v a="$t" -v b="${best:-$t}" 'BEGIN { print (a < b ? a : b) }')
-    done
-    echo "$best"
-}
+. "$(dirname "$0")/best_of.sh"
 one_sweep() {
     "$cli" --seed 1 parameters "$1" 0.3 100 sweep "$(IFS=,; echo "${p0s[*]}")" \
         "$(IFS=,; echo "${ns[*]}")" 0.05 10000
@@ -41,9 +30,9 @@ power_loop() {
 
 printf '%-12s %9s %13s %7s %13s %7s\n' method "sweep: s" "16 sweeps: s" ratio "power loop: s" ratio
 for method in exponential bernully; do
-    sweep=$(best_of_five one_sweep "$method")
-    apart=$(best_of_five separate "$method")
-    loop=$(best_of_five power_loop "$method")
+    sweep=$(best_of 5 one_sweep "$method")
+    apart=$(best_of 5 separate "$method")
+    loop=$(best_of 5 power_loop "$method")
     awk -v m="$method" -v s="$sweep" -v a="$apart" -v l="$loop" \
         'BEGIN { printf "%-12s %9.3f %13.3f %6.2fx %13.3f %6.2fx\n", m, s, a, a / s, l, l / s }'
 done

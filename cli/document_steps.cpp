@@ -26,9 +26,9 @@ class WordsRunner : public DialogRunner {
             const ValueForm& value = step.form->values[i];
             if (value.controlId == IDC_BERNULLY) {
                 m_radioFirst = IDC_BERNULLY;
-                // Any other word the check let through is the trial generator's other name.
+                // The check let through only words that name a method.
                 m_radioPosition =
-                    static_cast<int>(MethodNamed(step.args[i]).value_or(GeomMethod::kBernully));
+                    static_cast<int>(MethodWord(step.args[i]).value_or(GeomMethod::kBernully));
             } else if (value.controlId != 0) {
                 m_fields.push_back({value.controlId, value.name, step.args[i]});
             }
@@ -87,7 +87,7 @@ void CheckTarget(const std::string& path) {
 
 void CheckParameters(const Step& step, const Options&, const Foreseen&) {
     const std::string& method = step.args[0];
-    if (!MethodNamed(method) && method != "bernoulli") {
+    if (!MethodWord(method)) {
         Refuse("METHOD " + QuotedShort(method) + ": use bernully (or bernoulli) or exponential");
     }
 }

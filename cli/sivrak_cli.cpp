@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <string>
@@ -55,18 +54,17 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
     try {
         const std::vector<Step> steps = SplitSteps(words, current);
         CheckSteps(steps, options, current);
-        const auto any = [&](std::initializer_list<std::string> names) {
-            return std::any_of(steps.begin(), steps.end(), [&](const Step& step) {
-                return std::find(names.begin(), names.end(), step.form->name) != names.end();
-            });
+        const auto any = [&](PartUse use) {
+            return std::any_of(steps.begin(), steps.end(),
+                               [&](const Step& step) { return step.form->parts == use; });
         };
-        const bool sweeps = any({"sweep", "sweep-p"});
-        if (options.split && !sweeps && !any({"combine"})) {
+        const bool sweeps = any(PartUse::kDraws);
+        if (options.split && !sweeps && !any(PartUse::kCombines)) {
             std::cerr << "sivrak-cli: --part splits the sweep steps (or names the parts combine "
                          "adds up), and there is none\n";
             return kRefused;
         }
-        if (options.split && sweeps && options.source != RandomSourceKind::kPhilox) {
+        if (options.split && sweeps && !SourceRunsInParts(options.source)) {
             std::cerr << "sivrak-cli: --part needs --source philox: the classic source's "
                          "trial-by-trial samples cannot be placed, so its sweeps run whole\n";
             return kRefused;

@@ -45,6 +45,10 @@ struct Foreseen {
     std::optional<double> modelP;  // the p the last parameters step sets
 };
 
+// What a step does with --part: draws its slice of every combination (the sweeps), or adds the
+// parts up (combine); the other steps take none.
+enum class PartUse { kNone, kDraws, kCombines };
+
 struct StepForm {
     const char* name;
     std::vector<ValueForm> values;
@@ -55,6 +59,7 @@ struct StepForm {
     // will hold then; null for nothing.
     void (*check)(const Step& step, const Options& options, const Foreseen& before);
     void (*run)(Session& session, const Step& step);
+    PartUse parts = PartUse::kNone;
 };
 
 // Splits the words into steps; refuses an unknown step or one short of values, naming it in

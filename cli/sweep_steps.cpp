@@ -69,7 +69,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.minExpected = s.options.minExpected;
     try {
         StepMessages messages(step);
-        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(UntestableRule::kReject));
+        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule));
     } catch (const CExperimentCancelled&) {
         Refuse("the sweep was stopped");
     }
@@ -140,7 +140,7 @@ void RunSampleSize(Session& s, const Step& step) {
     search.target = ReadNumber(values[1], step.args[1]);
     search.alpha = ReadNumber(values[2], step.args[2]);
     search.repeats = ReadInteger(values[3], step.args[3]);
-    search.untestable = s.options.untestable.value_or(UntestableRule::kAccept);
+    search.untestable = s.options.untestable.value_or(kSampleSizeUntestableRule);
     search.reach = s.options.reach;
     search.minExpected = s.options.minExpected;
     search.most = kMaxSampleSize;

@@ -35,7 +35,7 @@ struct SweepChoice {
     std::vector<int> sampleSizes{25, 50, 100, 200, 400};
     std::vector<double> alphas{kDefaultLevel};
     int repeats = 1000;
-    UntestableRule rule = UntestableRule::kReject;
+    UntestableRule rule = kSweepUntestableRule;
 };
 
 class CSivrakDoc : public CDocument {

@@ -66,7 +66,7 @@ void CSivrakDoc::OnModelSweep() {
     chosen.repeats = dlg.m_repeats;
     chosen.rule = dlg.m_rule >= 0 && dlg.m_rule <= static_cast<int>(UntestableRule::kExclude)
                       ? static_cast<UntestableRule>(dlg.m_rule)
-                      : UntestableRule::kReject;
+                      : kSweepUntestableRule;
     // Kept even when the run is stopped: the user may well want to run it again.
     m_sweepChoice = chosen;
 

@@ -28,7 +28,7 @@ struct SweepTable {
     std::string method;  // "bernully" or "exponential", as sivrak-cli names the generators
     std::vector<SweepRow> rows;
     // What its power makes of the untestable samples, and the least count a group expects.
-    UntestableRule rule = UntestableRule::kReject;
+    UntestableRule rule = kSweepUntestableRule;
     double minExpected = kMinExpected;
     // On the long-period source, where it drew from; none on the classic source.
     std::optional<SweepSource> source;

@@ -161,7 +161,7 @@ double ChiSquarePLevel(double x, int df) {
 }
 
 bool ChiSquareRejects(double x, int df, double alpha) {
-    return ChiSquarePLevel(x, df) < alpha;
+    return PLevelRejects(ChiSquarePLevel(x, df), alpha);
 }
 
 void NormalDistribution(int mode, double& z, double& q) {

@@ -38,8 +38,12 @@ double ChiSquareCdf(double x, int df);
 // every test of the program computes it (and so not the upper tail itself, which the two
 // subtractions round differently).
 double ChiSquarePLevel(double x, int df);
-// Whether the test rejects at level alpha: its p-level strictly below alpha. An equal p-level,
-// or one that is no number, does not reject.
+// Whether a p-level rejects at level alpha: strictly below alpha. An equal p-level, or one that
+// is no number, does not reject.
+inline bool PLevelRejects(double pLevel, double alpha) {
+    return pLevel < alpha;
+}
+// Whether the test rejects at level alpha: its p-level rejects there (PLevelRejects).
 bool ChiSquareRejects(double x, int df, double alpha);
 
 // Mode 1: q <- NormalUpperTail(z). Mode 2: z <- NormalUpperQuantile(q).

@@ -91,7 +91,7 @@ PhiloxStream PhiloxStreamAfter(const RepeatedTest& study) {
 }
 
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
-    if (KindOf(study.stream) == RandomSourceKind::kClassic &&
+    if (!SourceRunsInParts(KindOf(study.stream)) &&
         (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
         throw std::invalid_argument("a study on the classic source cannot be run in parts");
     }

@@ -91,7 +91,7 @@ struct RepeatedTest {
     // on several machines): its repetitions are firstRepeat .. firstRepeat + repeats - 1 of
     // allRepeats (0: as many as repeats) for each hypothesis, each drawn from the substream the
     // whole study gives it, and it leaves the stream where the whole study would. A study on
-    // the classic source is always whole: its trial-by-trial samples cannot be placed.
+    // the classic source is always whole (SourceRunsInParts).
     int firstRepeat = 0;
     int allRepeats = 0;
     // When set: the p-level of each repetition of the first hypothesis (repeats entries).

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "numerics/distributions/distributions.h"
 #include "numerics/engine/engine.h"
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/kernels.h"
@@ -49,7 +50,11 @@ class Scorer {
             }
             if (m_study.rejections) {
                 for (std::size_t a = 0; a < m_alphas; ++a) {
-                    if (CannotAccept(groups) || pLevel < m_study.alphas[a]) {
+                    // The rule of RepeatedTestRejects, on the p-level already evaluated.
+                    const auto byPLevel = [&](double, int) {
+                        return PLevelRejects(pLevel, m_study.alphas[a]);
+                    };
+                    if (RepeatedTestRejectsBy(groups, statistic, byPLevel)) {
                         ++w.rejections[static_cast<std::size_t>(pass) * m_alphas + a];
                     }
                 }

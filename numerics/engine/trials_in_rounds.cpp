@@ -47,6 +47,64 @@ struct RoundSamples {
     const int* Fill(int* buffer, int count) { return reader.Take(count, buffer); }
 };
 
+// Piece `k` of this round's values of `open`, in the round that begins with variate
+// `base`, on `worker`: into the worker's part of its table, and for the last repetition
+// into its whole sample too.
+void TabulatePiece(StudyRun& r, TrialRounds& rounds, int worker, OpenSample& open, long long base,
+                   long long k) {
+    const sivrak::kernels::KernelSet& kernels = r.scorer.Kernels();
+    Worker& w = r.workers[worker];
+    const long long from = open.from + k * kOpenPiece;
+    int left = static_cast<int>(std::min(open.to - from, kOpenPiece));
+    int* kept = open.index == r.scorer.LastIndex()
+                    ? r.scorer.Last().m_values.data() + open.taken + (from - open.from)
+                    : nullptr;
+    PartTable& part = open.parts[worker];
+    // Where the values lie, stretch by stretch: a piece that crosses from one stretch into
+    // the next is not copied to be read once.
+    TrialRounds::Reader reader = rounds.ReaderAt(from - base);
+    while (left > 0) {
+        int count;
+        const int* values = reader.Next(left, count);
+        if (kept) {
+            values = std::copy_n(values, count, kept) - count;
+            kept += count;
+        }
+        const int classes = kernels.Tabulate(values, count, part.classes, w.pieceTable, w.scratch);
+        AddTable(part.table, part.classes, w.pieceTable, classes);
+        left -= count;
+    }
+}
+
+// After a round: the workers' parts added into `open`'s table, and the sample scored on the
+// calling thread (worker 0) once it has all n values.
+void Gather(StudyRun& r, OpenSample& open) {
+    const int n = r.study.sampleSize;
+    for (PartTable& part : open.parts) {
+        if (part.classes == 0) continue;
+        AddTable(open.whole.table, open.whole.classes, part.table, part.classes);
+        part.classes = 0;
+    }
+    open.taken += open.to - open.from;
+    open.from = open.to = open.pieces = 0;
+    if (open.taken < n) return;
+    Worker& w = r.workers[0];
+    if (open.index == r.scorer.LastIndex()) {
+        Sample& sample = r.scorer.Last();
+        sample.m_classes = open.whole.classes;
+        sample.m_frequencies.assign(open.whole.table.begin(),
+                                    open.whole.table.begin() + open.whole.classes);
+        r.scorer.Score(w, sample.m_frequencies.data(), sample.m_classes, open.index);
+        r.scorer.KeepLast();
+    } else {
+        r.scorer.Score(w, open.whole.table.data(), open.whole.classes, open.index);
+    }
+    r.progress.Add(0, 1);
+    open.index = -1;
+    open.taken = 0;
+    open.whole.classes = 0;
+}
+
 }  // namespace
 
 // Trial by trial on several workers, a round at a time (trials_rounds.h). The team scores the
@@ -63,60 +121,6 @@ StudyStream RunTrialsInRounds(StudyRun& r) {
     OpenSample begun;    // begun in this round, going on into the next
     carried.parts.resize(r.team.Size());
     begun.parts.resize(r.team.Size());
-    // Piece `k` of this round's values of `open`, in the round that begins with variate
-    // `base`, on `worker`: into the worker's part of its table, and for the last repetition
-    // into its whole sample too.
-    const auto tabulatePiece = [&](int worker, OpenSample& open, long long base, long long k) {
-        Worker& w = r.workers[worker];
-        const long long from = open.from + k * kOpenPiece;
-        int left = static_cast<int>(std::min(open.to - from, kOpenPiece));
-        int* kept = open.index == r.scorer.LastIndex()
-                        ? r.scorer.Last().m_values.data() + open.taken + (from - open.from)
-                        : nullptr;
-        PartTable& part = open.parts[worker];
-        // Where the values lie, stretch by stretch: a piece that crosses from one stretch into
-        // the next is not copied to be read once.
-        TrialRounds::Reader reader = rounds.ReaderAt(from - base);
-        while (left > 0) {
-            int count;
-            const int* values = reader.Next(left, count);
-            if (kept) {
-                values = std::copy_n(values, count, kept) - count;
-                kept += count;
-            }
-            const int classes =
-                kernels.Tabulate(values, count, part.classes, w.pieceTable, w.scratch);
-            AddTable(part.table, part.classes, w.pieceTable, classes);
-            left -= count;
-        }
-    };
-    // After a round: the workers' parts added into `open`'s table, and the sample scored on the
-    // calling thread (worker 0) once it has all n values.
-    const auto gather = [&](OpenSample& open) {
-        for (PartTable& part : open.parts) {
-            if (part.classes == 0) continue;
-            AddTable(open.whole.table, open.whole.classes, part.table, part.classes);
-            part.classes = 0;
-        }
-        open.taken += open.to - open.from;
-        open.from = open.to = open.pieces = 0;
-        if (open.taken < n) return;
-        Worker& w = r.workers[0];
-        if (open.index == r.scorer.LastIndex()) {
-            Sample& sample = r.scorer.Last();
-            sample.m_classes = open.whole.classes;
-            sample.m_frequencies.assign(open.whole.table.begin(),
-                                        open.whole.table.begin() + open.whole.classes);
-            r.scorer.Score(w, sample.m_frequencies.data(), sample.m_classes, open.index);
-            r.scorer.KeepLast();
-        } else {
-            r.scorer.Score(w, open.whole.table.data(), open.whole.classes, open.index);
-        }
-        r.progress.Add(0, 1);
-        open.index = -1;
-        open.taken = 0;
-        open.whole.classes = 0;
-    };
 
     long long base = 0;  // the study's index of the round's first variate
     while (base < needed && !r.progress.Stopped()) {
@@ -151,14 +155,15 @@ StudyStream RunTrialsInRounds(StudyRun& r) {
                             DrawAndScore(r.workers[worker], r.scorer, first, last, samples);
                             r.progress.Add(worker, last - first);
                         } else if (c < chunks + carried.pieces) {
-                            tabulatePiece(worker, carried, base, c - chunks);
+                            TabulatePiece(r, rounds, worker, carried, base, c - chunks);
                         } else {
-                            tabulatePiece(worker, begun, base, c - chunks - carried.pieces);
+                            TabulatePiece(r, rounds, worker, begun, base,
+                                          c - chunks - carried.pieces);
                         }
                     });
         if (r.progress.Stopped()) break;
-        if (carried.index >= 0) gather(carried);
-        if (begins) gather(begun);
+        if (carried.index >= 0) Gather(r, carried);
+        if (begins) Gather(r, begun);
         if (carried.index < 0) std::swap(carried, begun);
         if (end == needed) return rounds.After(needed - 1 - base);
         base = end;

@@ -32,6 +32,13 @@ inline std::optional<GeomMethod> MethodNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// The method a command-line word names: MethodName's spelling, or "bernoulli", the usual spelling
+// of the trial generator's name, which the command line takes as well.
+inline std::optional<GeomMethod> MethodWord(std::string_view word) {
+    if (word == "bernoulli") return GeomMethod::kBernully;
+    return MethodNamed(word);
+}
+
 // A model of `method` with parameter p.
 inline std::unique_ptr<GeomDistribution> MakeModel(GeomMethod method, double p) {
     if (method == GeomMethod::kExponential) return std::make_unique<ExpGeom>(p);

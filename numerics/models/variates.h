@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "numerics/random/failure_threshold.h"
 #include "numerics/random/stream.h"
 
 // The smallest model parameter the program accepts. Below it the variates stop being practical:
@@ -38,7 +39,7 @@ inline bool IsProbability(double x) {
 // bar chart's expected bars, the exported counts.
 class GeometricTerms {
   public:
-    explicit GeometricTerms(double p) : m_q(1.0 - p), m_term(p) {}
+    explicit GeometricTerms(double p) : m_q(FailureChance(p)), m_term(p) {}
     // The next term: p on the first call, then each the one before times q.
     double Next() {
         const double term = m_term;
@@ -82,7 +83,7 @@ class BernullyGeom final : public GeomDistribution {
     // The same from any source of uniforms (Uniform() gives the next).
     template <class Uniforms>
     int Draw(Uniforms& uniforms) const {
-        const double q = 1.0 - m_p;
+        const double q = FailureChance(m_p);
         int count = 0;
         while (uniforms.Uniform() < q) ++count;
         return count;
@@ -93,7 +94,7 @@ class BernullyGeom final : public GeomDistribution {
 // changes, and the value is the same as the one recomputed per variate would be.
 class ExpGeom final : public GeomDistribution {
   public:
-    explicit ExpGeom(double p) : GeomDistribution(p), m_logQ(std::log(1.0 - p)) {}
+    explicit ExpGeom(double p) : GeomDistribution(p), m_logQ(std::log(FailureChance(p))) {}
     int Generate(RandomStream& stream) const override { return Draw(stream); }
     template <class Uniforms>
     int Draw(Uniforms& uniforms) const {

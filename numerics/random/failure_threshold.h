@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// q = 1 - p, the chance one trial fails: the value the trials compare each uniform with, so the
+// thresholds below and the trials themselves take it from one expression.
+inline double FailureChance(double p) {
+    return 1.0 - p;
+}
+
 // The first word w in [0, 2^32) with uniform(w) >= q; 2^32 - 1 when there is none (the trials
 // of this program never ask for that: q <= 1 - 1e-4 lies below every largest uniform).
 template <class Uniform>

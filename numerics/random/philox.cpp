@@ -19,5 +19,5 @@ PhiloxBlock PhiloxBlockAt(std::uint64_t key, std::uint64_t substream, std::uint6
 
 std::uint32_t PhiloxFailureThreshold(double p) {
     // q as BernullyGeom::Generate computes it.
-    return FirstWordNotBelow(1.0 - p, PhiloxUniform);
+    return FirstWordNotBelow(FailureChance(p), PhiloxUniform);
 }

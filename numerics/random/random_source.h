@@ -28,6 +28,13 @@ inline RandomSourceKind KindOf(const StudyStream& stream) {
                                                         : RandomSourceKind::kClassic;
 }
 
+// Whether a study on the source may be run in parts, each a slice of its repetitions drawn as the
+// whole study draws them: on the long-period source alone, where every sample has its own
+// substream; the classic source's trial-by-trial samples cannot be placed, so it runs whole.
+inline bool SourceRunsInParts(RandomSourceKind kind) {
+    return kind == RandomSourceKind::kPhilox;
+}
+
 // A source's name in every text of the program (the command line, the report, the tables):
 // "classic" or "philox".
 const char* RandomSourceName(RandomSourceKind kind);

@@ -23,7 +23,7 @@ std::uint32_t JumpMultiplier(std::uint64_t k) {
 
 std::uint32_t FailureThreshold(double p) {
     // q as BernullyGeom::Generate computes it, each state scaled as Uniform scales it.
-    return FirstWordNotBelow(1.0 - p, [](std::uint32_t state) {
+    return FirstWordNotBelow(FailureChance(p), [](std::uint32_t state) {
         return static_cast<double>(state) * RandomStream::kScale;
     });
 }

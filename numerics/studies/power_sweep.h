@@ -63,6 +63,8 @@ struct SweepRow {
 // accept: rejections, as the pages count them (the default); acceptances; or none of either,
 // the power being that among the testable samples.
 enum class UntestableRule { kReject, kAccept, kExclude };
+// A sweep's rule when none is asked for: rejections, as the pages count those samples.
+inline constexpr UntestableRule kSweepUntestableRule = UntestableRule::kReject;
 // "reject", "accept", "exclude"; and the rule of a name, none for any other word.
 const char* UntestableRuleName(UntestableRule rule);
 std::optional<UntestableRule> UntestableRuleNamed(const std::string& name);

@@ -38,13 +38,17 @@ enum class ReachRule { kEstimate, kLowerLimit };
 const char* ReachRuleName(ReachRule rule);
 std::optional<ReachRule> ReachRuleNamed(const std::string& name);
 
+// The search's rule when none is asked for: acceptances, so that samples the test cannot judge
+// never carry an n to the power by rejections alone.
+inline constexpr UntestableRule kSampleSizeUntestableRule = UntestableRule::kAccept;
+
 struct SampleSizeSearch {
     const GeomDistribution* model = nullptr;  // the true p and the method
     double p0 = 0.0;                          // strictly between 0 and 1, not the model's p
     double alpha = kDefaultLevel;
     double target = 0.8;  // the power to reach, in (0, 1]
     int repeats = 0;      // samples a power, at least 1
-    UntestableRule untestable = UntestableRule::kAccept;
+    UntestableRule untestable = kSampleSizeUntestableRule;
     ReachRule reach = ReachRule::kEstimate;
     double minExpected = kMinExpected;
     int most = 0;  // the largest n the search may try

@@ -163,6 +163,51 @@ QString ControlObjectName(int id) {
     return QStringLiteral("control%1").arg(id);
 }
 
+namespace {
+
+// The controls where the template puts them, the dialog sized to hold them.
+void PlaceControls(QDialog& dialog, const DialogTemplate& tmpl, const DialogUnits& units,
+                   const std::vector<QWidget*>& widgets) {
+    std::vector<ControlPlace> places;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& c = tmpl.controls[i];
+        ControlPlace place;
+        place.area = units.ToPixels(c.x, c.y, c.width, c.height);
+        // The templates were measured for a narrower font than most desktops use: the texts of
+        // labels, radio buttons and frame titles get the room they need (a label's mnemonic
+        // marker takes none once it has its buddy).
+        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) place.needed = widgets[i]->sizeHint();
+        if (c.kind == CTL_GROUPBOX) {
+            place.needed = widgets[i]->minimumSizeHint();
+            place.inset = widgets[i]->contentsMargins();
+            place.isFrame = true;
+        }
+        places.push_back(place);
+    }
+    dialog.setFixedSize(FitControls(places, units.ToPixels(0, 0, tmpl.width, tmpl.height).size()));
+    for (std::size_t i = 0; i < widgets.size(); ++i) widgets[i]->setGeometry(places[i].area);
+}
+
+// The focus starts in the first text field with its text selected, so that typing replaces the
+// value: that is what a dialog of numbers is opened for, and a caret shows where the focus is
+// (on a radio button Qt draws the focus only after a key). Without a text field it starts at the
+// first tab stop.
+void FocusFirstStop(const std::vector<QWidget*>& tabOrder) {
+    const auto firstEdit = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
+        return qobject_cast<QLineEdit*>(w) != nullptr;
+    });
+    const auto firstStop = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) != 0;
+    });
+    const auto start = firstEdit != tabOrder.end() ? firstEdit : firstStop;
+    if (start != tabOrder.end()) {
+        (*start)->setFocus(Qt::TabFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(*start)) edit->selectAll();
+    }
+}
+
+}  // namespace
+
 TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -180,71 +225,9 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
     QLabel* labelBefore = nullptr;
     for (const ControlTemplate& c : tmpl.controls) {
         if (c.startsGroup) group = nullptr;
-        const QString text = QString::fromStdString(c.text);
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-            case CTL_DEFPUSHBUTTON:
-            case CTL_PUSHBUTTON: {
-                // Auto-default, as dialog buttons are: Enter presses the button that has the
-                // focus, and OK anywhere else.
-                auto* button = new QPushButton(text, this);
-                button->setDefault(c.kind == CTL_DEFPUSHBUTTON);
-                const int id = c.id;
-                connect(button, &QPushButton::clicked, this, [this, id] {
-                    if (id == IDOK) {
-                        OnOk();
-                    } else {
-                        reject();
-                    }
-                });
-                widget = button;
-                break;
-            }
-            case CTL_EDIT: {
-                auto* edit = new QLineEdit(this);
-                m_edits[c.id] = edit;
-                widget = edit;
-                break;
-            }
-            case CTL_LABEL: {
-                auto* label = new QLabel(text, this);
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                labelBefore = label;
-                widget = label;
-                break;
-            }
-            case CTL_GROUPBOX: {
-                widget = new QGroupBox(text, this);
-                frames.push_back(widget);
-                break;
-            }
-            case CTL_RADIO: {
-                auto* radio = new QRadioButton(text, this);
-                if (!group) {
-                    group = new QButtonGroup(this);
-                    m_radioGroups[c.id] = group;
-                    // The group is one tab stop, its checked button; the arrow keys choose.
-                    connect(group, &QButtonGroup::buttonToggled, this,
-                            [](QAbstractButton* button, bool checked) {
-                                if (checked) MakeTabStopOfGroup(button);
-                            });
-                } else {
-                    radio->setFocusPolicy(Qt::ClickFocus);
-                }
-                radio->installEventFilter(this);
-                group->addButton(radio, static_cast<int>(group->buttons().size()));
-                widget = radio;
-                break;
-            }
-            case CTL_ICON: {
-                auto* icon = new QLabel(this);
-                const QRect r = units.ToPixels(c.x, c.y, c.width, c.height);
-                icon->setPixmap(QApplication::windowIcon().pixmap(r.size()));
-                widget = icon;
-                break;
-            }
-        }
+        QWidget* widget = MakeControl(c, units, group);
+        if (c.kind == CTL_LABEL) labelBefore = static_cast<QLabel*>(widget);
+        if (c.kind == CTL_GROUPBOX) frames.push_back(widget);
         widget->setObjectName(ControlObjectName(c.id));
         if (c.kind == CTL_DEFPUSHBUTTON || c.kind == CTL_PUSHBUTTON || c.kind == CTL_EDIT ||
             c.kind == CTL_RADIO) {
@@ -255,24 +238,7 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
         widgets.push_back(widget);
     }
 
-    std::vector<ControlPlace> places;
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        const ControlTemplate& c = tmpl.controls[i];
-        ControlPlace place;
-        place.area = units.ToPixels(c.x, c.y, c.width, c.height);
-        // The templates were measured for a narrower font than most desktops use: the texts of
-        // labels, radio buttons and frame titles get the room they need (a label's mnemonic
-        // marker takes none once it has its buddy).
-        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) place.needed = widgets[i]->sizeHint();
-        if (c.kind == CTL_GROUPBOX) {
-            place.needed = widgets[i]->minimumSizeHint();
-            place.inset = widgets[i]->contentsMargins();
-            place.isFrame = true;
-        }
-        places.push_back(place);
-    }
-    setFixedSize(FitControls(places, units.ToPixels(0, 0, tmpl.width, tmpl.height).size()));
-    for (std::size_t i = 0; i < widgets.size(); ++i) widgets[i]->setGeometry(places[i].area);
+    PlaceControls(*this, tmpl, units, widgets);
     // Frames stand behind the controls they surround.
     for (QWidget* frame : frames) frame->lower();
     for (std::size_t i = 1; i < tabOrder.size(); ++i) {
@@ -281,21 +247,77 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
 
     m_dialog.UpdateData(false);
     ControlsToWindow();
-    // The focus starts in the first text field with its text selected, so that typing replaces
-    // the value: that is what a dialog of numbers is opened for, and a caret shows where the
-    // focus is (on a radio button Qt draws the focus only after a key). Without a text field it
-    // starts at the first tab stop.
-    const auto firstEdit = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return qobject_cast<QLineEdit*>(w) != nullptr;
-    });
-    const auto firstStop = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return (w->focusPolicy() & Qt::TabFocus) != 0;
-    });
-    const auto start = firstEdit != tabOrder.end() ? firstEdit : firstStop;
-    if (start != tabOrder.end()) {
-        (*start)->setFocus(Qt::TabFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(*start)) edit->selectAll();
+    FocusFirstStop(tabOrder);
+}
+
+// A control of the template as a widget of the dialog; `group`: the radio group a button joins,
+// made by the first one.
+QWidget* TemplateDialog::MakeControl(const ControlTemplate& c, const DialogUnits& units,
+                                     QButtonGroup*& group) {
+    const QString text = QString::fromStdString(c.text);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+        case CTL_DEFPUSHBUTTON:
+        case CTL_PUSHBUTTON: {
+            // Auto-default, as dialog buttons are: Enter presses the button that has the
+            // focus, and OK anywhere else.
+            auto* button = new QPushButton(text, this);
+            button->setDefault(c.kind == CTL_DEFPUSHBUTTON);
+            const int id = c.id;
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                if (id == IDOK) {
+                    OnOk();
+                } else {
+                    reject();
+                }
+            });
+            widget = button;
+            break;
+        }
+        case CTL_EDIT: {
+            auto* edit = new QLineEdit(this);
+            m_edits[c.id] = edit;
+            widget = edit;
+            break;
+        }
+        case CTL_LABEL: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            widget = label;
+            break;
+        }
+        case CTL_GROUPBOX: {
+            widget = new QGroupBox(text, this);
+            break;
+        }
+        case CTL_RADIO: {
+            auto* radio = new QRadioButton(text, this);
+            if (!group) {
+                group = new QButtonGroup(this);
+                m_radioGroups[c.id] = group;
+                // The group is one tab stop, its checked button; the arrow keys choose.
+                connect(group, &QButtonGroup::buttonToggled, this,
+                        [](QAbstractButton* button, bool checked) {
+                            if (checked) MakeTabStopOfGroup(button);
+                        });
+            } else {
+                radio->setFocusPolicy(Qt::ClickFocus);
+            }
+            radio->installEventFilter(this);
+            group->addButton(radio, static_cast<int>(group->buttons().size()));
+            widget = radio;
+            break;
+        }
+        case CTL_ICON: {
+            auto* icon = new QLabel(this);
+            const QRect r = units.ToPixels(c.x, c.y, c.width, c.height);
+            icon->setPixmap(QApplication::windowIcon().pixmap(r.size()));
+            widget = icon;
+            break;
+        }
     }
+    return widget;
 }
 
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -67,6 +67,8 @@ class TemplateDialog : public QDialog {
   private:
     // OK: the controls into the members; on a failure shows it and stays open.
     void OnOk();
+    QWidget* MakeControl(const ControlTemplate& control, const DialogUnits& units,
+                         QButtonGroup*& group);
     void ControlsToWindow();
     void WindowToControls();
 
