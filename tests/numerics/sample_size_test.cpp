@@ -221,25 +221,26 @@ TEST(SampleSize, GroupingChangesAreWhereTheGroupingChanges) {
 // The first n searched is the least at which some sample can form two groups: none of n - 1
 // does, whatever its largest value; one of n does.
 TEST(SampleSize, StartsWhereTwoGroupsCanFirstForm) {
+    // `first` worked out apart from the program, by a plain Python loop over n and the cuts k
+    // (n P(X <= k) >= m and n (1 - p0)^(k + 1) >= m) in exact rational arithmetic
+    // (fractions.Fraction of the decimals); at p0 = 0.9 the tail of n = 50 expects exactly 5.
     struct Case {
         double p0;
         double minExpected;
-        int first;  // 0: not known beforehand
+        int first;
     };
     for (const Case& c : std::vector<Case>{{0.3, 5.0, 11},  // P(X <= 1) = 0.51, P(X > 1) = 0.49
                                            {0.2, 5.0, 11},  // P(X <= 2) = 0.488
-                                           {0.05, 5.0, 0},
-                                           {0.5, 5.0, 0},
-                                           {0.9, 5.0, 0},
-                                           {0.7, 1.0, 0},
-                                           {0.01, 10.0, 0},
-                                           {0.3, 0.5, 0},
-                                           {0.002, 5.0, 0}}) {
+                                           {0.05, 5.0, 11},
+                                           {0.5, 5.0, 10},
+                                           {0.9, 5.0, 50},
+                                           {0.7, 1.0, 4},
+                                           {0.01, 10.0, 21},
+                                           {0.3, 0.5, 2},
+                                           {0.002, 5.0, 11}}) {
         SCOPED_TRACE(testing::Message() << c.p0 << " " << c.minExpected);
         const int first = FirstSearchedSize(c.p0, c.minExpected);
-        if (c.first > 0) {
-            EXPECT_EQ(first, c.first);
-        }
+        EXPECT_EQ(first, c.first);
         const int widest = static_cast<int>(std::ceil(10.0 / c.p0)) + 10;
         const auto twoGroups = [&](int n) {
             for (int k = 1; k <= widest; ++k) {
