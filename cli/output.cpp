@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "cli/refusal.h"
 #include "platform/file_io.h"
@@ -112,7 +113,7 @@ TableOutput::TableOutput(std::size_t rows) {
     action.sa_handler = EndTableAndStop;
     sigemptyset(&action.sa_mask);
     for (int s : kTableSignals) sigaddset(&action.sa_mask, s);
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < std::size(kTableSignals); ++i) {
         const int s = kTableSignals[i];
         m_installed[i] = ::sigaction(s, nullptr, &m_previous[i]) == 0 &&
                          m_previous[i].sa_handler == SIG_DFL &&
@@ -121,7 +122,7 @@ TableOutput::TableOutput(std::size_t rows) {
 }
 
 TableOutput::~TableOutput() {
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < std::size(kTableSignals); ++i) {
         if (m_installed[i]) ::sigaction(kTableSignals[i], &m_previous[i], nullptr);
     }
 }

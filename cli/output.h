@@ -34,6 +34,6 @@ class TableOutput {
     void Write(const std::string& piece, std::size_t rowsAfter);
 
   private:
-    bool m_installed[3]{};
+    bool m_installed[3]{};  // one for each of SIGINT, SIGTERM and SIGHUP
     struct sigaction m_previous[3]{};
 };
