@@ -5,6 +5,7 @@
 
 #include "platform/quoted.h"
 #include "view/page_csv.h"
+#include "view/page_header.h"
 
 bool PageFileOf(const std::string& path, PageFile& kind, std::string& error) {
     const std::size_t slash = path.rfind('/');

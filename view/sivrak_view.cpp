@@ -12,6 +12,7 @@
 #include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
 #include "view/bar_chart.h"
+#include "view/page_header.h"
 #include "view/plot_frame.h"
 #include "view/sweep_page.h"
 
@@ -175,94 +176,6 @@ void DrawAxisTitles(CDC* pDC, const CRect& plot, const CRect& client, const std:
 
 }  // namespace
 
-// The texts down the page's left edge, one under another, in the header font: the header
-// lines at the places the pages have always given them, what a page adds under them. A text
-// too wide for the page is wrapped at its words, 10 units from either edge, and the texts after
-// it move down by the rows it took more.
-class PageTextColumn {
-  public:
-    PageTextColumn(CDC* pDC, const CRect& client) : m_dc(pDC), m_client(client) {}
-
-    // At y below the client's top, or lower by the rows the texts before took more.
-    void AddAt(const std::string& text, int y) { Place(text, m_client.top + y + m_shift); }
-    // Under the last text.
-    void Add(const std::string& text) { Place(text, Bottom()); }
-    // Under the last text and no higher than y below the client's top.
-    void AddBelow(const std::string& text, int y) {
-        Place(text, std::max(Bottom(), m_client.top + y));
-    }
-    // Whether the box comes within `gap` units, across, of a text of the column.
-    bool Meets(const CRect& box, int gap) const {
-        for (const Row& row : m_rows) {
-            const CRect r = TextBox(row.x, row.y, row.extent);
-            if (box.top < r.bottom && r.top < box.bottom && box.left < r.right + gap &&
-                r.left < box.right + gap) {
-                return true;
-            }
-        }
-        return false;
-    }
-    // The bottom of the last text; the client's top when there is none.
-    int Bottom() const {
-        return m_rows.empty() ? m_client.top : m_rows.back().y + m_rows.back().extent.cy;
-    }
-    // Bottom up: the header lines stand 14 apart in cells 15 high, and a cell drawn later
-    // paints its background over the one above; so it covers the empty top row of the cell
-    // below, not the descenders of the line above.
-    void Draw() const {
-        for (auto row = m_rows.rbegin(); row != m_rows.rend(); ++row) {
-            m_dc->TextOut(row->x, row->y, row->text);
-        }
-    }
-    // The width a text may take: the page's less 10 units at either side.
-    int Width() const { return m_client.Width() - 20; }
-
-  private:
-    struct Row {
-        int x, y;
-        std::string text;
-        CSize extent;
-    };
-    void Place(const std::string& text, int y) {
-        const int first = y;
-        for (const std::string& line : WrapWords(m_dc, text, Width())) {
-            const CSize extent = m_dc->GetTextExtent(line);
-            m_rows.push_back({m_client.left + 10, y, line, extent});
-            y += extent.cy;
-        }
-        m_shift += y - first - m_rows.back().extent.cy;
-    }
-
-    CDC* m_dc;
-    CRect m_client;
-    std::vector<Row> m_rows;
-    int m_shift = 0;
-};
-
-std::string ParameterText(double p) {
-    const CNumericLocaleScope cLocale;  // in file names too, not only on the page
-    const std::string given = FormatDouble15(p);
-    const std::size_t point = given.find('.');
-    const bool twoDecimals = given.find('e') == std::string::npos &&
-                             (point == std::string::npos || given.size() - point - 1 <= 2);
-    return twoDecimals ? Format("%.2lf", p) : given;
-}
-
-namespace {
-
-// The warning of an experiment that drew past the classic source's period, under the page's
-// other texts: a picture of the page says what its numbers are worth. Where it would take more
-// than three rows, which a small page needs for its plot, it is said in short.
-std::string PageWarning(CDC* pDC, const CSivrakDoc& doc, int width) {
-    if (WrapWords(pDC, doc.m_pageWarning, width).size() <= 3) return doc.m_pageWarning;
-    return "Samples repeat: past the random stream's period";
-}
-void AddWarning(CDC* pDC, PageTextColumn& column, const CSivrakDoc& doc) {
-    if (!doc.m_pageWarning.empty()) column.Add(PageWarning(pDC, doc, column.Width()));
-}
-
-}  // namespace
-
 CSivrakView::~CSivrakView() = default;
 
 CSivrakDoc* CSivrakView::GetDocument() const {
@@ -317,12 +230,7 @@ void CSivrakView::OnDraw(CDC* pDC) {
     CFont* previousFont = pDC->SelectObject(&font);
 
     PageTextColumn column(pDC, client);
-    column.AddAt("Geometric distribution with p = " + ParameterText(doc->m_model->m_p) + " ", 4);
-    column.AddAt(Format("Sample size = %d ", doc->m_sampleSize), 20);
-    if (doc->m_pLevels) {
-        column.AddAt(Format("Number of repeats cycle to calculate plevels = %d", doc->m_repeats),
-                     34);
-    }
+    AddHeaderLines(column, *doc);
 
     switch (doc->m_page) {
         case PAGE_BAR_CHART:

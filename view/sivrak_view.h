@@ -14,11 +14,6 @@
 
 class PageTextColumn;
 
-// A geometric parameter as a page labels it: with two decimals, as the pages always have, unless
-// two decimals would not show it (p = 0.003 is no "0.00", p0 = 0.337 no "0.34"): then with the
-// significant digits it was given.
-std::string ParameterText(double p);
-
 class CSivrakView : public CView {
   public:
     CSivrakView() = default;

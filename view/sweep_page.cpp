@@ -9,96 +9,14 @@
 #include "platform/text_scan.h"
 #include "view/plot_frame.h"
 #include "view/sivrak_view.h"
+#include "view/sweep_curves.h"
+#include "view/sweep_legend.h"
 
 namespace {
 
-// The curves' colours, in the order of the legend: the pages' red first, then colours told
-// apart also in print.
-constexpr COLORREF kPalette[] = {
-    RGB(255, 0, 0),   RGB(0, 90, 200),  RGB(0, 150, 0),   RGB(230, 130, 0),   RGB(140, 60, 180),
-    RGB(140, 90, 40), RGB(220, 0, 160), RGB(0, 150, 150), RGB(100, 100, 100), RGB(130, 130, 0),
-};
-constexpr int kColors = static_cast<int>(std::size(kPalette));
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kLevelGrey = RGB(170, 170, 170);
 constexpr COLORREF kTargetGrey = RGB(110, 110, 110);
-
-// A line's pattern: lengths of drawn and left-out stretches in turn; empty for a solid line.
-using Dashes = std::vector<int>;
-// The levels' line styles, one for each of up to eight levels.
-const Dashes kStyles[] = {{},     {9, 5},       {2, 4}, {9, 4, 2, 4}, {16, 5}, {9, 4, 2, 4, 2, 4},
-                          {4, 4}, {16, 4, 4, 4}};
-constexpr int kStyleCount = static_cast<int>(std::size(kStyles));
-
-enum class Marker { kSquare, kCircle, kTriangle, kDiamond, kDown };
-constexpr int kMarkerCount = 5;
-
-// What a curve looks like: a colour and a marker for its p0 (or its pair of true p and p0) and a
-// line style for its level. Past ten p0 the colours come round again with the next marker, so
-// that no two curves look alike (up to fifty p0 and eight levels).
-struct Look {
-    COLORREF color;
-    const Dashes* dashes;
-    Marker marker;
-};
-
-// One curve: a true p, a hypothesis and a level, its rows in increasing sample size.
-struct Curve {
-    double p;
-    double p0;
-    double alpha;
-    std::vector<const SweepRow*> points;
-    Look look;
-};
-
-// The distinct values of a column of the rows, in the order they first come.
-template <class Get>
-std::vector<double> Distinct(const SweepTable& table, Get get) {
-    std::vector<double> values;
-    for (const SweepRow& row : table.rows) {
-        if (std::find(values.begin(), values.end(), get(row)) == values.end()) {
-            values.push_back(get(row));
-        }
-    }
-    return values;
-}
-
-int IndexOf(const std::vector<double>& values, double value) {
-    return static_cast<int>(std::find(values.begin(), values.end(), value) - values.begin());
-}
-
-std::vector<Curve> CurvesOf(const SweepTable& table) {
-    const std::vector<double> ps = Distinct(table, [](const SweepRow& r) { return r.p; });
-    const std::vector<double> p0s = Distinct(table, [](const SweepRow& r) { return r.p0; });
-    const std::vector<double> alphas = Distinct(table, [](const SweepRow& r) { return r.alpha; });
-    std::vector<Curve> curves;
-    for (const SweepRow& row : table.rows) {
-        auto curve = std::find_if(curves.begin(), curves.end(), [&](const Curve& c) {
-            return c.p == row.p && c.p0 == row.p0 && c.alpha == row.alpha;
-        });
-        if (curve == curves.end()) {
-            // A colour for each pair of p and p0, in the order they come.
-            const int color =
-                IndexOf(ps, row.p) * static_cast<int>(p0s.size()) + IndexOf(p0s, row.p0);
-            const int level = IndexOf(alphas, row.alpha);
-            const Look look{kPalette[color % kColors], &kStyles[level % kStyleCount],
-                            static_cast<Marker>(color / kColors % kMarkerCount)};
-            curve = curves.insert(curves.end(), {row.p, row.p0, row.alpha, {}, look});
-        }
-        curve->points.push_back(&row);
-    }
-    for (Curve& c : curves) {
-        std::stable_sort(
-            c.points.begin(), c.points.end(),
-            [](const SweepRow* a, const SweepRow* b) { return a->sampleSize < b->sampleSize; });
-    }
-    return curves;
-}
-
-// A value as it was typed: the shortest text that gives it back (0.337 stays 0.337).
-std::string Value(double v) {
-    return FormatDouble15(v);
-}
 
 std::string List(const std::vector<double>& values) {
     std::string text;
@@ -129,73 +47,6 @@ class Scale {
     bool m_log;
     double m_from, m_to;
 };
-
-// The polyline through `points` with the pen selected, drawn and left out in turn as `dashes`
-// says, the pattern running on from one segment to the next.
-void DrawStyled(CDC* pDC, const std::vector<CPoint>& points, const Dashes& dashes) {
-    if (points.empty()) return;
-    if (dashes.empty()) {
-        pDC->MoveTo(points[0].x, points[0].y);
-        for (const CPoint& p : points) pDC->LineTo(p.x, p.y);
-        return;
-    }
-    std::size_t dash = 0;
-    double left = dashes[0];  // of the current stretch
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
-        const double length = std::hypot(dx, dy);
-        double at = 0.0;
-        while (at < length) {
-            const double step = std::min(left, length - at);
-            if (dash % 2 == 0) {
-                const auto point = [&](double t) {
-                    return CPoint{static_cast<int>(std::lround(points[i - 1].x + dx * t / length)),
-                                  static_cast<int>(std::lround(points[i - 1].y + dy * t / length))};
-                };
-                const CPoint from = point(at), to = point(at + step);
-                pDC->MoveTo(from.x, from.y);
-                pDC->LineTo(to.x, to.y);
-            }
-            at += step;
-            left -= step;
-            if (left <= 0.0) {
-                dash = (dash + 1) % dashes.size();
-                left = dashes[dash];
-            }
-        }
-    }
-}
-
-// A marker centred on `at`, filled with its colour (the brush selected).
-void DrawMarker(CDC* pDC, CPoint at, Marker marker) {
-    const int x = at.x, y = at.y;
-    switch (marker) {
-        case Marker::kSquare:
-            pDC->Rectangle(x - 2, y - 2, x + 3, y + 3);
-            return;
-        case Marker::kCircle: {
-            const CPoint p[] = {{x - 1, y - 3}, {x + 1, y - 3}, {x + 3, y - 1}, {x + 3, y + 1},
-                                {x + 1, y + 3}, {x - 1, y + 3}, {x - 3, y + 1}, {x - 3, y - 1}};
-            pDC->Polygon(p, 8);
-            return;
-        }
-        case Marker::kTriangle: {
-            const CPoint p[] = {{x, y - 4}, {x + 4, y + 3}, {x - 4, y + 3}};
-            pDC->Polygon(p, 3);
-            return;
-        }
-        case Marker::kDiamond: {
-            const CPoint p[] = {{x, y - 4}, {x + 4, y}, {x, y + 4}, {x - 4, y}};
-            pDC->Polygon(p, 4);
-            return;
-        }
-        case Marker::kDown: {
-            const CPoint p[] = {{x - 4, y - 3}, {x + 4, y - 3}, {x, y + 4}};
-            pDC->Polygon(p, 3);
-            return;
-        }
-    }
-}
 
 constexpr unsigned kPowerLabel = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP;
 
@@ -307,87 +158,6 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
         }
     }
     return y;
-}
-
-// How the legend's entries are spaced: the swatch of an entry's line, the room between it and
-// its text, between one entry and the next, and from one row to the next.
-struct LegendSpacing {
-    int swatch, toText, between, row;
-};
-// As the legend has always been set, then denser (rows of touching cells, as lines of text
-// may touch) where that leaves too little of the page for the plot.
-constexpr LegendSpacing kRoomyLegend{24, 4, 14, 14};
-constexpr LegendSpacing kDenseLegend{12, 3, 8, 12};
-
-// The legend under the header, every entry whole: each p0 (or pair of true p and p0) with its
-// colour and marker, then, where there are several, each level with its line style; entries in
-// rows across the width, as many rows as they need. The legend ends no lower than `limit`, so
-// that at least half the page is left for the plot: in denser rows if need be, else as a note
-// that gives the number of curves and points to the CSV, which names each. Returns its bottom.
-int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
-               const std::vector<double>& levels, int top, int limit, const CRect& client) {
-    struct Entry {
-        std::string text;
-        Look look;
-        bool marker;
-        CPoint at;
-    };
-    std::vector<Entry> entries;
-    for (const Curve& c : curves) {
-        const std::string text =
-            (severalPs ? "p = " + Value(c.p) + ", " : std::string()) + "p0 = " + Value(c.p0);
-        const bool seen = std::any_of(entries.begin(), entries.end(),
-                                      [&](const Entry& e) { return e.text == text; });
-        if (!seen) entries.push_back({text, {c.look.color, &kStyles[0], c.look.marker}, true, {}});
-    }
-    for (std::size_t i = 0; levels.size() > 1 && i < levels.size(); ++i) {
-        entries.push_back({"alpha = " + Value(levels[i]),
-                           {kBlack, &kStyles[i % kStyleCount], Marker{}},
-                           false,
-                           {}});
-    }
-    const int left = client.left + 10, right = client.right - 10;
-    // Places the entries in rows with the spacing; returns the legend's bottom.
-    const auto place = [&](const LegendSpacing& spacing) {
-        int x = left, y = top;
-        for (Entry& e : entries) {
-            const int width = spacing.swatch + spacing.toText + pDC->GetTextExtent(e.text).cx;
-            if (x > left && x + width > right) {
-                x = left;
-                y += spacing.row;
-            }
-            e.at = {x, y};
-            x += width + spacing.between;
-        }
-        return y + spacing.row;
-    };
-    const LegendSpacing* spacing = nullptr;
-    int bottom = 0;
-    for (const LegendSpacing* s : {&kRoomyLegend, &kDenseLegend}) {
-        bottom = place(*s);
-        if (bottom <= limit) {
-            spacing = s;
-            break;
-        }
-    }
-    if (!spacing) {
-        pDC->TextOut(left, top,
-                     "legend: " + std::to_string(curves.size()) + " curves, see the CSV");
-        return top + kRoomyLegend.row;
-    }
-    for (const Entry& e : entries) {
-        const int x = e.at.x, y = e.at.y;
-        {
-            const SolidPen pen(pDC, 2, e.look.color);
-            DrawStyled(pDC, {{x, y + 6}, {x + spacing->swatch, y + 6}}, *e.look.dashes);
-        }
-        if (e.marker) {
-            const SolidFill fill(pDC, e.look.color);
-            DrawMarker(pDC, {x + spacing->swatch / 2, y + 6}, e.look.marker);
-        }
-        pDC->TextOut(x + spacing->swatch + spacing->toText, y, e.text);
-    }
-    return bottom;
 }
 
 // A search's target across the plot, the n it found, and the n at which the grouping of its
