@@ -2,15 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProxyStyle>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -26,7 +22,6 @@
 #include "app/settings.h"
 #include "app/view_widget.h"
 #include "document/sivrak_doc.h"
-#include "platform/qt/qt_sinks.h"
 #include "res/main_resources.h"
 #include "res/resource.h"
 #include "view/sivrak_view.h"
@@ -53,10 +48,6 @@ bool AvailableWhileRunning(int id) {
 // where every common keyboard map puts Num Lock.
 constexpr quint32 kX11LockMask = 0x02;
 constexpr quint32 kX11Mod2Mask = 0x10;
-
-QString FromLocalPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 // The status bar's idle text. It never widens the window: when the bar is narrower than the
 // text, the text ends in an ellipsis and shows whole as the tooltip.
@@ -337,30 +328,6 @@ bool CMainFrame::event(QEvent* event) {
     return true;
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    if (IsBusy()) {
-        if (m_closeWhenDone) return;  // stopping already
-        QMessageBox box(QMessageBox::Question, kMessageTitle,
-                        "A study is running. Stop it and quit?",
-                        QMessageBox::Yes | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Yes)->setText("&Stop and Quit");
-        box.setDefaultButton(QMessageBox::Cancel);  // hours of work may be at stake
-        if (box.exec() != QMessageBox::Yes) return;
-        // The command ends first: it may be writing the document, which it leaves as it was.
-        // Then the window closes, once what is left has been saved or let go.
-        if (IsBusy()) {
-            m_closeWhenDone = true;
-            m_runner.Cancel();
-            return;
-        }
-        // It ended by itself while the question was open.
-    }
-    if (!SaveModified()) return;
-    SetWindowSetting(kSettingsGeometry, saveGeometry());
-    event->accept();
-}
-
 void CMainFrame::RestorePlacement() {
     // A remembered place that no screen holds whole any more (another screen, another scale)
     // gives way to the first one.
@@ -374,50 +341,10 @@ void CMainFrame::RestorePlacement() {
     setGeometry(first);
 }
 
-QString CMainFrame::DocumentName() const {
-    const std::string& path = m_doc.GetPathName();
-    return path.empty() ? QStringLiteral("result") : QFileInfo(FromLocalPath(path)).fileName();
-}
-
 // Qt shows the mark in place of "[*]" while the window is modified.
 void CMainFrame::UpdateTitle() {
     setWindowTitle(DocumentName() + "[*] - Modelling");
     setWindowModified(m_doc.IsModified());
-}
-
-bool CMainFrame::SaveModified() {
-    if (!m_doc.IsModified()) return true;
-    switch (QMessageBox::question(this, kMessageTitle, "Save changes to " + DocumentName() + "?",
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                  QMessageBox::Save)) {
-        case QMessageBox::Save:
-            return SaveDocument();
-        case QMessageBox::Discard:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool CMainFrame::SaveDocumentAs(QString path) {
-    if (QFileInfo(path).suffix().isEmpty()) path += ".txt";
-    if (!m_doc.OnSaveDocument(QFile::encodeName(path).toStdString())) return false;
-    m_recentFiles.Add(path);
-    UpdateTitle();
-    return true;
-}
-
-bool CMainFrame::SaveDocument() {
-    const std::string& path = m_doc.GetPathName();
-    if (path.empty()) return SaveDocumentUnderNewName();
-    return SaveDocumentAs(FromLocalPath(path));
-}
-
-bool CMainFrame::SaveDocumentUnderNewName() {
-    const std::string& path = m_doc.GetPathName();
-    const QString suggested = path.empty() ? QStringLiteral("result.txt") : FromLocalPath(path);
-    const QString name = m_askSaveName(suggested);
-    return !name.isEmpty() && SaveDocumentAs(name);
 }
 
 void CMainFrame::OnViewToolbar() {
