@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "cli/steps.h"
+#include "cli/step.h"
 #include "platform/message_box.h"
 
 class StepMessages : public MessageSink {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "cli/steps.h"
+#include "cli/step.h"
 
 // The window's commands: parameters, generate, plevels, power.
 void CheckParameters(const Step& step, const Options& options, const Foreseen&);

@@ -24,10 +24,9 @@ const ValueForm kFile{"FILE", Word::kAny};
 const char* const kNeedsModel = "it needs a model: run parameters first";
 const char* const kNeedsPLevels = "it needs p-levels: run plevels first";
 
-// The steps, made on first use rather than before main, where a lack of memory could not be
-// reported.
-const std::vector<StepForm>& StepForms() {
-    static const std::vector<StepForm> forms = {
+// The window's experiments: the model, a sample, the p-levels and the power curve.
+std::vector<StepForm> ExperimentForms() {
+    return {
         {"parameters",
          {{"METHOD", Word::kAny, 0.0, 0.0, IDC_BERNULLY},
           {"P", Word::kNumber, kMinModelP, kMaxModelP, IDC_PARAMETER},
@@ -62,6 +61,12 @@ const std::vector<StepForm>& StepForms() {
          Gives::kNothing,
          nullptr,
          RunPower},
+    };
+}
+
+// The sweeps, the search for n and the adding up of a sweep's parts.
+std::vector<StepForm> SweepForms() {
+    return {
         {"sweep",
          {kP0s, kNs, kAlphas, kReps},
          "the power at every p0 of P0S, sample size of NS and level of\n"
@@ -120,6 +125,12 @@ const std::vector<StepForm>& StepForms() {
          nullptr,
          RunCombine,
          PartUse::kCombines},
+    };
+}
+
+// Reports and exports.
+std::vector<StepForm> FileForms() {
+    return {
         {"open",
          {kFile},
          "read a report: its parameters and results (the p-levels are\n"
@@ -154,6 +165,19 @@ const std::vector<StepForm>& StepForms() {
          CheckSave,
          RunExportPLevels},
     };
+}
+
+// The steps in the order --help lists them, made on first use rather than before main, where a
+// lack of memory could not be reported.
+const std::vector<StepForm>& StepForms() {
+    static const std::vector<StepForm> forms = [] {
+        std::vector<StepForm> all;
+        for (const auto make : {ExperimentForms, SweepForms, FileForms}) {
+            const std::vector<StepForm> group = make();
+            all.insert(all.end(), group.begin(), group.end());
+        }
+        return all;
+    }();
     return forms;
 }
 

@@ -16,6 +16,12 @@
 // The band left of the vertical axis for the value labels, unless a label is wider.
 inline constexpr int kValueBand = 30;
 
+// The plot rectangle of a page for a client rectangle: the header lines take 60 units at the
+// top, the right-hand texts of the bar-chart page 40 at the right.
+inline CRect PagePlotRect(const CRect& client) {
+    return {client.left, client.top + 60, client.right - 40, client.bottom};
+}
+
 struct PlotFrame {
     // `band`: the units left of the vertical axis, kValueBand unless a value label needs more.
     explicit PlotFrame(const CRect& area, int band = kValueBand)

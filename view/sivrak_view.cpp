@@ -183,7 +183,7 @@ CSivrakDoc* CSivrakView::GetDocument() const {
 }
 
 CRect CSivrakView::PlotRect(const CRect& client) {
-    return {client.left, client.top + 60, client.right - 40, client.bottom};
+    return PagePlotRect(client);
 }
 
 CRect CSivrakView::PlotRect(const CRect& client, int textBottom) {

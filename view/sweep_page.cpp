@@ -8,7 +8,6 @@
 #include "numerics/studies/sample_size.h"
 #include "platform/text_scan.h"
 #include "view/plot_frame.h"
-#include "view/sivrak_view.h"
 #include "view/sweep_curves.h"
 #include "view/sweep_legend.h"
 
@@ -241,7 +240,7 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
 
     // The plot below the legend, as the other pages lay theirs out below their header, with a
     // band under it for the horizontal axis's title and room above it for the vertical one's.
-    const CRect pageArea = CSivrakView::PlotRect(client);
+    const CRect pageArea = PagePlotRect(client);
     const CRect area{pageArea.left, std::max(pageArea.top, legendBottom + 4), pageArea.right,
                      pageArea.bottom - 14};
     const PlotFrame f(area, PowerLabelBand(pDC));

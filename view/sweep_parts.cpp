@@ -84,20 +84,6 @@ bool OneSweep(const SweepTable& a, const SweepTable& b) {
            a.source->parts == b.source->parts && a.wholeRepeats == b.wholeRepeats;
 }
 
-bool SameCombination(const SweepRow& a, const SweepRow& b) {
-    return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 && a.alpha == b.alpha;
-}
-
-// Whether the values `get` takes from rows 0, step, 2 step, ... (count of them) are distinct.
-template <class Get>
-bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t step, Get get) {
-    std::vector<double> values;
-    values.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) values.push_back(get(rows[i * step]));
-    std::sort(values.begin(), values.end());
-    return std::adjacent_find(values.begin(), values.end()) == values.end();
-}
-
 }  // namespace
 
 SweepPartsSum::SweepPartsSum(std::optional<PartRun> asked) : m_asked(asked) {}
@@ -174,6 +160,13 @@ bool SweepPartsSum::HeaderLine(std::string& error) {
 }
 
 bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
+    SweepTable t;
+    SweepRow r;
+    return ReadRow(line, t, r, error) && PlaceRow(line, t, r, error) && AddToSums(t, r, error);
+}
+
+// The values of a row, each within a sweep's bounds, its counts within its repetitions.
+bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
     if (static_cast<int>(f.size()) != kColumns) {
@@ -185,8 +178,6 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
                     "a row of a sweep on the classic source: only the parts of a sweep run with "
                     "--source philox --part I/K add up");
     }
-    SweepTable t;
-    SweepRow r;
     SweepSource source;
     long long counted = 0;
     const std::optional<UntestableRule> rule = UntestableRuleNamed(std::string(f[11]));
@@ -237,7 +228,14 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
                     "rejections and untestable samples than repetitions");
     }
     r.rejections = static_cast<int>(counted) + untestableOut;
+    return true;
+}
 
+// The row in its sweep, its part and its table, and written as sivrak-cli writes it.
+bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
+                             std::string& error) {
+    const SweepSource& source = *t.source;
+    const std::string name = PartName(source.part, source.lastPart, source.parts);
     if (!m_sweep) {
         m_sweep = t;
         m_firstLine = m_line;
@@ -278,7 +276,14 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
     }
+    return true;
+}
 
+// The row added to the sum of its combination.
+bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::string& error) {
+    const SweepSource& source = *t.source;
+    const std::string name = PartName(source.part, source.lastPart, source.parts);
+    Table& table = *m_table;
     const std::size_t j = table.rows++;
     if (!m_modelDone) {
         m_sums.push_back(r);
@@ -319,55 +324,6 @@ bool SweepPartsSum::EndTable(std::string& error) {
                                std::to_string(table.rows) + " rows where the table begun on line " +
                                std::to_string(m_modelLine) + " has " +
                                std::to_string(m_sums.size()));
-    }
-    return true;
-}
-
-// The rows of the first table are a sweep's: by true p, then n, then p0, then alpha, each
-// value of its list once, every combination once.
-bool SweepPartsSum::CheckCombinations(std::string& error) {
-    const std::vector<SweepRow>& rows = m_sums;
-    const std::size_t size = rows.size();
-    const auto run = [&](std::size_t step, auto same) {
-        std::size_t count = 1;
-        while (count * step < size && same(rows[count * step], rows[0])) ++count;
-        return count;
-    };
-    const std::size_t levels = run(1, [](const SweepRow& a, const SweepRow& b) {
-        return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0;
-    });
-    const std::size_t hypotheses = run(levels, [](const SweepRow& a, const SweepRow& b) {
-        return a.p == b.p && a.sampleSize == b.sampleSize;
-    });
-    const std::size_t perP = levels * hypotheses;
-    const std::size_t sizes =
-        run(perP, [](const SweepRow& a, const SweepRow& b) { return a.p == b.p; });
-    const std::size_t block = perP * sizes;
-    const std::size_t ps = (size + block - 1) / block;
-    const std::string refusal =
-        "the rows of the table begun on line " + std::to_string(m_modelLine) +
-        " are not a sweep's: one row a combination, by true p, then n, then p0, then alpha, each "
-        "value once";
-    for (std::size_t j = 0; j < size; ++j) {
-        const SweepRow expected{rows[j / block * block].p,
-                                rows[j / perP % sizes * perP].sampleSize,
-                                rows[j / levels % hypotheses * levels].p0,
-                                rows[j % levels].alpha,
-                                0,
-                                0,
-                                0};
-        if (!SameCombination(rows[j], expected)) {
-            m_line = m_modelLine;
-            return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");
-        }
-    }
-    if (size != ps * block ||
-        !Distinct(rows, levels, 1, [](const SweepRow& r) { return r.alpha; }) ||
-        !Distinct(rows, hypotheses, levels, [](const SweepRow& r) { return r.p0; }) ||
-        !Distinct(rows, sizes, perP, [](const SweepRow& r) { return double(r.sampleSize); }) ||
-        !Distinct(rows, ps, block, [](const SweepRow& r) { return r.p; })) {
-        m_line = m_modelLine;
-        return Fail(error, refusal);
     }
     return true;
 }

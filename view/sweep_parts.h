@@ -48,8 +48,14 @@ class SweepPartsSum {
     bool Line(std::string_view line, std::string& error);
     bool HeaderLine(std::string& error);
     bool RowLine(std::string_view line, std::string& error);
+    bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
+    bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
+                  std::string& error);
+    bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);
     bool EndTable(std::string& error);
     bool CheckCombinations(std::string& error);
+    // Whether two rows are of one combination: the same p, n, p0 and alpha.
+    static bool SameCombination(const SweepRow& a, const SweepRow& b);
     bool Fail(std::string& error, const std::string& reason, bool atLine = true);
 
     std::optional<PartRun> m_asked;

@@ -98,8 +98,8 @@ namespace {
 // The evaluations of one search, each n once, drawing on along the stream.
 class Evaluations {
   public:
-    Evaluations(const SampleSizeSearch& search, const EngineOptions& options)
-        : m_search(search), m_options(options), m_stream(search.stream), m_hypothesis(search.p0) {}
+    Evaluations(const SampleSizeSearch& search, double hypothesis, const EngineOptions& options)
+        : m_search(search), m_options(options), m_stream(search.stream), m_hypothesis(hypothesis) {}
 
     // Whether the power at n reaches the target; nothing when the search was stopped.
     std::optional<bool> Reached(int n) {
@@ -295,11 +295,13 @@ std::optional<SearchEnd> SearchSampleSize(
 
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options) {
-    Evaluations at(search, options);
+    // The hypothesis a sweep tests for the same p0, whose grouping the search foresees.
+    const double p0 = SnapToGrid(search.p0);
+    Evaluations at(search, p0, options);
     const std::optional<SearchEnd> end = SearchSampleSize(
-        std::min(FirstSearchedSize(search.p0, search.minExpected), search.most), search.most,
+        std::min(FirstSearchedSize(p0, search.minExpected), search.most), search.most,
         [&](int n) { return at.Reached(n); },
-        [&](int from, int to) { return GroupingChanges(search.p0, search.minExpected, from, to); },
+        [&](int from, int to) { return GroupingChanges(p0, search.minExpected, from, to); },
         [&](int from, int to) { return at.ShortAbove(from, to); });
     if (!end) return std::nullopt;
     std::vector<SweepRow> rows = at.Rows();

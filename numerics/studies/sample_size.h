@@ -44,7 +44,9 @@ inline constexpr UntestableRule kSampleSizeUntestableRule = UntestableRule::kAcc
 
 struct SampleSizeSearch {
     const GeomDistribution* model = nullptr;  // the true p and the method
-    double p0 = 0.0;                          // strictly between 0 and 1, not the model's p
+    // Strictly between 0 and 1, not the model's p; the hypothesis tested is SnapToGrid(p0), as
+    // in a sweep, and the rows name p0.
+    double p0 = 0.0;
     double alpha = kDefaultLevel;
     double target = 0.8;  // the power to reach, in (0, 1]
     int repeats = 0;      // samples a power, at least 1

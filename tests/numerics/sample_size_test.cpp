@@ -268,3 +268,51 @@ TEST(SampleSize, FindsTheToothJustPastAChangeOfTheGrouping) {
 }
 
 }  // namespace
+
+// The search tests the hypothesis a sweep tests for the same typed p0 (SnapToGrid): its first
+// row, drawn from where the search starts, is the sweep's at that n from the same stream, to the
+// count, on both sources and with both methods. At 0.5, one step of a double above the curves'
+// grid point 0.49999999999999994, a sample of 10 forms two groups under 0.5 (10 * 0.5 reaches 5)
+// and none under the grid point, where the sweep finds every sample untestable: the search starts
+// at 11.
+TEST(SampleSize, TestsTheHypothesisASweepTestsForTheSameP0) {
+    const ExpGeom exp(0.25);
+    const BernullyGeom trials(0.25);
+    for (const StudyStream start :
+         {StudyStream(RandomStream::Seeded(11)), StudyStream(PhiloxStream(11))}) {
+        for (const GeomDistribution* model : {static_cast<const GeomDistribution*>(&exp),
+                                              static_cast<const GeomDistribution*>(&trials)}) {
+            for (double p0 : {0.5, 0.15, 0.3}) {
+                SCOPED_TRACE(testing::Message()
+                             << RandomSourceName(KindOf(start)) << " "
+                             << (model == &exp ? "transform" : "trials") << " " << p0);
+                SampleSizeSearch search;
+                search.model = model;
+                search.p0 = p0;
+                search.repeats = 400;
+                search.most = 1000;
+                search.stream = start;
+                const std::optional<SampleSizeAnswer> answer = FindSampleSize(search, {});
+                ASSERT_TRUE(answer && !answer->evaluated.empty());
+                const SweepRow& first = answer->evaluated.front();
+                if (p0 == 0.5) {
+                    EXPECT_EQ(first.sampleSize, 11);
+                }
+
+                PowerSweep sweep;
+                sweep.model = model;
+                sweep.hypotheses = {p0};
+                sweep.sampleSizes = {first.sampleSize};
+                sweep.alphas = {search.alpha};
+                sweep.repeats = search.repeats;
+                sweep.stream = start;
+                const std::optional<SweepOutcome> table = RunPowerSweep(sweep, {});
+                ASSERT_TRUE(table && table->rows.size() == 1);
+                const SweepRow& row = table->rows.front();
+                EXPECT_EQ(row.p0, first.p0);
+                EXPECT_EQ(row.rejections, first.rejections);
+                EXPECT_EQ(row.untestable, first.untestable);
+            }
+        }
+    }
+}
