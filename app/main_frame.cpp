@@ -272,7 +272,7 @@ void CMainFrame::UpdateCommandUI() {
     m_actions[ID_VIEW_TOOLBAR]->setChecked(!m_toolBar->isHidden());
     m_actions[ID_VIEW_STATUS_BAR]->setChecked(!statusBar()->isHidden());
     m_actions[ID_VIEW_MONTE_CARLO_ERROR]->setChecked(m_view.m_errorBands);
-    m_actions[ID_MODEL_LONG_PERIOD_SOURCE]->setChecked(m_doc.m_source == RandomSourceKind::kPhilox);
+    m_actions[ID_MODEL_LONG_PERIOD_SOURCE]->setChecked(m_doc.Source() == RandomSourceKind::kPhilox);
 }
 
 void CMainFrame::OnCommand(int id) {
@@ -365,7 +365,7 @@ void CMainFrame::OnViewMonteCarloError() {
 // The experiments that follow draw from the source chosen, each source going on from where it
 // stood; the choice holds for the next run too.
 void CMainFrame::OnModelLongPeriodSource() {
-    const RandomSourceKind source = m_doc.m_source == RandomSourceKind::kPhilox
+    const RandomSourceKind source = m_doc.Source() == RandomSourceKind::kPhilox
                                         ? RandomSourceKind::kClassic
                                         : RandomSourceKind::kPhilox;
     m_doc.SelectSource(source);

@@ -93,12 +93,13 @@ void CPageCommands::OnFilePrintSetup() {
 
 // The page shows something to take out once there is a model (or a sweep).
 void CPageCommands::OnUpdatePageOut(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_doc.m_model != nullptr || m_doc.m_sweep.has_value());
+    pCmdUI->Enable(m_doc.Model() != nullptr || m_doc.Sweep().has_value());
 }
 
 void CPageCommands::OnFileExport() {
-    const QString suggested = QDir(RememberedExportFolder())
-                                  .filePath(QString::fromStdString(PageFileName(m_doc)) + ".png");
+    const QString suggested =
+        QDir(RememberedExportFolder())
+            .filePath(QString::fromStdString(PageFileName(m_doc.ShownPage())) + ".png");
     const QString name = m_askExportName(suggested);
     if (!name.isEmpty() && ExportPage(name)) RememberExportFolder(QFileInfo(name).absolutePath());
 }

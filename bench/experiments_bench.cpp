@@ -63,8 +63,8 @@ class Answers : public DialogRunner {
 };
 
 void UseEngine(CSivrakDoc& doc, int engine, int threads) {
-    doc.m_engine.engine = engine == kFast ? ExperimentEngine::kFast : ExperimentEngine::kReference;
-    doc.m_engine.workers = threads;
+    doc.UseEngine(engine == kFast ? ExperimentEngine::kFast : ExperimentEngine::kReference,
+                  threads);
 }
 
 // ---- The generators alone, one thread ----
@@ -144,14 +144,16 @@ BENCHMARK(BM_Kernel)->Apply(KernelArgs);
 
 // ---- The experiments: p = p0 = 0.5, n = 100 ----
 
-// A document with a model, a hypothesis and repetitions, as "PLevels" leaves it.
+// A document with a model, a hypothesis and repetitions, as "Parameters" and "PLevels" leave
+// it, their dialogs answered.
 void Prepare(CSivrakDoc& doc, int method, int repeats) {
     doc.SeedSources(1);
-    doc.m_model = Model(method, 0.5);
-    doc.m_sampleSize = 100;
-    doc.m_sample = std::make_unique<Sample>(100);
-    doc.m_hypothesis = std::make_unique<ExpGeom>(0.5);
-    doc.m_repeats = repeats;
+    Answers answers;
+    const ScopedHook<DialogRunner> answering(&answers);
+    answers.Set(method == kTransform ? 1 : 0, "0.5", "100");
+    doc.OnModelParameters();
+    answers.Set(-1, "0.5", std::to_string(repeats));
+    doc.OnModelPLevels();
 }
 
 // 10,000 repetitions. Arguments: method, engine, threads.
@@ -168,7 +170,6 @@ void BM_Power(benchmark::State& state) {
     CSivrakDoc doc;
     UseEngine(doc, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     Prepare(doc, static_cast<int>(state.range(0)), 1000);
-    doc.ComputePLevels();  // "Power from p" is enabled by p-levels
     Answers answers;
     answers.Set(-1, "0.05", "100");
     const ScopedHook<DialogRunner> answering(&answers);

@@ -155,6 +155,6 @@ void RunExport(Session& s, const Step& step) {
 
 void RunExportPLevels(Session& s, const Step& step) {
     std::string text, error;
-    if (!PLevelsList(s.doc, text, error)) Refuse(error);
+    if (!PLevelsList(s.doc.ShownPage(), text, error)) Refuse(error);
     Write(step.args[0], text);
 }

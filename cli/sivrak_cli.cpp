@@ -72,7 +72,7 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
         CSivrakDoc doc;  // seeds from the clock
         doc.SelectSource(options.source);
         if (options.seeded) doc.SeedSources(options.seed);
-        doc.m_engine.workers = options.threads;
+        doc.SetWorkers(options.threads);
         CSivrakView view;  // follows the document as the window's would, for export
         view.m_errorBands = options.errorBands;
         doc.AddView(&view);

@@ -241,8 +241,8 @@ void CheckSteps(const std::vector<Step>& steps, const Options& options, std::str
 void RunStep(Session& session, const Step& step) {
     const StepForm& form = *step.form;
     const CSivrakDoc& doc = session.doc;
-    if ((form.needs == Needs::kModel && !doc.m_model) ||
-        (form.needs == Needs::kPLevels && !doc.m_pLevels)) {
+    if ((form.needs == Needs::kModel && !doc.Model()) ||
+        (form.needs == Needs::kPLevels && !doc.PLevels())) {
         Refuse(std::string("not available now: ") + NeedsText(form.needs));
     }
     form.run(session, step);

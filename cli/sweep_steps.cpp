@@ -73,7 +73,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     } catch (const CExperimentCancelled&) {
         Refuse("the sweep was stopped");
     }
-    WriteTable(*doc.m_sweep);
+    WriteTable(*doc.Sweep());
 }
 
 std::string Printed(const char* format, double value) {
@@ -133,9 +133,9 @@ void CheckSampleSize(const Step& step, const Options& options, const Foreseen& b
 void RunSampleSize(Session& s, const Step& step) {
     CSivrakDoc& doc = s.doc;
     const std::vector<ValueForm>& values = step.form->values;
-    RefuseSampleSize(step, s.options, doc.m_model->m_p);
+    RefuseSampleSize(step, s.options, doc.Model()->m_p);
     SampleSizeSearch search;
-    search.model = doc.m_model.get();
+    search.model = doc.Model();
     search.p0 = ReadNumber(values[0], step.args[0]);
     search.target = ReadNumber(values[1], step.args[1]);
     search.alpha = ReadNumber(values[2], step.args[2]);
@@ -151,7 +151,7 @@ void RunSampleSize(Session& s, const Step& step) {
         return ReportProgress(done, total);
     };
     search.evaluating = [&](int n, int evaluated) { log.Evaluating(n, evaluated); };
-    std::optional<SampleSizeAnswer> answer = FindSampleSize(search, doc.m_engine);
+    std::optional<SampleSizeAnswer> answer = FindSampleSize(search, doc.Engine());
     if (!answer) Refuse("the search was stopped");
     doc.SetStream(answer->stream);
     std::string warning;
@@ -196,7 +196,7 @@ void RunSampleSize(Session& s, const Step& step) {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
                   ") up to n = " + std::to_string(answer->top) + range + "\n";
     }
-    SweepTable table{MethodName(*doc.m_model),
+    SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
                      search.minExpected,
@@ -206,9 +206,9 @@ void RunSampleSize(Session& s, const Step& step) {
                      search.repeats,
                      answer->range,
                      std::move(warning)};
-    s.doc.m_sweep = std::move(table);
+    s.doc.ShowSweep(std::move(table));
     Write("-", comment);
-    WriteTable(*s.doc.m_sweep);
+    WriteTable(*s.doc.Sweep());
 }
 
 void RunCombine(Session& s, const Step& step) {
@@ -228,6 +228,6 @@ void RunCombine(Session& s, const Step& step) {
     }
     SweepTable whole;
     if (!refused.empty() || !sum.Finish(whole, refused)) Refuse(where + ", " + refused);
-    s.doc.m_sweep = std::move(whole);
-    WriteTable(*s.doc.m_sweep);
+    s.doc.ShowSweep(std::move(whole));
+    WriteTable(*s.doc.Sweep());
 }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/page_data.h"
 #include "document/report_file.h"
 #include "document/stream_period.h"
 #include "document/sweep_table.h"
@@ -20,13 +21,6 @@
 #include "numerics/random/random_source.h"
 #include "numerics/studies/grid.h"
 #include "platform/document.h"
-
-// How near the p-levels of an experiment lie to the uniform law they follow when the
-// hypothesis is true: their Kolmogorov-Smirnov distance from it and its p-value.
-struct UniformFit {
-    double distance = 0.0;
-    double pValue = 1.0;
-};
 
 // The lists the last power sweep of the window asked for, offered again by its dialog.
 struct SweepChoice {
@@ -99,6 +93,54 @@ class CSivrakDoc : public CDocument {
     void OnUpdateModelSweep(CCmdUI* pCmdUI);
     void OnUpdateFileNew(CCmdUI* pCmdUI);
 
+    // What callers read of the study: the model (a BernullyGeom or an ExpGeom; none before the
+    // first parameters), the sample size, the last sample and test, the hypothesis, the
+    // p-levels with their counts, the power curve, the page and the sweep shown over it. Each
+    // as the member it reads (below) describes it.
+    const GeomDistribution* Model() const { return m_model.get(); }
+    int SampleSize() const { return m_sampleSize; }
+    const Sample* LastSample() const { return m_sample.get(); }
+    const ChiSquareTest* LastTest() const { return m_test.get(); }
+    const std::optional<SingleTestResult>& SingleTest() const { return m_singleTest; }
+    double PLevel() const { return m_pLevel; }
+    const ExpGeom* Hypothesis() const { return m_hypothesis.get(); }
+    int Repeats() const { return m_repeats; }
+    const double* PLevels() const { return m_pLevels.get(); }
+    const int* PLevelCounts() const { return m_pLevelCounts.get(); }
+    const int* UniformCounts() const { return m_uniformCounts.get(); }
+    const int* Power() const { return m_power.get(); }
+    int PowerRepeats() const { return m_powerRepeats; }
+    PageKind Page() const { return m_page; }
+    const std::string& Warning() const { return m_pageWarning; }
+    const std::optional<SweepTable>& Sweep() const { return m_sweep; }
+    // What the page shows, for the view and the page's CSV; it reads the document's arrays in
+    // place, so it holds until the document next changes.
+    PageData ShownPage() const;
+
+    // The random sources and which of them is in use; where the p-levels began.
+    RandomSourceKind Source() const { return m_source; }
+    const RandomStream& ClassicStream() const { return m_stream; }
+    const PhiloxStream& LongPeriodStream() const { return m_philox; }
+    const StudyStream& PLevelsStart() const { return m_pLevelsStart; }
+
+    // How the experiments run, and the choice of the engine and of its workers (0: one per
+    // processor the process may use).
+    const EngineOptions& Engine() const { return m_engine; }
+    void SetWorkers(int workers) { m_engine.workers = workers; }
+    void UseEngine(ExperimentEngine engine, int workers, const EngineTuning& tuning = {}) {
+        m_engine.engine = engine;
+        m_engine.workers = workers;
+        m_engine.tuning = tuning;
+    }
+
+    // Shows `table`, a sweep made outside the document (a search for n, parts added up), in
+    // place of the page, as RunSweep shows its own.
+    void ShowSweep(SweepTable table);
+
+  private:
+    // Tests set up pages of fixed numbers, which no experiment makes, through it.
+    friend struct CSivrakDocInternals;
+
     // The model every sample is drawn from: a BernullyGeom or an ExpGeom.
     std::unique_ptr<GeomDistribution> m_model;
     // n of "Generate Sample" and "PLevels"; 0 until a model brings one.
@@ -155,7 +197,6 @@ class CSivrakDoc : public CDocument {
     // pool of threads and the storage its workers keep between experiments.
     EngineOptions m_engine;
 
-  private:
     // The outcome of one p-level experiment, built aside from the document.
     struct PLevelResults {
         std::unique_ptr<double[]> pLevels;
@@ -178,6 +219,11 @@ class CSivrakDoc : public CDocument {
     // starts the study afresh: no earlier result stays beside results its model never produced.
     // Nothing changes unless all of it can be stored.
     void ApplyReport(const Report& report);
+    // ApplyReport's halves: all the report brings, built aside (its p-level experiment run),
+    // then stored in the document, which cannot fail.
+    struct ReportResults;
+    ReportResults BuildReport(const Report& report);
+    void StoreReport(const Report& report, ReportResults results) noexcept;
     // Forgets every result: the hypothesis, the p-levels, the power curve and its level, the
     // last sample and test. Cannot fail.
     void DropResults() noexcept;

@@ -27,7 +27,7 @@ std::string Printed(const char* format, double value) {
     return buffer;
 }
 
-bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error);
+bool PageNumbers(const PageData& page, std::string& csv, std::string& error);
 
 // One row per grid point: the grid value as the page labels it (0.15, not the running sum
 // 0.15000000000000002 the experiments use inside), then the page's own columns.
@@ -41,9 +41,8 @@ std::string GridRows(const char* header, const int* counts, const auto& otherCol
 }
 
 // The comment line of a page of the long-period source; empty for the classic source.
-std::string SourceComment(const CSivrakDoc& doc) {
-    const StudyStream stream = doc.PageStream();
-    const auto* philox = std::get_if<PhiloxStream>(&stream);
+std::string SourceComment(const PageData& page) {
+    const auto* philox = std::get_if<PhiloxStream>(&page.start);
     if (!philox) return {};
     return std::string("# random source: ") + RandomSourceName(RandomSourceKind::kPhilox) +
            ", seed " + std::to_string(philox->Seed()) + ", substream " +
@@ -52,40 +51,40 @@ std::string SourceComment(const CSivrakDoc& doc) {
 
 }  // namespace
 
-bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error) {
-    if (doc.m_sweep) {
-        csv = SweepCsv(*doc.m_sweep);
+bool PageCsv(const PageData& page, std::string& csv, std::string& error) {
+    if (page.sweep) {
+        csv = SweepCsv(*page.sweep);
         return true;
     }
-    if (!PageNumbers(doc, csv, error)) return false;
+    if (!PageNumbers(page, csv, error)) return false;
     // The classic source's period outgrown comes first: the numbers below it repeat themselves.
-    const std::string warning = doc.m_pageWarning.empty() ? "" : "# " + doc.m_pageWarning + "\n";
-    csv = warning + SourceComment(doc) + csv;
+    const std::string warning = page.warning.empty() ? "" : "# " + std::string(page.warning) + "\n";
+    csv = warning + SourceComment(page) + csv;
     return true;
 }
 
 namespace {
 
-bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error) {
+bool PageNumbers(const PageData& page, std::string& csv, std::string& error) {
     const char* const none = "the page shows no data to write as CSV";
-    switch (doc.m_page) {
+    switch (page.kind) {
         case PAGE_BAR_CHART: {
-            const Sample* sample = doc.m_sample.get();
-            if (!doc.m_model || !sample || sample->m_classes < 1) break;
+            const Sample* sample = page.sample;
+            if (!page.model || !sample || sample->m_classes < 1) break;
             csv.clear();
-            if (doc.m_singleTest) {
-                const SingleTestResult& test = *doc.m_singleTest;
+            if (page.singleTest) {
+                const SingleTestResult& test = *page.singleTest;
                 csv = "# Pearson's chi-square test: groups = " +
                       std::to_string(test.degreesOfFreedom + 1) +
                       ", statistic = " + Number(test.statistic) +
                       ", degrees of freedom = " + std::to_string(test.degreesOfFreedom) +
-                      ", p-level = " + Number(doc.m_pLevel) + "\n";
+                      ", p-level = " + Number(page.pLevel) + "\n";
             }
             csv += "class,observed,expected\n";
             const double n = sample->m_size;
             // The classes as the test forms them, the last the open tail.
             std::vector<double> probabilities(sample->m_classes);
-            ClassProbabilities(*doc.m_model, sample->m_classes, probabilities.data());
+            ClassProbabilities(*page.model, sample->m_classes, probabilities.data());
             for (int k = 0; k < sample->m_classes; ++k) {
                 csv += std::to_string(k) + "," + std::to_string(sample->m_frequencies[k]) + "," +
                        Number(n * probabilities[k]) + "\n";
@@ -93,33 +92,33 @@ bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error) {
             return true;
         }
         case PAGE_PLEVELS: {
-            if (!doc.m_pLevelCounts || !doc.m_uniformCounts || doc.m_repeats < 1) break;
-            const int m = doc.m_repeats;
+            if (!page.pLevelCounts || !page.uniformCounts || page.repeats < 1) break;
+            const int m = page.repeats;
             const double half = DkwHalfWidth(m);
             std::string header = "# p-levels: " + std::to_string(m);
-            if (doc.m_pLevels) {
-                const UniformFit fit = doc.PLevelsFit();
+            if (page.pLevels) {
+                const UniformFit fit = page.fit();
                 header += "; Kolmogorov-Smirnov D = " + Number(fit.distance) +
                           " from the uniform law, p-value = " + Number(fit.pValue);
             }
             header += "; 95% Dvoretzky-Kiefer-Wolfowitz band of the fraction below: +-" +
                       Number(half) + "\nlevel,p_levels_below,uniform_count,band_lower,band_upper\n";
-            csv = GridRows(header.c_str(), doc.m_pLevelCounts.get(), [&](int i) {
-                const double f = static_cast<double>(doc.m_pLevelCounts[i]) / m;
-                return std::to_string(doc.m_uniformCounts[i]) + "," +
+            csv = GridRows(header.c_str(), page.pLevelCounts, [&](int i) {
+                const double f = static_cast<double>(page.pLevelCounts[i]) / m;
+                return std::to_string(page.uniformCounts[i]) + "," +
                        Number(std::max(0.0, f - half)) + "," + Number(std::min(1.0, f + half));
             });
             return true;
         }
         case PAGE_POWER: {
-            if (!doc.m_power || doc.m_powerRepeats < 1) break;
-            const int m = doc.m_powerRepeats;
+            if (!page.power || page.powerRepeats < 1) break;
+            const int m = page.powerRepeats;
             const std::string header = "# repetitions: " + std::to_string(m) +
                                        "; 95% Wilson score interval of each power\n"
                                        "p0,rejections,power,lower,upper\n";
-            csv = GridRows(header.c_str(), doc.m_power.get(), [&](int i) {
-                const Interval interval = WilsonInterval(doc.m_power[i], m);
-                return Number(static_cast<double>(doc.m_power[i]) / m) + "," +
+            csv = GridRows(header.c_str(), page.power, [&](int i) {
+                const Interval interval = WilsonInterval(page.power[i], m);
+                return Number(static_cast<double>(page.power[i]) / m) + "," +
                        Number(interval.lower) + "," + Number(interval.upper);
             });
             return true;
@@ -133,13 +132,13 @@ bool PageNumbers(const CSivrakDoc& doc, std::string& csv, std::string& error) {
 
 }  // namespace
 
-bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error) {
-    if (!doc.m_pLevels || doc.m_repeats < 1) {
+bool PLevelsList(const PageData& page, std::string& text, std::string& error) {
+    if (!page.pLevels || page.repeats < 1) {
         error = "there are no p-levels: run plevels first";
         return false;
     }
     text.clear();
-    for (int i = 0; i < doc.m_repeats; ++i) text += Number(doc.m_pLevels[i]) + "\n";
+    for (int i = 0; i < page.repeats; ++i) text += Number(page.pLevels[i]) + "\n";
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "document/sivrak_doc.h"
+#include "document/page_data.h"
 #include "view/sweep_page.h"
 
 // Bar-chart page: class, observed count, expected count n P(class) (not truncated), the last
@@ -23,13 +23,13 @@
 // gives the Kolmogorov-Smirnov distance of the p-levels from the uniform law and its p-value.
 // Power page: p0, rejections, power as a fraction of the repetitions, and the 95% Wilson score
 // interval of the power (lower and upper limits).
-// While the document shows a sweep: the sweep's table, as SweepCsv writes it.
+// While the page is a sweep: the sweep's table, as SweepCsv writes it.
 // Returns false with a reason in `error` when the page shows no data.
-bool PageCsv(const CSivrakDoc& doc, std::string& csv, std::string& error);
+bool PageCsv(const PageData& page, std::string& csv, std::string& error);
 
 // Every p-level of the last p-level experiment, one a line in the order of the repetitions,
-// each in full. False with a reason when the document has none.
-bool PLevelsList(const CSivrakDoc& doc, std::string& text, std::string& error);
+// each in full. False with a reason when the page has none.
+bool PLevelsList(const PageData& page, std::string& text, std::string& error);
 
 // A sweep as a tidy table: a header row, then one row a combination with the true p, the
 // method, n, p0, alpha, the repetitions, the rejections, the power and the 95% Wilson score

@@ -32,19 +32,19 @@ bool PageFileOf(const std::string& path, PageFile& kind, std::string& error) {
     return true;
 }
 
-std::string PageTitle(const CSivrakDoc& doc) {
-    return std::string("Sivrak: ") + (doc.m_sweep ? "Power sweep" : PageName(doc.m_page));
+std::string PageTitle(const PageData& page) {
+    return std::string("Sivrak: ") + (page.sweep ? "Power sweep" : PageName(page.kind));
 }
 
-std::string PageFileName(const CSivrakDoc& doc) {
-    if (!doc.m_model) return "page";
-    const std::string p = "-p" + ParameterText(doc.m_model->m_p);
-    if (doc.m_sweep) return "sweep" + p;
-    const char* kind = doc.m_page == PAGE_BAR_CHART ? "sample"
-                       : doc.m_page == PAGE_PLEVELS ? "plevels"
-                       : doc.m_page == PAGE_POWER   ? "power"
-                                                    : "model";
-    return kind + p + "-n" + std::to_string(doc.m_sampleSize);
+std::string PageFileName(const PageData& page) {
+    if (!page.model) return "page";
+    const std::string p = "-p" + ParameterText(page.model->m_p);
+    if (page.sweep) return "sweep" + p;
+    const char* kind = page.kind == PAGE_BAR_CHART ? "sample"
+                       : page.kind == PAGE_PLEVELS ? "plevels"
+                       : page.kind == PAGE_POWER   ? "power"
+                                                   : "model";
+    return kind + p + "-n" + std::to_string(page.sampleSize);
 }
 
 bool PageFileBytes(CSivrakView& view, PageFile kind, const PageRenderer& render, std::string& bytes,
@@ -54,8 +54,9 @@ bool PageFileBytes(CSivrakView& view, PageFile kind, const PageRenderer& render,
         error = "nothing to export: there is no document";
         return false;
     }
-    if (kind == PageFile::kCsv) return PageCsv(*doc, bytes, error);
-    if (!doc->m_model && !doc->m_sweep) {
+    const PageData page = doc->ShownPage();
+    if (kind == PageFile::kCsv) return PageCsv(page, bytes, error);
+    if (!page.model && !page.sweep) {
         error = "nothing to draw: the page is empty until parameters are set";
         return false;
     }
@@ -65,6 +66,6 @@ bool PageFileBytes(CSivrakView& view, PageFile kind, const PageRenderer& render,
     CRect client;
     view.GetClientRect(&client);
     return render(
-        format, client.right - client.left, client.bottom - client.top, PageTitle(*doc),
+        format, client.right - client.left, client.bottom - client.top, PageTitle(page),
         [&](CDC* dc) { view.OnDraw(dc); }, bytes, error);
 }

@@ -23,14 +23,14 @@ using PageRenderer = std::function<bool(
     const std::function<void(CDC*)>& draw, std::string& bytes, std::string& error)>;
 
 // The title a picture of the page carries: "Sivrak: " and the page's name ("Power sweep" while
-// the document shows a sweep).
-std::string PageTitle(const CSivrakDoc& doc);
+// the page is a sweep).
+std::string PageTitle(const PageData& page);
 
 // The name a file of the page is offered under, without its extension: the page's kind and the
 // model, "sample", "plevels", "power" or "model" (parameters alone), then "-p" and the model's p
 // as the page labels it and "-n" and the sample size ("power-p0.30-n100"); a sweep's "sweep-p"
 // and the model's p alone ("sweep-p0.30"), its sample sizes being many; "page" without a model.
-std::string PageFileName(const CSivrakDoc& doc);
+std::string PageFileName(const PageData& page);
 
 // The page of `view` as a file of `kind`: a picture drawn by `render` at the size of the view's
 // window, or its numbers (PageCsv). False with a one-line reason when there is nothing to write:

@@ -25,19 +25,19 @@ std::string ParameterText(double p) {
     return twoDecimals ? Format("%.2lf", p) : given;
 }
 
-void AddHeaderLines(PageTextColumn& column, const CSivrakDoc& doc) {
-    column.AddAt("Geometric distribution with p = " + ParameterText(doc.m_model->m_p) + " ", 4);
-    column.AddAt(Format("Sample size = %d ", doc.m_sampleSize), 20);
-    if (doc.m_pLevels) {
-        column.AddAt(Format("Number of repeats cycle to calculate plevels = %d", doc.m_repeats),
-                     34);
+void AddHeaderLines(PageTextColumn& column, const PageData& page) {
+    column.AddAt("Geometric distribution with p = " + ParameterText(page.model->m_p) + " ", 4);
+    column.AddAt(Format("Sample size = %d ", page.sampleSize), 20);
+    if (page.pLevels) {
+        column.AddAt(Format("Number of repeats cycle to calculate plevels = %d", page.repeats), 34);
     }
 }
 
-std::string PageWarning(CDC* pDC, const CSivrakDoc& doc, int width) {
-    if (WrapWords(pDC, doc.m_pageWarning, width).size() <= 3) return doc.m_pageWarning;
+std::string PageWarning(CDC* pDC, std::string_view warning, int width) {
+    std::string text(warning);
+    if (WrapWords(pDC, text, width).size() <= 3) return text;
     return "Samples repeat: past the random stream's period";
 }
-void AddWarning(CDC* pDC, PageTextColumn& column, const CSivrakDoc& doc) {
-    if (!doc.m_pageWarning.empty()) column.Add(PageWarning(pDC, doc, column.Width()));
+void AddWarning(CDC* pDC, PageTextColumn& column, const PageData& page) {
+    if (!page.warning.empty()) column.Add(PageWarning(pDC, page.warning, column.Width()));
 }

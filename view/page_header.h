@@ -5,9 +5,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "document/sivrak_doc.h"
+#include "document/page_data.h"
 #include "platform/dc.h"
 #include "view/plot_frame.h"
 
@@ -74,11 +75,11 @@ std::string ParameterText(double p);
 
 // The header lines every page of the document starts with: the model, the sample size and, once
 // there are p-levels, the repetitions they were counted over.
-void AddHeaderLines(PageTextColumn& column, const CSivrakDoc& doc);
+void AddHeaderLines(PageTextColumn& column, const PageData& page);
 
 // The warning of an experiment that drew past the classic source's period, under the page's
 // other texts: a picture of the page says what its numbers are worth. Where it would take more
 // than three rows, which a small page needs for its plot, it is said in short.
-std::string PageWarning(CDC* pDC, const CSivrakDoc& doc, int width);
-// The warning, where the document has one, under the column's texts.
-void AddWarning(CDC* pDC, PageTextColumn& column, const CSivrakDoc& doc);
+std::string PageWarning(CDC* pDC, std::string_view warning, int width);
+// The warning, where the page has one, under the column's texts.
+void AddWarning(CDC* pDC, PageTextColumn& column, const PageData& page);

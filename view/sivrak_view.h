@@ -21,10 +21,11 @@ class CSivrakView : public CView {
 
     CSivrakDoc* GetDocument() const;
 
-    // Rebuilds the chart from the document's sample, if it has one, and asks for a repaint.
+    // Rebuilds the chart from the page's sample, if it has one, and asks for a repaint.
     void OnUpdate(CView* sender, long hint, void* object) override;
-    // Draws the current page, laid out from the client rectangle of the view's window; the
-    // sweep's with its error bars when the curve pages show their Monte Carlo error.
+    // Draws the page the document shows (ShownPage), laid out from the client rectangle of the
+    // view's window; the sweep's with its error bars when the curve pages show their Monte
+    // Carlo error.
     void OnDraw(CDC* pDC) override;
 
     // One curve of counts over the grid 0, 0.05, ..., 1 (`count` points; values[i] for point
@@ -53,12 +54,11 @@ class CSivrakView : public CView {
     bool m_errorBands = false;
 
   private:
-    // The pages' bodies, each adding its texts under the header lines in `column` before it
-    // draws them and lays out its plot under them.
-    void DrawBarChartPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+    // The pages' bodies, drawn from the page alone, each adding its texts under the header
+    // lines in `column` before it draws them and lays out its plot under them.
+    void DrawBarChartPage(CDC* pDC, const PageData& page, PageTextColumn& column,
                           const CRect& client);
-    void DrawPLevelsPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
+    void DrawPLevelsPage(CDC* pDC, const PageData& page, PageTextColumn& column,
                          const CRect& client);
-    void DrawPowerPage(CDC* pDC, const CSivrakDoc& doc, PageTextColumn& column,
-                       const CRect& client);
+    void DrawPowerPage(CDC* pDC, const PageData& page, PageTextColumn& column, const CRect& client);
 };

@@ -224,7 +224,7 @@ TEST_F(AppTest, WindowSettingsLiveUnderTheProgramsNameAndCarryOverTheOldOnes) {
     old.sync();
     Start();
     EXPECT_TRUE(app->View().m_errorBands);
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kPhilox);
     EXPECT_EQ(app->RecentFiles().Files(), QStringList{dir.filePath("old.txt")});
 
     Run(ID_VIEW_MONTE_CARLO_ERROR);  // off, in the program's own file
@@ -243,7 +243,7 @@ TEST_F(AppTest, WindowSettingsLiveUnderTheProgramsNameAndCarryOverTheOldOnes) {
 
     Start();
     EXPECT_FALSE(app->View().m_errorBands);                // the program's own setting wins
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);  // still carried over
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kPhilox);  // still carried over
 }
 
 // Help > Contents, enabled from the start and while a command runs, hands the manual to the

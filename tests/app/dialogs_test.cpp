@@ -34,7 +34,7 @@ TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
     EXPECT_TRUE(bernully);
     EXPECT_EQ(shownP, "0.5");
     EXPECT_EQ(shownN, "100");
-    EXPECT_EQ(Doc().m_model, nullptr);  // Cancel changed nothing
+    EXPECT_EQ(Doc().Model(), nullptr);  // Cancel changed nothing
 
     SetModel("0.25", "40", 1);
     RunPLevels("0.3", "20");
@@ -57,12 +57,12 @@ TEST_F(AppTest, ModelDialogOffersDefaultsAndTheDocumentsValues) {
         shownN = Edit(d, IDC_COUNT)->text();
         d->reject();  // the close box or Escape
     });
-    const int repeatsBefore = Doc().m_repeats;
+    const int repeatsBefore = Doc().Repeats();
     Run(ID_MODEL_POWERFROMP);
     EXPECT_EQ(shownP, "0.05");
     EXPECT_EQ(shownN, "40");
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
-    EXPECT_EQ(Doc().m_repeats, repeatsBefore);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Repeats(), repeatsBefore);
 }
 
 // OK with bad fields: the first failing field's message in a warning box titled "Sivrak", the
@@ -127,13 +127,13 @@ TEST_F(AppTest, DialogsRefuseTheFirstBadFieldAndStayOpen) {
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(focused);
         EXPECT_EQ(selected, c.focused == IDC_PARAMETER ? c.real : c.count);
-        EXPECT_EQ(Doc().m_model->m_p, 0.5);
-        EXPECT_EQ(Doc().m_sampleSize, 100);
-        EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+        EXPECT_EQ(Doc().Model()->m_p, 0.5);
+        EXPECT_EQ(Doc().SampleSize(), 100);
+        EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
     }
     SetModel(" 0.3 ", " 12 ");
-    EXPECT_EQ(Doc().m_model->m_p, 0.3);
-    EXPECT_EQ(Doc().m_sampleSize, 12);
+    EXPECT_EQ(Doc().Model()->m_p, 0.3);
+    EXPECT_EQ(Doc().SampleSize(), 12);
 }
 
 // The dialogs from the keyboard alone. Each opens in its first text field, its value selected;
@@ -217,10 +217,10 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
         QTest::keyClicks(Edit(d, IDC_PARAMETER), "0.25");
         Key(Qt::Key_Return);
     });
-    ASSERT_NE(Doc().m_model, nullptr);
-    EXPECT_NE(dynamic_cast<ExpGeom*>(Doc().m_model.get()), nullptr);
-    EXPECT_EQ(Doc().m_model->m_p, 0.25);
-    EXPECT_EQ(Doc().m_sampleSize, 60);
+    ASSERT_NE(Doc().Model(), nullptr);
+    EXPECT_NE(dynamic_cast<const ExpGeom*>(Doc().Model()), nullptr);
+    EXPECT_EQ(Doc().Model()->m_p, 0.25);
+    EXPECT_EQ(Doc().SampleSize(), 60);
 
     open(ID_MODEL_PLEVELS, [&](QDialog* d) {
         EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
@@ -232,8 +232,8 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
         EXPECT_EQ(Focused(), ControlObjectName(IDC_PARAMETER));
         Key(Qt::Key_Return);
     });
-    EXPECT_EQ(Doc().m_repeats, 30);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Repeats(), 30);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
 
     open(ID_MODEL_POWERFROMP, [&](QDialog* d) {
         EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
@@ -246,7 +246,7 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
         EXPECT_EQ(Focused(), ControlObjectName(IDCANCEL));
         Key(Qt::Key_Return);
     });
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);  // Cancel: no power curve
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);  // Cancel: no power curve
 }
 
 // A method's mnemonic chooses it at once: Enter straight after it, before any other event is
@@ -270,9 +270,9 @@ TEST_F(AppTest, MethodMnemonicThenEnterTakesTheMethodChosen) {
             if (d->isVisible()) d->reject();
         });
         Run(ID_MODEL_PARAMETERS);
-        ASSERT_NE(Doc().m_model, nullptr);
-        EXPECT_EQ(dynamic_cast<ExpGeom*>(Doc().m_model.get()) != nullptr, c.exponential);
-        EXPECT_EQ(Doc().m_model->m_p, 0.4);
+        ASSERT_NE(Doc().Model(), nullptr);
+        EXPECT_EQ(dynamic_cast<const ExpGeom*>(Doc().Model()) != nullptr, c.exponential);
+        EXPECT_EQ(Doc().Model()->m_p, 0.4);
     }
 }
 

@@ -52,7 +52,7 @@ TEST_F(AppTest, SavingNamesTheWindowAndKeepsFourRecentFilesNewestFirst) {
     Run(ID_FILE_MRU_FILE1 + 1);  // d.txt
     EXPECT_EQ(ShownTitle(), "d.txt - Modelling");
     EXPECT_EQ(app->RecentFiles().Files().front(), dir.filePath("d.txt"));
-    ASSERT_NE(Doc().m_model, nullptr);
+    ASSERT_NE(Doc().Model(), nullptr);
 }
 
 // A deep path is shortened in the middle in the File menu, keeping its start and the file's
@@ -114,10 +114,10 @@ TEST_F(AppTest, CommandLineOpensAReportOrEndsWithItsMessage) {
     Start(commandLine);
     ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
     EXPECT_EQ(ShownTitle(), "study.txt - Modelling");
-    ASSERT_NE(Doc().m_model, nullptr);
-    EXPECT_EQ(Doc().m_model->m_p, 0.3);
-    EXPECT_EQ(Doc().m_repeats, 40);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    ASSERT_NE(Doc().Model(), nullptr);
+    EXPECT_EQ(Doc().Model()->m_p, 0.3);
+    EXPECT_EQ(Doc().Repeats(), 40);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
     EXPECT_FALSE(app->StartupFailed());
     app.reset();
 

@@ -108,7 +108,7 @@ class KeysTest : public AppTest {
 // mnemonics, typed without Alt, do nothing: "f x" would quit, "m l" switch the random source,
 // "m p" open the dialog again. Nor after Alt alone, Escape out of a menu, or a click on the page.
 TEST_F(KeysTest, LettersWithoutAltNeverReachTheMenus) {
-    const RandomSourceKind source = Doc().m_source;
+    const RandomSourceKind source = Doc().Source();
     PageKind page = PAGE_NONE;
     const auto nothingHappened = [&](const char* letters) {
         SCOPED_TRACE(letters);
@@ -117,8 +117,8 @@ TEST_F(KeysTest, LettersWithoutAltNeverReachTheMenus) {
         EXPECT_TRUE(Settled());
         EXPECT_EQ(dialogs.Caught(), 0);
         EXPECT_TRUE(Frame().isVisible());
-        EXPECT_EQ(Doc().m_source, source);
-        EXPECT_EQ(Doc().m_page, page);
+        EXPECT_EQ(Doc().Source(), source);
+        EXPECT_EQ(Doc().Page(), page);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_NE(QApplication::focusWidget(), Frame().menuBar());
     };
@@ -140,13 +140,13 @@ TEST_F(KeysTest, LettersWithoutAltNeverReachTheMenus) {
     ASSERT_NE(QApplication::activePopupWidget(), nullptr);
     Key(Qt::Key_Escape);
     nothingHappened("fx");
-    ASSERT_EQ(Doc().m_model, nullptr);
+    ASSERT_EQ(Doc().Model(), nullptr);
 
     SetModel("0.3", "50");
     ASSERT_TRUE(Settled());
     commands();
     ASSERT_TRUE(Settled());
-    ASSERT_EQ(Doc().m_page, PAGE_BAR_CHART);  // the keys with Alt did their work
+    ASSERT_EQ(Doc().Page(), PAGE_BAR_CHART);  // the keys with Alt did their work
     page = PAGE_BAR_CHART;
     nothingHappened("fx");
     nothingHappened("ml");
@@ -179,13 +179,13 @@ TEST_F(KeysTest, MnemonicsAndAcceleratorsStillWork) {
     EXPECT_EQ(openMenu(), "&Model");
     Key(Qt::Key_Escape);
     ASSERT_TRUE(Settled());
-    EXPECT_EQ(Doc().m_page, PAGE_NONE);
+    EXPECT_EQ(Doc().Page(), PAGE_NONE);
 
     OnNextDialog([] { Key(Qt::Key_Return); });
     Key(Qt::Key_M, Qt::AltModifier);
     Key(Qt::Key_E);  // PLevels
     ASSERT_TRUE(Settled());
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
 
     saveName = dir.filePath("keys.txt");
     Key(Qt::Key_S, Qt::ControlModifier);

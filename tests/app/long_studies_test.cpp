@@ -25,10 +25,10 @@ namespace {
 TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
     SetModel("0.5", "1000");
     RunPLevels("0.5", "20");
-    const RandomStream stream = Doc().m_stream;
-    const int repeats = Doc().m_repeats;
-    const double* pLevels = Doc().m_pLevels.get();
-    const Sample* sample = Doc().m_sample.get();
+    const RandomStream stream = Doc().ClassicStream();
+    const int repeats = Doc().Repeats();
+    const double* pLevels = Doc().PLevels();
+    const Sample* sample = Doc().LastSample();
 
     AnswerNextDialog({{IDC_PARAMETER, "0.5"}, {IDC_COUNT, "1000000"}});
     Frame().OnCommand(ID_MODEL_PLEVELS);
@@ -67,11 +67,11 @@ TEST_F(AppTest, LongStudyShowsProgressAndCancelLeavesEverythingAsItWas) {
 
     progress->findChild<QPushButton*>()->click();
     ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
-    EXPECT_EQ(Doc().m_stream, stream);
-    EXPECT_EQ(Doc().m_repeats, repeats);
-    EXPECT_EQ(Doc().m_pLevels.get(), pLevels);
-    EXPECT_EQ(Doc().m_sample.get(), sample);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().ClassicStream(), stream);
+    EXPECT_EQ(Doc().Repeats(), repeats);
+    EXPECT_EQ(Doc().PLevels(), pLevels);
+    EXPECT_EQ(Doc().LastSample(), sample);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
     EXPECT_EQ(Frame().ProgressDialog(), nullptr);
     EXPECT_FALSE(Frame().ViewWidget()->IsFrozen());
     EXPECT_TRUE(Enabled(ID_MODEL_PLEVELS));
@@ -177,7 +177,7 @@ TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
     Run(ID_MODEL_POWERFROMP);
     CArchive window;
     Doc().Serialize(window);
-    const RandomStream windowStream = Doc().m_stream;
+    const RandomStream windowStream = Doc().ClassicStream();
 
     TypedDialogs dialogs;
     dialogs.answers = {{{IDC_PARAMETER, "0.2"}, {IDC_SAMPLE_SIZE, "300"}},
@@ -195,7 +195,7 @@ TEST_F(AppTest, ResultsInTheWindowEqualThoseWithoutProgress) {
     CArchive direct;
     plain.Serialize(direct);
     EXPECT_EQ(window.Bytes(), direct.Bytes());
-    EXPECT_EQ(windowStream, plain.m_stream);
+    EXPECT_EQ(windowStream, plain.ClassicStream());
 }
 
 }  // namespace

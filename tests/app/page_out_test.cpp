@@ -31,14 +31,14 @@ TEST_F(AppTest, OpenReadsAReportChosenAnywhereIntoTheOneDocument) {
 
     // Cancel changes nothing.
     Frame().OnCommand(ID_FILE_OPEN);
-    EXPECT_EQ(Doc().m_model->m_p, 0.7);
+    EXPECT_EQ(Doc().Model()->m_p, 0.7);
 
     openName = dir.filePath("study.txt");
     Run(ID_FILE_OPEN);
-    ASSERT_NE(Doc().m_model, nullptr);
-    EXPECT_EQ(Doc().m_model->m_p, 0.3);
-    EXPECT_EQ(Doc().m_repeats, 40);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    ASSERT_NE(Doc().Model(), nullptr);
+    EXPECT_EQ(Doc().Model()->m_p, 0.3);
+    EXPECT_EQ(Doc().Repeats(), 40);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
     EXPECT_EQ(ShownTitle(), "study.txt - Modelling");
     EXPECT_EQ(app->RecentFiles().Files().front(), openName);
 
@@ -52,8 +52,8 @@ TEST_F(AppTest, OpenReadsAReportChosenAnywhereIntoTheOneDocument) {
     AcceptNextMessage(message);
     Run(ID_FILE_OPEN);
     EXPECT_FALSE(message.isEmpty());
-    EXPECT_EQ(Doc().m_model->m_p, 0.3);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Model()->m_p, 0.3);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
 }
 
 TEST_F(AppTest, ExportWritesThePageAsItsNameAsksAtTheWindowsSize) {
@@ -81,7 +81,7 @@ TEST_F(AppTest, ExportWritesThePageAsItsNameAsksAtTheWindowsSize) {
     Frame().OnCommand(ID_FILE_EXPORT);
     EXPECT_EQ(QImage(exportName).size(), size * 1.5);
     std::string csv, error;
-    ASSERT_TRUE(PageCsv(Doc(), csv, error));
+    ASSERT_TRUE(PageCsv(Doc().ShownPage(), csv, error));
     EXPECT_EQ(Bytes(dir.filePath("page.csv")).toStdString(), csv);
 
     // A name of no type it writes, or a folder that is not there: said, and nothing written.
@@ -184,7 +184,7 @@ TEST_F(AppTest, CopyPutsThePictureAndItsNumbersOnTheClipboard) {
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(),
               Frame().ViewWidget()->size() * Frame().ViewWidget()->devicePixelRatioF());
     std::string csv, error;
-    ASSERT_TRUE(PageCsv(Doc(), csv, error));
+    ASSERT_TRUE(PageCsv(Doc().ShownPage(), csv, error));
     EXPECT_EQ(data->text().toStdString(), csv);
 }
 
@@ -206,8 +206,8 @@ TEST_F(AppTest, SweepRunsFromTheModelMenuAndGoesOutAsAnyPage) {
     });
     Run(ID_MODEL_SWEEP);
     EXPECT_EQ(truePs, "0.4");
-    ASSERT_TRUE(Doc().m_sweep.has_value());
-    EXPECT_EQ(Doc().m_sweep->rows.size(), 2u);
+    ASSERT_TRUE(Doc().Sweep().has_value());
+    EXPECT_EQ(Doc().Sweep()->rows.size(), 2u);
     EXPECT_TRUE(Enabled(ID_FILE_EXPORT));
     EXPECT_TRUE(Enabled(ID_EDIT_COPY));
 
@@ -222,7 +222,7 @@ TEST_F(AppTest, SweepRunsFromTheModelMenuAndGoesOutAsAnyPage) {
 
     // The next page takes its place.
     Run(ID_MODEL_GENERATESAMPLE);
-    EXPECT_FALSE(Doc().m_sweep.has_value());
+    EXPECT_FALSE(Doc().Sweep().has_value());
 }
 
 TEST_F(AppTest, PrintsThePageToPdf) {

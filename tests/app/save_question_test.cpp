@@ -162,8 +162,8 @@ TEST_F(SaveQuestionTest, EachWayAsksToSaveAndCancelLeavesEverythingAsItWas) {
         EXPECT_EQ(Frame().isVisible(), opens || !c.goesOn);
         if (opens && c.goesOn) {
             EXPECT_EQ(Doc().GetPathName(), QFile::encodeName(other).toStdString());
-            ASSERT_NE(Doc().m_model, nullptr);
-            EXPECT_EQ(Doc().m_model->m_p, 0.3);
+            ASSERT_NE(Doc().Model(), nullptr);
+            EXPECT_EQ(Doc().Model()->m_p, 0.3);
             EXPECT_FALSE(Doc().IsModified());
             EXPECT_EQ(ShownTitle(), "other.txt - Modelling");
         } else if (!c.goesOn) {

@@ -58,7 +58,7 @@ TEST_F(AppTest, EnablingFollowsTheRunForMenusButtonsAndKeys) {
     ASSERT_NE(generate, nullptr);
     generate->click();  // greyed: nothing happens
     EXPECT_FALSE(Frame().IsBusy());
-    EXPECT_EQ(Doc().m_page, PAGE_NONE);
+    EXPECT_EQ(Doc().Page(), PAGE_NONE);
 
     SetModel();
     EXPECT_TRUE(Enabled(ID_MODEL_GENERATESAMPLE));
@@ -68,18 +68,18 @@ TEST_F(AppTest, EnablingFollowsTheRunForMenusButtonsAndKeys) {
 
     generate->click();
     ASSERT_TRUE(WaitFor([&] { return !Frame().IsBusy(); }));
-    EXPECT_EQ(Doc().m_page, PAGE_BAR_CHART);
+    EXPECT_EQ(Doc().Page(), PAGE_BAR_CHART);
 
     RunPLevels();
     EXPECT_TRUE(Enabled(ID_MODEL_POWERFROMP));
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
 
     // New stays greyed, and its key does nothing.
     Frame().activateWindow();
     QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(Enabled(ID_FILE_NEW));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(Doc().m_page, PAGE_PLEVELS);
+    EXPECT_EQ(Doc().Page(), PAGE_PLEVELS);
 }
 
 TEST_F(AppTest, HoverShowsThePromptAndEveryButtonsTooltip) {
@@ -180,16 +180,16 @@ TEST_F(AppTest, LongPeriodSourceIsAModelChoiceRememberedBetweenRuns) {
     EXPECT_EQ(source->text(), "&Long-Period Random Source");
     EXPECT_TRUE(source->statusTip().contains("Philox4x32-10"));
     EXPECT_FALSE(source->isChecked());
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kClassic);
-    EXPECT_EQ(Doc().m_philox, PhiloxStream(7));
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kClassic);
+    EXPECT_EQ(Doc().LongPeriodStream(), PhiloxStream(7));
     SetModel("0.3", "50");
     Run(ID_MODEL_LONG_PERIOD_SOURCE);
     EXPECT_TRUE(source->isChecked());
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);
-    const RandomStream classic = Doc().m_stream;
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kPhilox);
+    const RandomStream classic = Doc().ClassicStream();
     RunPLevels("0.3", "40");
-    EXPECT_EQ(Doc().m_philox, PhiloxStream(7, 40));
-    EXPECT_EQ(Doc().m_stream, classic);
+    EXPECT_EQ(Doc().LongPeriodStream(), PhiloxStream(7, 40));
+    EXPECT_EQ(Doc().ClassicStream(), classic);
     CArchive report;
     Doc().Serialize(report);
     EXPECT_NE(report.Bytes().find("Random source = philox, seed = 7, substream = 0"),
@@ -197,12 +197,12 @@ TEST_F(AppTest, LongPeriodSourceIsAModelChoiceRememberedBetweenRuns) {
 
     app.reset();
     Start();
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kPhilox);
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kPhilox);
     EXPECT_TRUE(Frame().Action(ID_MODEL_LONG_PERIOD_SOURCE)->isChecked());
     Run(ID_MODEL_LONG_PERIOD_SOURCE);
     app.reset();
     Start();
-    EXPECT_EQ(Doc().m_source, RandomSourceKind::kClassic);
+    EXPECT_EQ(Doc().Source(), RandomSourceKind::kClassic);
 }
 
 // The window needs no application: it asks the target it is given about the commands that are

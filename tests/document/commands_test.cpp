@@ -5,6 +5,7 @@
 #include "doc_fixture.h"
 #include "numerics/distributions/distributions.h"
 #include "platform/progress.h"
+#include "tests/common/doc_internals.h"
 
 namespace {
 
@@ -24,33 +25,33 @@ class CommandsTest : public DocTest {
 };
 
 TEST_F(CommandsTest, EnablingAndPagesOverARun) {
-    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    EXPECT_EQ(doc.Page(), PAGE_NONE);
     ExpectEnabling({false, false, false});
 
     // Disabled commands do nothing: no dialog opens, nothing changes.
     Command(ID_MODEL_GENERATESAMPLE);
     Command(ID_MODEL_POWERFROMP);
-    EXPECT_EQ(doc.m_sample, nullptr);
+    EXPECT_EQ(doc.LastSample(), nullptr);
     EXPECT_EQ(view.updates, 0);
 
     Parameters(1, "0.3", "50");
-    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    EXPECT_EQ(doc.Page(), PAGE_NONE);
     ExpectEnabling({true, true, false});
 
     Command(ID_MODEL_GENERATESAMPLE);
-    EXPECT_EQ(doc.m_page, PAGE_BAR_CHART);
+    EXPECT_EQ(doc.Page(), PAGE_BAR_CHART);
     ExpectEnabling({true, true, false});
 
     PLevels("0.3", "20");
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+    EXPECT_EQ(doc.Page(), PAGE_PLEVELS);
     ExpectEnabling({true, true, true});
 
     Power("0.05", "50");
-    EXPECT_EQ(doc.m_page, PAGE_POWER);
+    EXPECT_EQ(doc.Page(), PAGE_POWER);
 
     // A new model keeps the earlier results, so Power stays available.
     Parameters(0, "0.6", "30");
-    EXPECT_EQ(doc.m_page, PAGE_NONE);
+    EXPECT_EQ(doc.Page(), PAGE_NONE);
     ExpectEnabling({true, true, true});
     EXPECT_EQ(view.updates, 5);
     EXPECT_TRUE(dialogs.answers.empty());
@@ -58,21 +59,21 @@ TEST_F(CommandsTest, EnablingAndPagesOverARun) {
 
 TEST_F(CommandsTest, ParametersBuildsTheModelAndDropsOnlyTheSample) {
     Parameters(0, "0.3", "50");
-    ASSERT_NE(dynamic_cast<BernullyGeom*>(doc.m_model.get()), nullptr);
-    EXPECT_EQ(doc.m_model->m_p, 0.3);
-    EXPECT_EQ(doc.m_sampleSize, 50);
-    EXPECT_EQ(doc.m_sample, nullptr);
+    ASSERT_NE(dynamic_cast<const BernullyGeom*>(doc.Model()), nullptr);
+    EXPECT_EQ(doc.Model()->m_p, 0.3);
+    EXPECT_EQ(doc.SampleSize(), 50);
+    EXPECT_EQ(doc.LastSample(), nullptr);
 
     PLevels("0.4", "10");
-    const ChiSquareTest* test = doc.m_test.get();
-    const double* pLevels = doc.m_pLevels.get();
+    const ChiSquareTest* test = doc.LastTest();
+    const double* pLevels = doc.PLevels();
     Parameters(1, "0.7", "80");
-    ASSERT_NE(dynamic_cast<ExpGeom*>(doc.m_model.get()), nullptr);
-    EXPECT_EQ(doc.m_sample, nullptr);
-    EXPECT_EQ(doc.m_test.get(), test);
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
-    EXPECT_EQ(doc.m_hypothesis->m_p, 0.4);
-    EXPECT_EQ(doc.m_repeats, 10);
+    ASSERT_NE(dynamic_cast<const ExpGeom*>(doc.Model()), nullptr);
+    EXPECT_EQ(doc.LastSample(), nullptr);
+    EXPECT_EQ(doc.LastTest(), test);
+    EXPECT_EQ(doc.PLevels(), pLevels);
+    EXPECT_EQ(doc.Hypothesis()->m_p, 0.4);
+    EXPECT_EQ(doc.Repeats(), 10);
 }
 
 TEST_F(CommandsTest, CancelChangesNothing) {
@@ -80,7 +81,7 @@ TEST_F(CommandsTest, CancelChangesNothing) {
         dialogs.answers.push_back({{}, {}, false});
         Command(command);
         if (command == ID_MODEL_PARAMETERS) {
-            EXPECT_EQ(doc.m_model, nullptr);  // also when no model exists yet
+            EXPECT_EQ(doc.Model(), nullptr);  // also when no model exists yet
             Parameters(0, "0.5", "40");
             PLevels("0.5", "5");
         }
@@ -148,25 +149,26 @@ TEST_F(CommandsTest, DialogsOfferTheDocumentsValues) {
 TEST_F(CommandsTest, GenerateSampleTestsTheSampleAgainstItsModel) {
     Parameters(1, "0.3", "200");
     Command(ID_MODEL_GENERATESAMPLE);
-    ASSERT_NE(doc.m_sample, nullptr);
-    EXPECT_EQ(doc.m_sample->m_size, 200);
-    EXPECT_GT(doc.m_sample->m_classes, 1);
-    ASSERT_NE(doc.m_test, nullptr);
-    EXPECT_EQ(doc.m_test->m_sampleSize, 200);
-    EXPECT_EQ(doc.m_pLevel, 1.0 - ChiSquareCdf(doc.m_test->Statistic(), doc.m_test->m_classes - 1));
+    ASSERT_NE(doc.LastSample(), nullptr);
+    EXPECT_EQ(doc.LastSample()->m_size, 200);
+    EXPECT_GT(doc.LastSample()->m_classes, 1);
+    ASSERT_NE(doc.LastTest(), nullptr);
+    EXPECT_EQ(doc.LastTest()->m_sampleSize, 200);
+    EXPECT_EQ(doc.PLevel(),
+              1.0 - ChiSquareCdf(doc.LastTest()->Statistic(), doc.LastTest()->m_classes - 1));
     // The test is of the grouped classes: the counts still add to n, every group expects at
     // least 5, and the tail of a sample of p = 0.3 merges, so there are fewer groups than
     // classes and the degrees of freedom stated are the groups'.
-    const ChiSquareTest& test = *doc.m_test;
+    const ChiSquareTest& test = *doc.LastTest();
     int counted = 0;
     for (int g = 0; g < test.m_classes; ++g) {
         counted += test.m_observed[g];
         EXPECT_GE(200 * test.m_probabilities[g], kMinExpected) << "group " << g;
     }
     EXPECT_EQ(counted, 200);
-    EXPECT_LT(test.m_classes, doc.m_sample->m_classes);
-    ASSERT_TRUE(doc.m_singleTest.has_value());
-    EXPECT_EQ(doc.m_singleTest->degreesOfFreedom, test.m_classes - 1);
+    EXPECT_LT(test.m_classes, doc.LastSample()->m_classes);
+    ASSERT_TRUE(doc.SingleTest().has_value());
+    EXPECT_EQ(doc.SingleTest()->degreesOfFreedom, test.m_classes - 1);
     // The wait cursor shows while the sample is drawn, and is gone before the views update.
     EXPECT_EQ(cursor.shapes, (std::vector<HCURSOR>{CURSOR_WAIT, CURSOR_ARROW}));
     EXPECT_EQ(view.cursorAtUpdate.back(), CURSOR_ARROW);
@@ -176,33 +178,33 @@ TEST_F(CommandsTest, GenerateSampleTestsTheSampleAgainstItsModel) {
 // the p-level is 1.
 TEST_F(CommandsTest, GenerateSampleAtPOne) {
     Parameters(0, "1", "30");
-    doc.m_pLevel = 0.5;
+    Inside(doc).m_pLevel = 0.5;
     Command(ID_MODEL_GENERATESAMPLE);
-    EXPECT_EQ(doc.m_sample->m_classes, 1);
-    EXPECT_EQ(doc.m_test->m_classes, 1);
-    EXPECT_EQ(doc.m_test->Statistic(), 0.0);
-    EXPECT_EQ(doc.m_pLevel, 1.0);
+    EXPECT_EQ(doc.LastSample()->m_classes, 1);
+    EXPECT_EQ(doc.LastTest()->m_classes, 1);
+    EXPECT_EQ(doc.LastTest()->Statistic(), 0.0);
+    EXPECT_EQ(doc.PLevel(), 1.0);
 }
 
 TEST_F(CommandsTest, PLevelsResults) {
     Parameters(1, "0.3", "60");
     PLevels("0.35", "40");
-    EXPECT_EQ(doc.m_hypothesis->m_p, 0.35);
-    EXPECT_EQ(doc.m_repeats, 40);
-    EXPECT_EQ(doc.m_sample->m_size, 60);
-    EXPECT_GT(doc.m_sample->m_classes, 0);  // the last repetition's sample, tabulated
-    ASSERT_NE(doc.m_test, nullptr);
-    EXPECT_EQ(doc.m_pLevel, 0.05);  // kept: only the power experiment sets it
+    EXPECT_EQ(doc.Hypothesis()->m_p, 0.35);
+    EXPECT_EQ(doc.Repeats(), 40);
+    EXPECT_EQ(doc.LastSample()->m_size, 60);
+    EXPECT_GT(doc.LastSample()->m_classes, 0);  // the last repetition's sample, tabulated
+    ASSERT_NE(doc.LastTest(), nullptr);
+    EXPECT_EQ(doc.PLevel(), 0.05);  // kept: only the power experiment sets it
     double g = 0.05;
-    EXPECT_EQ(doc.m_pLevelCounts[0], 0);
-    EXPECT_EQ(doc.m_uniformCounts[0], 0);
+    EXPECT_EQ(doc.PLevelCounts()[0], 0);
+    EXPECT_EQ(doc.UniformCounts()[0], 0);
     for (int i = 1; i < GRID_POINTS; ++i, g += 0.05) {
         int below = 0;
-        for (int j = 0; j < 40; ++j) below += doc.m_pLevels[j] < g;
-        EXPECT_EQ(doc.m_pLevelCounts[i], below) << "level " << i;
-        EXPECT_GE(doc.m_pLevelCounts[i], doc.m_pLevelCounts[i - 1]);
+        for (int j = 0; j < 40; ++j) below += doc.PLevels()[j] < g;
+        EXPECT_EQ(doc.PLevelCounts()[i], below) << "level " << i;
+        EXPECT_GE(doc.PLevelCounts()[i], doc.PLevelCounts()[i - 1]);
     }
-    EXPECT_EQ(doc.m_pLevelCounts[20], 40);  // every p-level is below 1.0000000000000002
+    EXPECT_EQ(doc.PLevelCounts()[20], 40);  // every p-level is below 1.0000000000000002
     EXPECT_EQ(cursor.shapes, (std::vector<HCURSOR>{CURSOR_WAIT, CURSOR_ARROW}));
 }
 
@@ -221,11 +223,10 @@ TEST_F(CommandsTest, UniformCountsFollowTheRunningGrid) {
     };
     for (const Case& c : cases) {
         PLevels("0.5", c.count);
-        EXPECT_EQ(std::vector<int>(doc.m_uniformCounts.get(), doc.m_uniformCounts.get() + 21),
-                  c.expected);
+        EXPECT_EQ(std::vector<int>(doc.UniformCounts(), doc.UniformCounts() + 21), c.expected);
     }
     PLevels("0.5", "50");
-    EXPECT_EQ(doc.m_uniformCounts[9], 22);
+    EXPECT_EQ(doc.UniformCounts()[9], 22);
 }
 
 // With model p = 1 every sample is all zeros: one group whatever the hypothesis, p-level 0 in
@@ -234,11 +235,11 @@ TEST_F(CommandsTest, UniformCountsFollowTheRunningGrid) {
 TEST_F(CommandsTest, SingleGroupIsRejectedEverywhere) {
     Parameters(0, "1", "25");
     PLevels("0.5", "8");
-    for (int j = 0; j < 8; ++j) EXPECT_EQ(doc.m_pLevels[j], 0.0);
-    for (int i = 1; i < GRID_POINTS; ++i) EXPECT_EQ(doc.m_pLevelCounts[i], 8);
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(doc.PLevels()[j], 0.0);
+    for (int i = 1; i < GRID_POINTS; ++i) EXPECT_EQ(doc.PLevelCounts()[i], 8);
     Power("0", "25");
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 8) << "point " << k;
-    EXPECT_EQ(doc.m_pLevel, 0.0);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.Power()[k], 8) << "point " << k;
+    EXPECT_EQ(doc.PLevel(), 0.0);
 }
 
 // At level 0 nothing but a single group rejects; at level 1 every test with a p-level below 1
@@ -246,23 +247,23 @@ TEST_F(CommandsTest, SingleGroupIsRejectedEverywhere) {
 TEST_F(CommandsTest, PowerCurve) {
     Parameters(1, "0.5", "100");
     PLevels("0.2", "30");
-    const double* pLevels = doc.m_pLevels.get();
+    const double* pLevels = doc.PLevels();
     Power("0", "40");
-    EXPECT_EQ(doc.m_sampleSize, 40);  // the curve's size: the page and the report state it
-    EXPECT_EQ(doc.m_sample->m_size, 40);
-    EXPECT_EQ(doc.m_hypothesis->m_p, 0.5);  // the model itself afterwards
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
-    EXPECT_EQ(doc.m_pLevel, 0.0);
+    EXPECT_EQ(doc.SampleSize(), 40);  // the curve's size: the page and the report state it
+    EXPECT_EQ(doc.LastSample()->m_size, 40);
+    EXPECT_EQ(doc.Hypothesis()->m_p, 0.5);  // the model itself afterwards
+    EXPECT_EQ(doc.PLevels(), pLevels);
+    EXPECT_EQ(doc.PLevel(), 0.0);
     // h = 0: every class but the tail has probability 0, one group; h = 1: probability 1 at 0
     // and none elsewhere, one group. Both reject even at level 0.
-    EXPECT_EQ(doc.m_power[0], 30);
-    EXPECT_EQ(doc.m_power[20], 30);
-    for (int k = 8; k <= 12; ++k) EXPECT_EQ(doc.m_power[k], 0) << "point " << k;
+    EXPECT_EQ(doc.Power()[0], 30);
+    EXPECT_EQ(doc.Power()[20], 30);
+    for (int k = 8; k <= 12; ++k) EXPECT_EQ(doc.Power()[k], 0) << "point " << k;
 
     Power("0.05", "100");
-    EXPECT_EQ(doc.m_pLevel, 0.05);
-    EXPECT_LE(doc.m_power[10], 6);  // near the model, rejections only at about the level
-    EXPECT_EQ(doc.m_power[2], 30);  // h = 0.1 is far from 0.5 with n = 100
+    EXPECT_EQ(doc.PLevel(), 0.05);
+    EXPECT_LE(doc.Power()[10], 6);  // near the model, rejections only at about the level
+    EXPECT_EQ(doc.Power()[2], 30);  // h = 0.1 is far from 0.5 with n = 100
     EXPECT_EQ(view.cursorAtUpdate.back(), CURSOR_WAIT);  // restored only after the update
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
 }
@@ -317,12 +318,12 @@ TEST_F(CommandsTest, LongPeriodStudyBeyond2To32DrawsRunsWithoutWarning) {
         Parameters(0, "0.0001", "100");
         PLevels("0.0001", "4400");  // 440,000 variates, 10,000 draws each
     }
-    EXPECT_GT(ExpectedUniforms(*doc.m_model, 440000.0), 4294967296.0);
+    EXPECT_GT(ExpectedUniforms(*doc.Model(), 440000.0), 4294967296.0);
     EXPECT_TRUE(messages.messages.empty());
     EXPECT_TRUE(progress.rising);
     EXPECT_EQ(progress.last, progress.total);
-    EXPECT_EQ(doc.m_philox, PhiloxStream(7, 4400));
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+    EXPECT_EQ(doc.LongPeriodStream(), PhiloxStream(7, 4400));
+    EXPECT_EQ(doc.Page(), PAGE_PLEVELS);
 }
 
 // A page made by a study that outgrew the classic source's period keeps the warning the study
@@ -332,15 +333,15 @@ TEST_F(CommandsTest, APageKeepsThePeriodWarningOfItsExperiment) {
     Parameters(0, "0.0001", "100");
     PLevels("0.0001", "1100");  // 110,000 variates, 10,000 draws each
     ASSERT_EQ(messages.messages.size(), 1u);
-    EXPECT_EQ(doc.m_pageWarning, messages.messages[0]);
-    EXPECT_EQ(doc.m_pageWarning.rfind("This experiment draws about 1.1e+09 random numbers", 0), 0u);
+    EXPECT_EQ(doc.Warning(), messages.messages[0]);
+    EXPECT_EQ(doc.Warning().rfind("This experiment draws about 1.1e+09 random numbers", 0), 0u);
     Command(ID_MODEL_GENERATESAMPLE);
-    EXPECT_EQ(doc.m_page, PAGE_BAR_CHART);
-    EXPECT_EQ(doc.m_pageWarning, "");
+    EXPECT_EQ(doc.Page(), PAGE_BAR_CHART);
+    EXPECT_EQ(doc.Warning(), "");
     PLevels("0.0001", "1100");
-    EXPECT_NE(doc.m_pageWarning, "");
+    EXPECT_NE(doc.Warning(), "");
     Parameters(0, "0.3", "100");
-    EXPECT_EQ(doc.m_pageWarning, "");
+    EXPECT_EQ(doc.Warning(), "");
 }
 
 }  // namespace

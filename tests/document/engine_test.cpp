@@ -15,6 +15,7 @@
 #include "doc_fixture.h"
 #include "platform/progress.h"
 #include "platform/text_scan.h"
+#include "tests/common/doc_internals.h"
 #include "tests/common/engine_studies.h"
 
 namespace {
@@ -28,39 +29,40 @@ struct Study {
 class EngineTest : public DocTest {
   protected:
     void Use(ExperimentEngine engine, int workers = 0, const EngineTuning& tuning = {}) {
-        doc.m_engine.engine = engine;
-        doc.m_engine.workers = workers;
-        doc.m_engine.tuning = tuning;
+        doc.UseEngine(engine, workers, tuning);
     }
 
     // Everything the commands leave that a later command, the view or the report can see.
     std::string Snapshot() {
         std::ostringstream out;
-        out << Save() << "|state " << doc.m_stream.State() << "|page " << doc.m_page;
-        if (doc.m_source == RandomSourceKind::kPhilox) {
-            out << "|philox " << doc.m_philox.Seed() << ' ' << doc.m_philox.Substream();
+        out << Save() << "|state " << doc.ClassicStream().State() << "|page " << doc.Page();
+        if (doc.Source() == RandomSourceKind::kPhilox) {
+            out << "|philox " << doc.LongPeriodStream().Seed() << ' '
+                << doc.LongPeriodStream().Substream();
         }
-        out << "|plevel " << std::hexfloat << doc.m_pLevel;
-        if (doc.m_pLevels) {
-            for (int j = 0; j < doc.m_repeats; ++j) out << ' ' << doc.m_pLevels[j];
+        out << "|plevel " << std::hexfloat << doc.PLevel();
+        if (doc.PLevels()) {
+            for (int j = 0; j < doc.Repeats(); ++j) out << ' ' << doc.PLevels()[j];
         }
-        for (const auto* counts :
-             {doc.m_pLevelCounts.get(), doc.m_uniformCounts.get(), doc.m_power.get()}) {
+        for (const auto* counts : {doc.PLevelCounts(), doc.UniformCounts(), doc.Power()}) {
             out << '|';
             if (counts) {
                 for (int i = 0; i < GRID_POINTS; ++i) out << counts[i] << ' ';
             }
         }
-        if (doc.m_sample) {
-            out << "|sample " << doc.m_sample->m_size << ' ' << doc.m_sample->m_classes << ':';
-            for (int v : doc.m_sample->m_values) out << v << ',';
+        if (doc.LastSample()) {
+            out << "|sample " << doc.LastSample()->m_size << ' ' << doc.LastSample()->m_classes
+                << ':';
+            for (int v : doc.LastSample()->m_values) out << v << ',';
             out << ':';
-            for (int f : doc.m_sample->m_frequencies) out << f << ',';
+            for (int f : doc.LastSample()->m_frequencies) out << f << ',';
         }
-        if (doc.m_test) {
-            out << "|test " << doc.m_test->m_classes << ' ' << doc.m_test->m_sampleSize << ':';
-            for (std::size_t i = 0; i < doc.m_test->m_observed.size(); ++i) {
-                out << doc.m_test->m_observed[i] << '/' << doc.m_test->m_probabilities[i] << ',';
+        if (doc.LastTest()) {
+            out << "|test " << doc.LastTest()->m_classes << ' ' << doc.LastTest()->m_sampleSize
+                << ':';
+            for (std::size_t i = 0; i < doc.LastTest()->m_observed.size(); ++i) {
+                out << doc.LastTest()->m_observed[i] << '/' << doc.LastTest()->m_probabilities[i]
+                    << ',';
             }
         }
         return out.str();
@@ -68,19 +70,20 @@ class EngineTest : public DocTest {
 
     // Back to the document's state at the start of a run.
     void Fresh() {
-        doc.m_model.reset();
-        doc.m_sampleSize = 0;
-        doc.m_sample.reset();
-        doc.m_hypothesis.reset();
-        doc.m_pLevel = 0.05;
-        doc.m_repeats = 0;
-        doc.m_pLevels.reset();
-        doc.m_test.reset();
-        doc.m_page = PAGE_NONE;
-        doc.m_power.reset();
-        doc.m_powerRepeats = 0;
-        doc.m_pLevelCounts.reset();
-        doc.m_uniformCounts.reset();
+        const CSivrakDocInternals in = Inside(doc);
+        in.m_model.reset();
+        in.m_sampleSize = 0;
+        in.m_sample.reset();
+        in.m_hypothesis.reset();
+        in.m_pLevel = 0.05;
+        in.m_repeats = 0;
+        in.m_pLevels.reset();
+        in.m_test.reset();
+        in.m_page = PAGE_NONE;
+        in.m_power.reset();
+        in.m_powerRepeats = 0;
+        in.m_pLevelCounts.reset();
+        in.m_uniformCounts.reset();
     }
 
     // The snapshots after each command of `study`, and after reading its report back.

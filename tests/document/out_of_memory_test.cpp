@@ -58,46 +58,46 @@ TEST_F(OutOfMemoryTest, PLevelsKeepTheirCountAndHypothesis) {
     Parameters(1, "0.3", "40");
     PLevels("0.4", "10");
     const std::string before = Save();
-    const double* pLevels = doc.m_pLevels.get();
+    const double* pLevels = doc.PLevels();
 
     FailAllocationsOf(12345 * sizeof(double));  // the new p-level array
     dialogs.answers.push_back({{{IDC_PARAMETER, "0.7"}, {IDC_COUNT, "12345"}}, {}, true});
     EXPECT_THROW(Command(ID_MODEL_PLEVELS), std::bad_alloc);
     FailAllocationsOf(0);
 
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
-    EXPECT_EQ(doc.m_repeats, 10);
-    EXPECT_EQ(doc.m_hypothesis->m_p, 0.4);
+    EXPECT_EQ(doc.PLevels(), pLevels);
+    EXPECT_EQ(doc.Repeats(), 10);
+    EXPECT_EQ(doc.Hypothesis()->m_p, 0.4);
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
     // The results and parameters read as before; only the unsaved sample was redrawn.
     EXPECT_EQ(Save(), before);
 
     PLevels("0.7", "15");
-    EXPECT_EQ(doc.m_repeats, 15);
-    EXPECT_EQ(doc.m_pLevelCounts[20], 15);
+    EXPECT_EQ(doc.Repeats(), 15);
+    EXPECT_EQ(doc.PLevelCounts()[20], 15);
 }
 
 TEST_F(OutOfMemoryTest, PowerWithoutItsSampleLeavesTheDocumentAsItWas) {
     Parameters(1, "0.3", "40");
     PLevels("0.4", "5");
-    const Sample* sample = doc.m_sample.get();
+    const Sample* sample = doc.LastSample();
     const std::string before = Save();
     FailAllocationsOf(4321 * sizeof(int));  // the sample of the power experiment
     dialogs.answers.push_back({{{IDC_PARAMETER, "0.05"}, {IDC_COUNT, "4321"}}, {}, true});
     EXPECT_THROW(Command(ID_MODEL_POWERFROMP), std::bad_alloc);
     FailAllocationsOf(0);
 
-    EXPECT_EQ(doc.m_sample.get(), sample);
+    EXPECT_EQ(doc.LastSample(), sample);
     EXPECT_EQ(Save(), before);
-    EXPECT_EQ(doc.m_power, nullptr);
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+    EXPECT_EQ(doc.Power(), nullptr);
+    EXPECT_EQ(doc.Page(), PAGE_PLEVELS);
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
     EXPECT_GE(view.updates, 3);  // the views were told what is left
 
     Command(ID_MODEL_GENERATESAMPLE);
-    EXPECT_EQ(doc.m_page, PAGE_BAR_CHART);
-    ASSERT_NE(doc.m_sample, nullptr);
-    EXPECT_EQ(doc.m_sample->m_size, 40);
+    EXPECT_EQ(doc.Page(), PAGE_BAR_CHART);
+    ASSERT_NE(doc.LastSample(), nullptr);
+    EXPECT_EQ(doc.LastSample()->m_size, 40);
 }
 
 // Opening is all or nothing: a report whose p-level experiment runs out of memory leaves the
@@ -107,8 +107,8 @@ TEST_F(OutOfMemoryTest, OpeningAReportIsAllOrNothing) {
     Parameters(1, "0.3", "40");
     PLevels("0.4", "10");
     const std::string before = Save();
-    const GeomDistribution* model = doc.m_model.get();
-    const double* pLevels = doc.m_pLevels.get();
+    const GeomDistribution* model = doc.Model();
+    const double* pLevels = doc.PLevels();
 
     FailAllocationsOf(5432 * sizeof(double));  // the report's p-level array
     EXPECT_THROW(Read("Page: Plevels\r\np = 0.6\r\nMethod of modelling: bernully\r\n"
@@ -117,10 +117,10 @@ TEST_F(OutOfMemoryTest, OpeningAReportIsAllOrNothing) {
                  std::bad_alloc);
     FailAllocationsOf(0);
 
-    EXPECT_EQ(doc.m_model.get(), model);
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
-    EXPECT_EQ(doc.m_repeats, 10);
-    EXPECT_EQ(doc.m_sampleSize, 40);
+    EXPECT_EQ(doc.Model(), model);
+    EXPECT_EQ(doc.PLevels(), pLevels);
+    EXPECT_EQ(doc.Repeats(), 10);
+    EXPECT_EQ(doc.SampleSize(), 40);
     EXPECT_EQ(GetCursor(), CURSOR_ARROW);
     EXPECT_EQ(Save(), before);
 }

@@ -35,22 +35,22 @@ std::string PowerRows(int rows, const char* power = "0.25") {
 // fractions give over the study's repetitions.
 TEST_F(ReportPowerTableTest, PowerTableIsRead) {
     ASSERT_TRUE(Read(PowerReport(" p     power \r\n" + PowerRows(21, "0.25"))));
-    ASSERT_NE(doc.m_power, nullptr);
-    EXPECT_EQ(doc.m_powerRepeats, 40);
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 10) << k;
+    ASSERT_NE(doc.Power(), nullptr);
+    EXPECT_EQ(doc.PowerRepeats(), 40);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.Power()[k], 10) << k;
     // Rows past the grid are ignored, the empty line after the heading is optional, and the
     // heading's words may stand anywhere on their line.
     ASSERT_TRUE(Read(PowerReport("p power\r\n" + PowerRows(23, "1.00"))
                          .replace(PowerReport("").size() - 2, 2, "")));
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 40) << k;
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.Power()[k], 40) << k;
     // A curve of its own count of repetitions states it after the level.
     std::string ofTwenty = PowerReport(" p     power \r\n" + PowerRows(21, "0.25"));
     const std::string level = "probability level = 0.050000\r\n";
     ofTwenty.insert(ofTwenty.find(level) + level.size(), "Repetitions of powers = 20\r\n");
     ASSERT_TRUE(Read(ofTwenty));
-    EXPECT_EQ(doc.m_powerRepeats, 20);
-    EXPECT_EQ(doc.m_repeats, 40);
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.m_power[k], 5) << k;
+    EXPECT_EQ(doc.PowerRepeats(), 20);
+    EXPECT_EQ(doc.Repeats(), 40);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(doc.Power()[k], 5) << k;
     std::string ofNone = ofTwenty;
     ofNone.replace(ofNone.find("= 20"), 4, "= 0");
     EXPECT_FALSE(Read(ofNone));
@@ -153,7 +153,7 @@ TEST_F(ReportPowerTableTest, RowsMustBeTheirGridPointsAndShares) {
     std::string twoOfThree = PowerReport(header + PowerRows(21, "0.67"));
     twoOfThree.replace(twoOfThree.find("Size of array of plevels = 40"), 29, ofThree);
     ASSERT_TRUE(Read(twoOfThree));
-    EXPECT_EQ(doc.m_power[0], 2);
+    EXPECT_EQ(doc.Power()[0], 2);
 }
 
 }  // namespace

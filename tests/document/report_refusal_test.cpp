@@ -82,8 +82,8 @@ TEST_F(ReportRefusalTest, RefusesValuesThatCannotWork) {
         CArchive after;
         fresh.Serialize(after);
         EXPECT_EQ(after.Bytes(), before);
-        EXPECT_EQ(fresh.m_model, nullptr);
-        EXPECT_EQ(fresh.m_sampleSize, 0);
+        EXPECT_EQ(fresh.Model(), nullptr);
+        EXPECT_EQ(fresh.SampleSize(), 0);
     }
 }
 
@@ -94,21 +94,21 @@ TEST_F(ReportRefusalTest, RefusalKeepsAFullDocument) {
     PLevels("0.35", "12");
     Power("0.1", "50");
     const std::string before = Save();
-    const double* pLevels = doc.m_pLevels.get();
+    const double* pLevels = doc.PLevels();
     EXPECT_FALSE(
         Read("Page: Bar Chart\r\np = 0.4\r\nexponential\r\nSample size = 20\r\n"
              "Hypothesis with p0 = -1\r\n"));
     EXPECT_EQ(Save(), before);
-    EXPECT_EQ(doc.m_pLevels.get(), pLevels);
+    EXPECT_EQ(doc.PLevels(), pLevels);
 
     Parameters(0, "0.5", "20");
-    ASSERT_EQ(doc.m_sample, nullptr);
+    ASSERT_EQ(doc.LastSample(), nullptr);
     EXPECT_TRUE(
         Read("Page: Plevels\r\nHypothesis with p0 = 0.5\r\nSize of array of "
              "plevels = 6\r\n"));
-    EXPECT_EQ(doc.m_repeats, 6);
-    EXPECT_EQ(doc.m_sample->m_size, 20);
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
+    EXPECT_EQ(doc.Repeats(), 6);
+    EXPECT_EQ(doc.LastSample()->m_size, 20);
+    EXPECT_EQ(doc.Page(), PAGE_PLEVELS);
 }
 
 TEST_F(ReportRefusalTest, DamagedTestLinesAreRefused) {
@@ -207,7 +207,7 @@ TEST_F(ReportRefusalTest, DamagedSourceLineIsRefused) {
                                                 : "the random source must read"),
                   std::string::npos)
             << messages.messages[0];
-        EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
+        EXPECT_EQ(doc.Source(), RandomSourceKind::kClassic);
         EXPECT_EQ(Save(), before);
     }
 }

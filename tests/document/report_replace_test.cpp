@@ -22,17 +22,17 @@ TEST_F(ReportReplaceTest, AModelBlockDropsTheResultsBefore) {
         PLevels("0.7", "30");
         Power("0.01", "40");
         Command(ID_MODEL_GENERATESAMPLE);
-        ASSERT_NE(doc.m_power, nullptr);
+        ASSERT_NE(doc.Power(), nullptr);
         const std::string header = std::string("Page: ") + page + "\r\n" + kModel;
         ASSERT_TRUE(Read(header));
         EXPECT_EQ(Save(), header + "\r\nResults:\r\n\r\n");
-        EXPECT_EQ(doc.m_hypothesis, nullptr);
-        EXPECT_EQ(doc.m_pLevels, nullptr);
-        EXPECT_EQ(doc.m_power, nullptr);
-        EXPECT_EQ(doc.m_test, nullptr);
-        EXPECT_FALSE(doc.m_singleTest.has_value());
-        EXPECT_EQ(doc.m_pLevel, kDefaultLevel);
-        EXPECT_EQ(doc.m_sample->m_classes, 0);
+        EXPECT_EQ(doc.Hypothesis(), nullptr);
+        EXPECT_EQ(doc.PLevels(), nullptr);
+        EXPECT_EQ(doc.Power(), nullptr);
+        EXPECT_EQ(doc.LastTest(), nullptr);
+        EXPECT_FALSE(doc.SingleTest().has_value());
+        EXPECT_EQ(doc.PLevel(), kDefaultLevel);
+        EXPECT_EQ(doc.LastSample()->m_classes, 0);
         EXPECT_FALSE(Enabled(ID_MODEL_POWERFROMP));
     }
 
@@ -52,10 +52,10 @@ TEST_F(ReportReplaceTest, WithoutAModelBlockTheRestStays) {
     Power("0.01", "50");
     ASSERT_TRUE(
         Read("Page: Power\r\nHypothesis with p0 = 0.5\r\nSize of array of plevels = 9\r\n"));
-    EXPECT_EQ(doc.m_repeats, 9);
-    ASSERT_NE(doc.m_power, nullptr);
-    EXPECT_EQ(doc.m_powerRepeats, 20);
-    EXPECT_EQ(doc.m_pLevel, 0.01);
+    EXPECT_EQ(doc.Repeats(), 9);
+    ASSERT_NE(doc.Power(), nullptr);
+    EXPECT_EQ(doc.PowerRepeats(), 20);
+    EXPECT_EQ(doc.PLevel(), 0.01);
 }
 
 }  // namespace

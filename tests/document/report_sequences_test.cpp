@@ -32,16 +32,16 @@ struct PLevelsOrigin {
 
 PLevelsOrigin OriginOf(const CSivrakDoc& doc) {
     PLevelsOrigin o;
-    o.pLevels = doc.m_pLevels.get();
-    if (const auto* philox = std::get_if<PhiloxStream>(&doc.m_pLevelsStart)) {
+    o.pLevels = doc.PLevels();
+    if (const auto* philox = std::get_if<PhiloxStream>(&doc.PLevelsStart())) {
         o.philox = true;
         o.seed = philox->Seed();
     }
-    o.p = doc.m_model->m_p;
-    o.method = MethodOf(*doc.m_model);
-    o.p0 = doc.m_hypothesis->m_p;
-    o.n = doc.m_sampleSize;
-    o.repeats = doc.m_repeats;
+    o.p = doc.Model()->m_p;
+    o.method = MethodOf(*doc.Model());
+    o.p0 = doc.Hypothesis()->m_p;
+    o.n = doc.SampleSize();
+    o.repeats = doc.Repeats();
     return o;
 }
 
@@ -98,13 +98,13 @@ class ReportSequencesTest : public DocTest {
                  sweep.sampleSizes = {6};
                  sweep.alphas = {0.05};
                  sweep.repeats = 2;
-                 if (!t.d->m_model) return false;
+                 if (!t.d->Model()) return false;
                  t.d->RunSweep(sweep, UntestableRule::kReject);
                  return true;
              }},
             {"other source",
              [](auto& t) {
-                 t.d->SelectSource(t.d->m_source == RandomSourceKind::kPhilox
+                 t.d->SelectSource(t.d->Source() == RandomSourceKind::kPhilox
                                        ? RandomSourceKind::kClassic
                                        : RandomSourceKind::kPhilox);
                  return true;
@@ -145,17 +145,17 @@ class ReportSequencesTest : public DocTest {
         CSivrakDoc& doc = *d;
         doc.SeedSources(1);
         doc.SelectSource(source);
-        doc.m_engine.workers = 1;
+        doc.SetWorkers(1);
         std::string trace = RandomSourceName(source);
         PLevelsOrigin origin;
         for (const Step* step : steps) {
             trace += std::string(", ") + step->name;
             if (!step->run(*this)) return false;
-            if (doc.m_pLevels && doc.m_pLevels.get() != origin.pLevels) origin = OriginOf(doc);
+            if (doc.PLevels() && doc.PLevels() != origin.pLevels) origin = OriginOf(doc);
         }
         SCOPED_TRACE(trace);
         const std::string saved = Save();
-        const bool pLevelsTable = doc.m_page == PAGE_PLEVELS && doc.m_pLevelCounts;
+        const bool pLevelsTable = doc.Page() == PAGE_PLEVELS && doc.PLevelCounts();
         const bool philox = saved.find("\r\nRandom source = philox") != std::string::npos;
         const bool standsAlone = saved.find("\r\np = ") != std::string::npos;
 
@@ -164,7 +164,7 @@ class ReportSequencesTest : public DocTest {
         // that curve and its model starts the study afresh.
         std::string again = saved;
         const std::string powerLine = "\r\nSize of array of powers = 21\r\n";
-        if (doc.m_page != PAGE_POWER && standsAlone && again.find(powerLine) != std::string::npos) {
+        if (doc.Page() != PAGE_POWER && standsAlone && again.find(powerLine) != std::string::npos) {
             again.replace(again.find(powerLine), powerLine.size(), "\r\n");
         }
 
@@ -173,7 +173,7 @@ class ReportSequencesTest : public DocTest {
         // source with the p-levels of that study and the source standing where the study left
         // it.
         CSivrakDoc fresh;
-        fresh.m_engine.workers = 1;
+        fresh.SetWorkers(1);
         fresh.SeedSources(2);
         {
             CArchive in(saved);
@@ -188,15 +188,15 @@ class ReportSequencesTest : public DocTest {
             EXPECT_EQ(SaveOf(fresh), again);
         }
         if (standsAlone && philox) {
-            EXPECT_EQ(fresh.m_philox, doc.m_philox);
-            if (fresh.m_pLevels && origin.philox && origin.seed == doc.m_philox.Seed()) {
+            EXPECT_EQ(fresh.LongPeriodStream(), doc.LongPeriodStream());
+            if (fresh.PLevels() && origin.philox && origin.seed == doc.LongPeriodStream().Seed()) {
                 PLevelsOrigin now = OriginOf(fresh);
                 now.pLevels = origin.pLevels;
                 now.philox = true;
                 if (now == origin) {
-                    EXPECT_EQ(std::memcmp(fresh.m_pLevels.get(), doc.m_pLevels.get(),
-                                          sizeof(double) * doc.m_repeats),
-                              0)
+                    EXPECT_EQ(
+                        std::memcmp(fresh.PLevels(), doc.PLevels(), sizeof(double) * doc.Repeats()),
+                        0)
                         << saved;
                 }
             }

@@ -9,6 +9,7 @@
 
 #include "doc_fixture.h"
 #include "platform/file_io.h"
+#include "tests/common/doc_internals.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST_F(ReportTest, TextOfEachPage) {
 TEST_F(ReportTest, PLevelTableIsTheExperimentsCounts) {
     Parameters(1, "0.5", "100");
     PLevels("0.5", "4");
-    ASSERT_NE(doc.m_pLevelCounts, nullptr);
+    ASSERT_NE(doc.PLevelCounts(), nullptr);
     const std::string text = Save();
     for (int i = 1; i < GRID_POINTS; ++i) {
         char row[40];
         std::snprintf(row, sizeof row, "%5.2lf  %5.2lf \r\n", kGrid[i],
-                      doc.m_pLevelCounts[i] / 4.0);
+                      doc.PLevelCounts()[i] / 4.0);
         EXPECT_NE(text.find(row), std::string::npos) << row;
     }
 }
@@ -81,15 +82,15 @@ TEST_F(ReportTest, ReadBackGivesTheParameters) {
     CSivrakDoc fresh;
     CArchive ar(barChart);
     fresh.Serialize(ar);
-    EXPECT_EQ(fresh.m_page, PAGE_BAR_CHART);
-    ASSERT_NE(dynamic_cast<BernullyGeom*>(fresh.m_model.get()), nullptr);
-    EXPECT_EQ(fresh.m_model->m_p, 0.123457);  // six decimals
-    EXPECT_EQ(fresh.m_sampleSize, 77);
-    ASSERT_NE(fresh.m_sample, nullptr);
-    EXPECT_EQ(fresh.m_sample->m_size, 77);
-    EXPECT_EQ(fresh.m_sample->m_classes, 0);  // not drawn
-    EXPECT_EQ(fresh.m_test, nullptr);         // the chi-square lines are not read
-    EXPECT_EQ(fresh.m_pLevels, nullptr);
+    EXPECT_EQ(fresh.Page(), PAGE_BAR_CHART);
+    ASSERT_NE(dynamic_cast<const BernullyGeom*>(fresh.Model()), nullptr);
+    EXPECT_EQ(fresh.Model()->m_p, 0.123457);  // six decimals
+    EXPECT_EQ(fresh.SampleSize(), 77);
+    ASSERT_NE(fresh.LastSample(), nullptr);
+    EXPECT_EQ(fresh.LastSample()->m_size, 77);
+    EXPECT_EQ(fresh.LastSample()->m_classes, 0);  // not drawn
+    EXPECT_EQ(fresh.LastTest(), nullptr);         // the chi-square lines are not read
+    EXPECT_EQ(fresh.PLevels(), nullptr);
 }
 
 // Reading a p-level report repeats the experiment with its hypothesis and count, from the
@@ -105,24 +106,24 @@ TEST_F(ReportTest, ReadBackRepeatsThePLevelExperiment) {
     CSivrakDoc fresh;
     CArchive a(plevels);
     fresh.Serialize(a);
-    EXPECT_EQ(fresh.m_page, PAGE_PLEVELS);
-    ASSERT_NE(fresh.m_hypothesis, nullptr);
-    EXPECT_EQ(fresh.m_hypothesis->m_p, 0.35);
-    EXPECT_EQ(fresh.m_repeats, 12);
-    ASSERT_NE(fresh.m_pLevels, nullptr);
-    EXPECT_EQ(fresh.m_pLevelCounts[20], 12);
-    EXPECT_GT(fresh.m_sample->m_classes, 0);  // drawn by the experiment
+    EXPECT_EQ(fresh.Page(), PAGE_PLEVELS);
+    ASSERT_NE(fresh.Hypothesis(), nullptr);
+    EXPECT_EQ(fresh.Hypothesis()->m_p, 0.35);
+    EXPECT_EQ(fresh.Repeats(), 12);
+    ASSERT_NE(fresh.PLevels(), nullptr);
+    EXPECT_EQ(fresh.PLevelCounts()[20], 12);
+    EXPECT_GT(fresh.LastSample()->m_classes, 0);  // drawn by the experiment
     EXPECT_TRUE(IsCommandEnabled(fresh, ID_MODEL_POWERFROMP));
 
     CSivrakDoc again;
     CArchive b(power);
-    again.m_pLevel = 0.5;
+    Inside(again).m_pLevel = 0.5;
     again.Serialize(b);
-    EXPECT_EQ(again.m_page, PAGE_POWER);
-    EXPECT_EQ(again.m_hypothesis->m_p, 0.3);  // the power experiment left the model's p
-    EXPECT_EQ(again.m_pLevel, 0.1);
-    ASSERT_NE(again.m_power, nullptr);
-    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(again.m_power[k], doc.m_power[k]) << k;
+    EXPECT_EQ(again.Page(), PAGE_POWER);
+    EXPECT_EQ(again.Hypothesis()->m_p, 0.3);  // the power experiment left the model's p
+    EXPECT_EQ(again.PLevel(), 0.1);
+    ASSERT_NE(again.Power(), nullptr);
+    for (int k = 0; k < GRID_POINTS; ++k) EXPECT_EQ(again.Power()[k], doc.Power()[k]) << k;
     CArchive written;
     again.Serialize(written);
     EXPECT_EQ(written.Bytes(), power);
@@ -133,9 +134,9 @@ TEST_F(ReportTest, ReadBackRepeatsThePLevelExperiment) {
     CSivrakDoc third;
     CArchive c(asPLevels);
     third.Serialize(c);
-    EXPECT_EQ(third.m_page, PAGE_PLEVELS);
-    EXPECT_EQ(third.m_power, nullptr);
-    EXPECT_EQ(third.m_pLevel, 0.05);
+    EXPECT_EQ(third.Page(), PAGE_PLEVELS);
+    EXPECT_EQ(third.Power(), nullptr);
+    EXPECT_EQ(third.PLevel(), 0.05);
 }
 
 // The power fractions belong to the repetitions they were counted over, whatever p-level
@@ -145,19 +146,19 @@ TEST_F(ReportTest, PowerDividesByItsOwnRepetitions) {
     Parameters(1, "0.5", "50");
     PLevels("0.5", "20");
     Power("0.05", "50");
-    const std::vector<int> curve(doc.m_power.get(), doc.m_power.get() + GRID_POINTS);
+    const std::vector<int> curve(doc.Power(), doc.Power() + GRID_POINTS);
     PLevels("0.5", "3");
     ASSERT_TRUE(Read("Page: Power\r\n"));
     const std::string report = Save();
-    EXPECT_EQ(doc.m_powerRepeats, 20);
+    EXPECT_EQ(doc.PowerRepeats(), 20);
     EXPECT_NE(report.find("Size of array of plevels = 3\r\nSize of array of powers = 21\r\n"
                           "probability level = 0.050000\r\nRepetitions of powers = 20\r\n"),
               std::string::npos)
         << report;
     ASSERT_TRUE(Read(report)) << messages.messages.back();
-    EXPECT_EQ(doc.m_powerRepeats, 20);
-    EXPECT_EQ(doc.m_repeats, 3);
-    EXPECT_EQ(std::vector<int>(doc.m_power.get(), doc.m_power.get() + GRID_POINTS), curve);
+    EXPECT_EQ(doc.PowerRepeats(), 20);
+    EXPECT_EQ(doc.Repeats(), 3);
+    EXPECT_EQ(std::vector<int>(doc.Power(), doc.Power() + GRID_POINTS), curve);
     EXPECT_EQ(Save(), report);
 }
 
@@ -171,10 +172,10 @@ TEST_F(ReportTest, PLevelsOfAReportUseTheDocumentsSampleSize) {
     ASSERT_TRUE(
         Read("Page: Plevels\r\nHypothesis with p0 = 0.300000\r\n"
              "Size of array of plevels = 8\r\n"));
-    EXPECT_EQ(doc.m_sampleSize, 7);
-    EXPECT_EQ(doc.m_sample->m_size, 7);
-    EXPECT_EQ(doc.m_test->m_sampleSize, 7);
-    EXPECT_EQ(doc.m_repeats, 8);
+    EXPECT_EQ(doc.SampleSize(), 7);
+    EXPECT_EQ(doc.LastSample()->m_size, 7);
+    EXPECT_EQ(doc.LastTest()->m_sampleSize, 7);
+    EXPECT_EQ(doc.Repeats(), 8);
 }
 
 // Lines out of place are simply not recognised; saved reports rely on this.
@@ -206,14 +207,14 @@ TEST_F(ReportTest, TolerantReading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CSivrakDoc fresh;
-        fresh.m_sampleSize = 40;  // a size read before
+        Inside(fresh).m_sampleSize = 40;  // a size read before
         CArchive ar(c.text);
         fresh.Serialize(ar);
-        EXPECT_EQ(fresh.m_page, c.page);
-        EXPECT_EQ(fresh.m_model != nullptr, c.model);
+        EXPECT_EQ(fresh.Page(), c.page);
+        EXPECT_EQ(fresh.Model() != nullptr, c.model);
         if (c.model) {
-            EXPECT_EQ(dynamic_cast<ExpGeom*>(fresh.m_model.get()) != nullptr, c.exponential);
-            EXPECT_EQ(fresh.m_sampleSize, c.sampleSize ? c.sampleSize : 40);
+            EXPECT_EQ(dynamic_cast<const ExpGeom*>(fresh.Model()) != nullptr, c.exponential);
+            EXPECT_EQ(fresh.SampleSize(), c.sampleSize ? c.sampleSize : 40);
         }
     }
 }
@@ -240,11 +241,11 @@ TEST_F(ReportTest, BarChartReportKeepsItsTest) {
     Parameters(1, "0.9", "200");
     Command(ID_MODEL_GENERATESAMPLE);
     ASSERT_TRUE(Read(report));
-    ASSERT_TRUE(doc.m_singleTest.has_value());
-    EXPECT_EQ(doc.m_singleTest->statistic, 3.141593);
-    EXPECT_EQ(doc.m_singleTest->degreesOfFreedom, 4);
-    EXPECT_EQ(doc.m_pLevel, 0.534416);
-    EXPECT_EQ(doc.m_sample->m_classes, 0);  // no sample: a report carries none
+    ASSERT_TRUE(doc.SingleTest().has_value());
+    EXPECT_EQ(doc.SingleTest()->statistic, 3.141593);
+    EXPECT_EQ(doc.SingleTest()->degreesOfFreedom, 4);
+    EXPECT_EQ(doc.PLevel(), 0.534416);
+    EXPECT_EQ(doc.LastSample()->m_classes, 0);  // no sample: a report carries none
     EXPECT_EQ(Save(), report);
 
     // Also after p-levels, whose experiment draws a sample of its own on reading.
@@ -252,13 +253,13 @@ TEST_F(ReportTest, BarChartReportKeepsItsTest) {
     withHypothesis.insert(withHypothesis.find("\r\nResults"),
                           "Hypothesis with p0 = 0.500000\r\nSize of array of plevels = 5\r\n");
     ASSERT_TRUE(Read(withHypothesis));
-    EXPECT_EQ(doc.m_sample->m_classes, 0);
+    EXPECT_EQ(doc.LastSample()->m_classes, 0);
     EXPECT_EQ(Save(), withHypothesis);
 
     // Results that do not begin with the statistic leave no test, and a save writes none.
     const std::string noTest = report.substr(0, report.find("Chi Square"));
     ASSERT_TRUE(Read(noTest + "something else\r\n"));
-    EXPECT_FALSE(doc.m_singleTest.has_value());
+    EXPECT_FALSE(doc.SingleTest().has_value());
     EXPECT_TRUE(Save().ends_with("\r\nResults:\r\n\r\n"));
 }
 
@@ -283,8 +284,8 @@ TEST_F(ReportTest, LongPeriodSourceIsNamedAndSelectedByItsReport) {
     other.AddView(&view);
     CArchive in(report);
     other.Serialize(in);
-    EXPECT_EQ(other.m_source, RandomSourceKind::kPhilox);
-    EXPECT_EQ(other.m_philox, PhiloxStream(42, 21));
+    EXPECT_EQ(other.Source(), RandomSourceKind::kPhilox);
+    EXPECT_EQ(other.LongPeriodStream(), PhiloxStream(42, 21));
     CArchive out;
     other.Serialize(out);
     EXPECT_EQ(out.Bytes(), report);
@@ -301,27 +302,27 @@ TEST_F(ReportTest, LongPeriodSourceIsNamedAndSelectedByItsReport) {
     ASSERT_NE(power.find("probability level = 0.050000\r\n" + line + "\r\nResults:"),
               std::string::npos)
         << power;
-    const std::vector<double> pLevels(doc.m_pLevels.get(), doc.m_pLevels.get() + 20);
+    const std::vector<double> pLevels(doc.PLevels(), doc.PLevels() + 20);
     CSivrakDoc reopened;
     CArchive powerIn(power);
     reopened.Serialize(powerIn);
-    EXPECT_EQ(std::memcmp(reopened.m_pLevels.get(), pLevels.data(), sizeof(double) * 20), 0);
-    EXPECT_EQ(reopened.m_philox, PhiloxStream(42, 441));
+    EXPECT_EQ(std::memcmp(reopened.PLevels(), pLevels.data(), sizeof(double) * 20), 0);
+    EXPECT_EQ(reopened.LongPeriodStream(), PhiloxStream(42, 441));
     std::string before = power;
     before.replace(before.find(line), line.size(),
                    "Random source = philox, seed = 42, substream = 21\r\n");
     CArchive beforeIn(before);
     reopened.Serialize(beforeIn);
-    EXPECT_EQ(reopened.m_philox, PhiloxStream(42, 41));
+    EXPECT_EQ(reopened.LongPeriodStream(), PhiloxStream(42, 41));
     ASSERT_TRUE(Read(power));
     EXPECT_EQ(Save(), power);
     // The report of the classic source selects the classic source, from where it stands.
-    const RandomStream classic = doc.m_stream;
+    const RandomStream classic = doc.ClassicStream();
     ASSERT_TRUE(
         Read("Page: None\r\np = 0.5\r\nMethod of modelling: exponential\r\n"
              "Sample size = 10\r\n\r\nResults:\r\n"));
-    EXPECT_EQ(doc.m_source, RandomSourceKind::kClassic);
-    EXPECT_EQ(doc.m_stream, classic);
+    EXPECT_EQ(doc.Source(), RandomSourceKind::kClassic);
+    EXPECT_EQ(doc.ClassicStream(), classic);
     EXPECT_EQ(Save().find("Random source"), std::string::npos);
 }
 

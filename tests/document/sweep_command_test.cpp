@@ -36,13 +36,13 @@ TEST_F(SweepCommandTest, RunsFromItsDialogAndOffersItsListsAgain) {
     Sweep("0.4", "0.3", "20, 40", "0.05, 0.1", "300", 2);
     EXPECT_EQ(dialogs.shown.back().caption, "Power against Sample Size");
     EXPECT_EQ(LastShown().Text(IDC_TRUE_PS), "0.4");  // the model's p
-    ASSERT_TRUE(doc.m_sweep.has_value());
+    ASSERT_TRUE(doc.Sweep().has_value());
     EXPECT_EQ(view.updates, updates + 1);
     // It shows over the page, which stays the page of the report.
-    EXPECT_EQ(doc.m_page, PAGE_PLEVELS);
-    EXPECT_EQ(doc.m_sweep->rule, UntestableRule::kExclude);
-    EXPECT_EQ(doc.m_sweep->method, "exponential");
-    const std::vector<SweepRow>& rows = doc.m_sweep->rows;
+    EXPECT_EQ(doc.Page(), PAGE_PLEVELS);
+    EXPECT_EQ(doc.Sweep()->rule, UntestableRule::kExclude);
+    EXPECT_EQ(doc.Sweep()->method, "exponential");
+    const std::vector<SweepRow>& rows = doc.Sweep()->rows;
     ASSERT_EQ(rows.size(), 4u);
     for (std::size_t i = 0; i < rows.size(); i += 2) {
         SCOPED_TRACE(i);
@@ -60,7 +60,7 @@ TEST_F(SweepCommandTest, RunsFromItsDialogAndOffersItsListsAgain) {
     // The next dialog offers what was typed; the true p follows the model while it was the
     // model's own.
     Parameters(1, "0.6", "50");
-    EXPECT_FALSE(doc.m_sweep.has_value());
+    EXPECT_FALSE(doc.Sweep().has_value());
     Sweep("0.5, 0.6", "0.3", "20", "0.05", "10");
     const DialogControls& second = LastShown();
     EXPECT_EQ(second.Text(IDC_TRUE_PS), "0.6");
@@ -69,17 +69,17 @@ TEST_F(SweepCommandTest, RunsFromItsDialogAndOffersItsListsAgain) {
     EXPECT_EQ(second.Text(IDC_LEVELS), "0.05, 0.1");
     EXPECT_EQ(second.Text(IDC_REPETITIONS), "300");
     EXPECT_EQ(second.RadioPosition(IDC_UNTESTABLE_REJECT), 2);
-    ASSERT_TRUE(doc.m_sweep.has_value());
-    ASSERT_EQ(doc.m_sweep->rows.size(), 2u);
-    EXPECT_EQ(doc.m_sweep->rows[0].p, 0.5);
-    EXPECT_EQ(doc.m_sweep->rule, UntestableRule::kReject);
+    ASSERT_TRUE(doc.Sweep().has_value());
+    ASSERT_EQ(doc.Sweep()->rows.size(), 2u);
+    EXPECT_EQ(doc.Sweep()->rows[0].p, 0.5);
+    EXPECT_EQ(doc.Sweep()->rule, UntestableRule::kReject);
 
     // A typed list of true p stays, whatever the model.
     Parameters(0, "0.2", "50");
     dialogs.answers.push_back({{}, {}, false});
     Command(ID_MODEL_SWEEP);
     EXPECT_EQ(LastShown().Text(IDC_TRUE_PS), "0.5, 0.6");
-    EXPECT_FALSE(doc.m_sweep.has_value());  // Cancel runs nothing
+    EXPECT_FALSE(doc.Sweep().has_value());  // Cancel runs nothing
 }
 
 class StopAtFirst : public ProgressSink {
@@ -92,7 +92,7 @@ class StopAtFirst : public ProgressSink {
 TEST_F(SweepCommandTest, StoppedSweepLeavesNothingBehind) {
     Parameters(0, "0.3", "40");
     Sweep("0.3", "0.5", "40", "0.05", "50");
-    const std::vector<SweepRow> shown = doc.m_sweep->rows;
+    const std::vector<SweepRow> shown = doc.Sweep()->rows;
     const StudyStream before = doc.Stream();
 
     StopAtFirst stop;
@@ -102,10 +102,10 @@ TEST_F(SweepCommandTest, StoppedSweepLeavesNothingBehind) {
         EXPECT_THROW(Command(ID_MODEL_SWEEP), CExperimentCancelled);
     }
     EXPECT_EQ(doc.Stream(), before);
-    ASSERT_TRUE(doc.m_sweep.has_value());
-    EXPECT_EQ(doc.m_sweep->rows.size(), shown.size());
-    EXPECT_EQ(doc.m_sweep->rows[0].rejections, shown[0].rejections);
-    EXPECT_EQ(doc.m_sweep->rows[0].repeats, 50);
+    ASSERT_TRUE(doc.Sweep().has_value());
+    EXPECT_EQ(doc.Sweep()->rows.size(), shown.size());
+    EXPECT_EQ(doc.Sweep()->rows[0].rejections, shown[0].rejections);
+    EXPECT_EQ(doc.Sweep()->rows[0].repeats, 50);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::string SixDecimals(double value) {
 // would take most of the time (the engine's workers have tests of their own).
 void Prepare(CSivrakDoc& doc) {
     doc.SeedSources(1);
-    doc.m_engine.workers = 1;
+    doc.SetWorkers(1);
 }
 
 bool IsExponential(const GeomDistribution& model) {
@@ -64,15 +64,15 @@ void CheckReadsBack(const CSivrakDoc& doc, const std::string& written) {
     } catch (const CArchiveException&) {
         __builtin_trap();
     }
-    Check(fresh.m_page == doc.m_page);
-    Check(fresh.m_model != nullptr);
-    Check(IsExponential(*fresh.m_model) == IsExponential(*doc.m_model));
-    Check(SixDecimals(fresh.m_model->m_p) == SixDecimals(doc.m_model->m_p));
-    Check(fresh.m_sampleSize == doc.m_sampleSize);
-    Check((fresh.m_hypothesis != nullptr) == (doc.m_hypothesis != nullptr));
-    if (doc.m_hypothesis) {
-        Check(SixDecimals(fresh.m_hypothesis->m_p) == SixDecimals(doc.m_hypothesis->m_p));
-        Check(fresh.m_repeats == doc.m_repeats);
+    Check(fresh.Page() == doc.Page());
+    Check(fresh.Model() != nullptr);
+    Check(IsExponential(*fresh.Model()) == IsExponential(*doc.Model()));
+    Check(SixDecimals(fresh.Model()->m_p) == SixDecimals(doc.Model()->m_p));
+    Check(fresh.SampleSize() == doc.SampleSize());
+    Check((fresh.Hypothesis() != nullptr) == (doc.Hypothesis() != nullptr));
+    if (doc.Hypothesis()) {
+        Check(SixDecimals(fresh.Hypothesis()->m_p) == SixDecimals(doc.Hypothesis()->m_p));
+        Check(fresh.Repeats() == doc.Repeats());
     }
 }
 
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!read) {
             // A refused report leaves the document as it was.
             Check(after == before);
-        } else if (doc.m_model) {
+        } else if (doc.Model()) {
             CheckReadsBack(doc, after);
         }
         before = after;

@@ -110,21 +110,22 @@ int GreatestClass(double p, int n) {
 // expected count, the greatest class reached once; a statistic about its degrees of freedom.
 void ShowMadeUpBarChart(CSivrakDoc& doc, double p, int n) {
     const int classes = GreatestClass(p, n) + 1;
-    doc.m_sampleSize = n;
-    doc.m_sample = std::make_unique<Sample>(0);
-    doc.m_sample->m_size = n;
-    doc.m_sample->m_classes = classes;
-    doc.m_sample->m_frequencies.assign(classes, 0);
+    const CSivrakDocInternals in = Inside(doc);
+    in.m_sampleSize = n;
+    in.m_sample = std::make_unique<Sample>(0);
+    in.m_sample->m_size = n;
+    in.m_sample->m_classes = classes;
+    in.m_sample->m_frequencies.assign(classes, 0);
     double term = p;
     int groups = 0;
     for (int k = 0; k < classes; ++k, term *= 1 - p) {
-        doc.m_sample->m_frequencies[k] = static_cast<int>(n * term);
+        in.m_sample->m_frequencies[k] = static_cast<int>(n * term);
         groups += n * term >= 5;
     }
-    doc.m_sample->m_frequencies.back() = std::max(1, doc.m_sample->m_frequencies.back());
-    doc.m_singleTest = SingleTestResult{groups * 1.0123 + 0.456789, std::max(1, groups - 1)};
-    doc.m_pLevel = 0.271064;
-    doc.m_page = PAGE_BAR_CHART;
+    in.m_sample->m_frequencies.back() = std::max(1, in.m_sample->m_frequencies.back());
+    in.m_singleTest = SingleTestResult{groups * 1.0123 + 0.456789, std::max(1, groups - 1)};
+    in.m_pLevel = 0.271064;
+    in.m_page = PAGE_BAR_CHART;
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -234,9 +235,9 @@ Drawn DrawPage(Page page, double p, int n, const CRect& client, int charWidth) {
             ShowMadeUpBarChart(doc, p, n);
             ShowPLevels(doc, p, 100000);
             // As Sample(n) leaves it, without its n values.
-            doc.m_sample = std::make_unique<Sample>(0);
-            doc.m_sample->m_size = n;
-            doc.m_page = PAGE_BAR_CHART;
+            Inside(doc).m_sample = std::make_unique<Sample>(0);
+            Inside(doc).m_sample->m_size = n;
+            Inside(doc).m_page = PAGE_BAR_CHART;
             doc.UpdateAllViews(nullptr, 0, nullptr);
             break;
         case Page::kPLevels:
@@ -253,7 +254,7 @@ Drawn DrawPage(Page page, double p, int n, const CRect& client, int charWidth) {
     }
     view.m_errorBands = page == Page::kPLevelsBands || page == Page::kPowerBands;
     // The pages of the smallest p with the warning of a study past the classic source's period.
-    if (p == kWarnedP) doc.m_pageWarning = kPeriodWarning;
+    if (p == kWarnedP) Inside(doc).m_pageWarning = kPeriodWarning;
     TextRecordingDC dc;
     dc.charWidth = charWidth;
     if (page == Page::kManyCurves) {

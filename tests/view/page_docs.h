@@ -7,6 +7,7 @@
 
 #include "document/sivrak_doc.h"
 #include "platform/document.h"
+#include "tests/common/doc_internals.h"
 
 // A view's window of a fixed size that counts its invalidations.
 class TestHost : public ViewHost {
@@ -32,22 +33,24 @@ inline constexpr int ytop = 20;
 
 // Parameters set: the page shows only its header.
 inline void SetModel(CSivrakDoc& doc, double p, int n) {
-    doc.m_model = std::make_unique<ExpGeom>(p);
-    doc.m_sampleSize = n;
-    doc.m_page = PAGE_NONE;
+    const CSivrakDocInternals in = Inside(doc);
+    in.m_model = std::make_unique<ExpGeom>(p);
+    in.m_sampleSize = n;
+    in.m_page = PAGE_NONE;
 }
 
 // A sample of `values` drawn and tested against the model, as "Generate Sample" leaves it.
 inline void ShowBarChart(CSivrakDoc& doc, const std::vector<int>& values) {
-    doc.m_sampleSize = static_cast<int>(values.size());
-    doc.m_sample = std::make_unique<Sample>(doc.m_sampleSize);
-    doc.m_sample->m_values = values;
-    doc.m_sample->Tabulate();
-    doc.m_test = std::make_unique<ChiSquareTest>(doc.m_model.get(), doc.m_sample.get());
-    doc.m_test->Group();
-    doc.m_singleTest = SingleTestResult{doc.m_test->Statistic(), doc.m_test->m_classes - 1};
-    doc.m_pLevel = 0.25;
-    doc.m_page = PAGE_BAR_CHART;
+    const CSivrakDocInternals in = Inside(doc);
+    in.m_sampleSize = static_cast<int>(values.size());
+    in.m_sample = std::make_unique<Sample>(in.m_sampleSize);
+    in.m_sample->m_values = values;
+    in.m_sample->Tabulate();
+    in.m_test = std::make_unique<ChiSquareTest>(in.m_model.get(), in.m_sample.get());
+    in.m_test->Group();
+    in.m_singleTest = SingleTestResult{in.m_test->Statistic(), in.m_test->m_classes - 1};
+    in.m_pLevel = 0.25;
+    in.m_page = PAGE_BAR_CHART;
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -55,25 +58,27 @@ inline void ShowBarChart(CSivrakDoc& doc, const std::vector<int>& values) {
 // curve below the uniform line, so that the two never cover each other between the ends) and
 // the uniform counts i repeats / 20, rounded.
 inline void ShowPLevels(CSivrakDoc& doc, double p0, int repeats) {
-    doc.m_hypothesis = std::make_unique<ExpGeom>(p0);
-    doc.m_repeats = repeats;
-    doc.m_pLevels = std::make_unique<double[]>(repeats);
-    doc.m_pLevelCounts = std::make_unique<int[]>(GRID_POINTS);
-    doc.m_uniformCounts = std::make_unique<int[]>(GRID_POINTS);
+    const CSivrakDocInternals in = Inside(doc);
+    in.m_hypothesis = std::make_unique<ExpGeom>(p0);
+    in.m_repeats = repeats;
+    in.m_pLevels = std::make_unique<double[]>(repeats);
+    in.m_pLevelCounts = std::make_unique<int[]>(GRID_POINTS);
+    in.m_uniformCounts = std::make_unique<int[]>(GRID_POINTS);
     for (int i = 0; i < GRID_POINTS; ++i) {
-        doc.m_pLevelCounts[i] = i * i * repeats / 400;
-        doc.m_uniformCounts[i] = (i * repeats + 10) / 20;
+        in.m_pLevelCounts[i] = i * i * repeats / 400;
+        in.m_uniformCounts[i] = (i * repeats + 10) / 20;
     }
-    doc.m_page = PAGE_PLEVELS;
+    in.m_page = PAGE_PLEVELS;
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }
 
 // The power page at level 0.05 with `rejections` counted over `powerRepeats` repetitions.
 inline void ShowPower(CSivrakDoc& doc, const std::vector<int>& rejections, int powerRepeats) {
-    doc.m_power = std::make_unique<int[]>(GRID_POINTS);
-    for (int i = 0; i < GRID_POINTS; ++i) doc.m_power[i] = rejections.at(i);
-    doc.m_powerRepeats = powerRepeats;
-    doc.m_pLevel = 0.05;
-    doc.m_page = PAGE_POWER;
+    const CSivrakDocInternals in = Inside(doc);
+    in.m_power = std::make_unique<int[]>(GRID_POINTS);
+    for (int i = 0; i < GRID_POINTS; ++i) in.m_power[i] = rejections.at(i);
+    in.m_powerRepeats = powerRepeats;
+    in.m_pLevel = 0.05;
+    in.m_page = PAGE_POWER;
     doc.UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -91,12 +91,12 @@ TEST_F(ViewTest, HeaderLinesThirdOnceThereArePLevels) {
     SetModel(doc, 0.5, 20);
     EXPECT_EQ(Draw(), (std::vector<Text>{kLine1, kLine2}));
     ShowPLevels(doc, 0.3, 200);
-    doc.m_page = PAGE_NONE;
+    Inside(doc).m_page = PAGE_NONE;
     const Text line3{10, 34, "Number of repeats cycle to calculate plevels = 200"};
     EXPECT_EQ(Draw(), (std::vector<Text>{kLine1, kLine2, line3}));
     // On the bar-chart page too, with the current number of repeats.
     ShowBarChart(doc, kValues);
-    doc.m_repeats = 7;
+    Inside(doc).m_repeats = 7;
     const auto texts = Draw();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[2].text, "Number of repeats cycle to calculate plevels = 7");
@@ -128,8 +128,9 @@ TEST_F(ViewTest, BarChartPageTextsKeep140FromTheRight) {
     SetModel(doc, 0.5, 20);
     ShowBarChart(doc, kValues);
     char statistic[64];
-    std::snprintf(statistic, sizeof statistic, "Chi-square: %lf", doc.m_test->Statistic());
-    const std::string freedom = "degree of freedom: " + std::to_string(doc.m_test->m_classes - 1);
+    std::snprintf(statistic, sizeof statistic, "Chi-square: %lf", doc.LastTest()->Statistic());
+    const std::string freedom =
+        "degree of freedom: " + std::to_string(doc.LastTest()->m_classes - 1);
     for (int width : {800, 1000}) {
         host.rect = {0, 0, width, 600};
         const auto texts = Draw();
@@ -180,7 +181,7 @@ TEST_F(ViewTest, BarChartPageTextsTooWideMoveLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statistic);
-        doc.m_singleTest = SingleTestResult{c.statistic, c.degrees};
+        Inside(doc).m_singleTest = SingleTestResult{c.statistic, c.degrees};
         const auto texts = Draw();
         ASSERT_EQ(texts.size(), 5u);
         for (int i = 2; i < 5; ++i) {
@@ -217,10 +218,10 @@ TEST_F(ViewTest, BarChartPageTextsMeetingTheHeaderGoUnderIt) {
 // A bar-chart page read from a report states the report's test without bars.
 TEST_F(ViewTest, BarChartPageOfAReportHasTextsWithoutBars) {
     SetModel(doc, 0.5, 20);
-    doc.m_sample = std::make_unique<Sample>(20);  // not drawn
-    doc.m_singleTest = SingleTestResult{3.5, 2};
-    doc.m_pLevel = 0.17;
-    doc.m_page = PAGE_BAR_CHART;
+    Inside(doc).m_sample = std::make_unique<Sample>(20);  // not drawn
+    Inside(doc).m_singleTest = SingleTestResult{3.5, 2};
+    Inside(doc).m_pLevel = 0.17;
+    Inside(doc).m_page = PAGE_BAR_CHART;
     doc.UpdateAllViews(nullptr, 0, nullptr);
     charWidth = 6;
     const auto texts = Draw();
@@ -258,20 +259,20 @@ TEST_F(ViewTest, UpdateBuildsTheChartFromTruncatedExpectedCounts) {
     EXPECT_EQ(view.m_chart->m_values, (std::vector<int>{50, 25, 12, 6, 3, 2, 1, 1}));
     // The running product is GeomDistribution::Probability, bit for bit.
     const double p = 0.3;
-    doc.m_model = std::make_unique<ExpGeom>(p);
+    Inside(doc).m_model = std::make_unique<ExpGeom>(p);
     view.OnUpdate(nullptr, 0, nullptr);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(view.m_chart->m_frequencies[k],
-                  static_cast<int>(100.0 * doc.m_model->Probability(k)));
+                  static_cast<int>(100.0 * doc.Model()->Probability(k)));
     }
     // The update asked for a repaint with erasing.
     EXPECT_GE(host.invalidations, 2);
     EXPECT_TRUE(host.erased);
     // The chart is a copy: changing the sample does not change it until the next update.
-    doc.m_sample->m_frequencies[0] = 99;
+    Inside(doc).m_sample->m_frequencies[0] = 99;
     EXPECT_EQ(view.m_chart->m_values[0], 50);
     // An update without a sample keeps the chart.
-    doc.m_sample.reset();
+    Inside(doc).m_sample.reset();
     view.OnUpdate(nullptr, 0, nullptr);
     ASSERT_TRUE(view.m_chart);
     EXPECT_EQ(view.m_chart->m_size, 8);
@@ -365,7 +366,7 @@ TEST_F(ViewTest, ErrorBandsLieUnderTheCurves) {
     }
     EXPECT_LT(polygonAt, firstCurve);
 
-    doc.m_page = PAGE_PLEVELS;
+    Inside(doc).m_page = PAGE_PLEVELS;
     view.m_errorBands = false;
     for (const Text& t : Draw()) {
         EXPECT_EQ(t.text.find("Kolmogorov"), std::string::npos);
@@ -400,26 +401,26 @@ TEST_F(ViewTest, PagesWithoutWhatTheyNeedDrawTheirHeader) {
         size_t texts;
     };
     const Case cases[] = {
-        {"bar chart, no test", [](CSivrakDoc& d) { d.m_page = PAGE_BAR_CHART; }, 3},
+        {"bar chart, no test", [](CSivrakDoc& d) { Inside(d).m_page = PAGE_BAR_CHART; }, 3},
         {"bar chart, sample never drawn",
          [](CSivrakDoc& d) {
              ShowBarChart(d, kValues);
-             d.m_sample = std::make_unique<Sample>(20);  // as a report read back leaves it
+             Inside(d).m_sample = std::make_unique<Sample>(20);  // as a report read back leaves it
              d.UpdateAllViews(nullptr, 0, nullptr);
          },
          6},
-        {"p-levels, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_PLEVELS; }, 2},
-        {"power, no counts", [](CSivrakDoc& d) { d.m_page = PAGE_POWER; }, 2},
+        {"p-levels, no counts", [](CSivrakDoc& d) { Inside(d).m_page = PAGE_PLEVELS; }, 2},
+        {"power, no counts", [](CSivrakDoc& d) { Inside(d).m_page = PAGE_POWER; }, 2},
         {"p-levels, no repetitions",
          [](CSivrakDoc& d) {
              ShowPLevels(d, 0.3, 10);
-             d.m_repeats = 0;
+             Inside(d).m_repeats = 0;
          },
          4},
         {"power, negative repetitions",
          [](CSivrakDoc& d) {
              ShowPower(d, std::vector<int>(21, 1), 10);
-             d.m_powerRepeats = -2;
+             Inside(d).m_powerRepeats = -2;
          },
          3},
     };
@@ -472,7 +473,7 @@ TEST_F(ViewTest, APagesPeriodWarningStandsInItsHeaderAndFirstInItsCsv) {
     };
     SetModel(doc, 0.5, 20);
     ShowPLevels(doc, 0.3, 200);
-    doc.m_pageWarning = warning;
+    Inside(doc).m_pageWarning = warning;
     // 146 characters of 7 units in lines of 780: two rows under the hypothesis's line.
     std::vector<Text> lines = rows(Draw());
     ASSERT_EQ(lines.size(), 2u);
@@ -486,21 +487,21 @@ TEST_F(ViewTest, APagesPeriodWarningStandsInItsHeaderAndFirstInItsCsv) {
     }
 
     std::string csv, error;
-    ASSERT_TRUE(PageCsv(doc, csv, error));
+    ASSERT_TRUE(PageCsv(doc.ShownPage(), csv, error));
     EXPECT_EQ(csv.rfind("# " + warning + "\n# p-levels: 200;", 0), 0u) << csv;
 
     ShowBarChart(doc, kValues);
-    doc.m_pageWarning = warning;
+    Inside(doc).m_pageWarning = warning;
     lines = rows(Draw());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].y, 70);  // under "p-level:" at 55
-    ASSERT_TRUE(PageCsv(doc, csv, error));
+    ASSERT_TRUE(PageCsv(doc.ShownPage(), csv, error));
     EXPECT_EQ(csv.rfind("# " + warning + "\n# Pearson's chi-square test:", 0), 0u) << csv;
 
     // Without a warning neither has the line.
-    doc.m_pageWarning.clear();
+    Inside(doc).m_pageWarning.clear();
     EXPECT_TRUE(rows(Draw()).empty());
-    ASSERT_TRUE(PageCsv(doc, csv, error));
+    ASSERT_TRUE(PageCsv(doc.ShownPage(), csv, error));
     EXPECT_EQ(csv.rfind("# Pearson's", 0), 0u);
 }
 
@@ -539,7 +540,7 @@ TEST_F(ViewTest, PagesWriteTheirNumbersWithAPointInAnyLocale) {
     std::vector<Text> texts = Draw();
     ShowBarChart(doc, kValues);
     for (const Text& t : Draw()) texts.push_back(t);
-    const std::string fileName = PageFileName(doc);
+    const std::string fileName = PageFileName(doc.ShownPage());
     uselocale(before);
     freelocale(comma);
     ASSERT_FALSE(texts.empty());

@@ -1,0 +1,19 @@
+// The curve plot of the p-level and power pages, beside the curve itself (CSivrakView::DrawCurve,
+// whose frame and labels these share): the light band of an error between two curves and the
+// titles of the axes.
+#pragma once
+
+#include <string>
+
+#include "platform/dc.h"
+
+// A light band between two curves of fractions over the grid, lower[i] and upper[i] at point
+// i (GRID_POINTS each), in the frame the curves are drawn in: what the page draws next lies
+// over it.
+void DrawBand(CDC* pDC, const CRect& area, const double* lower, const double* upper);
+
+// The titles of a curve page's axes in the label font, as the sweep's page has them: `across`
+// centred under the grid labels of the horizontal axis (on the page where it is wider than the
+// plot), `up` over the vertical axis, its cell standing on that of the top label beside it.
+void DrawAxisTitles(CDC* pDC, const CRect& plot, const CRect& client, const std::string& across,
+                    const std::string& up);
