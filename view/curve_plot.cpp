@@ -11,7 +11,6 @@
 #include "numerics/studies/grid.h"
 #include "platform/text_scan.h"
 #include "view/plot_frame.h"
-#include "view/sivrak_view.h"
 
 namespace {
 
@@ -153,8 +152,8 @@ void DrawAxisTitles(CDC* pDC, const CRect& plot, const CRect& client, const std:
     font.DeleteObject();
 }
 
-void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,
-                            int count, int scale) {
+void DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values, int count,
+               int scale) {
     if (!values || count < 2 || scale < 1 || !PlotFrame(area).HasRoom()) return;
 
     CFont font;

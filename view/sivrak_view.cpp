@@ -71,6 +71,11 @@ void CSivrakView::OnUpdate(CView*, long, void*) {
     InvalidateRect(nullptr, true);
 }
 
+void CSivrakView::DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values,
+                            int count, int scale) {
+    ::DrawCurve(pDC, area, curvePen, values, count, scale);
+}
+
 void CSivrakView::OnDraw(CDC* pDC) {
     // The page is a document: its numbers take a point whatever the user's locale (which the
     // window runs in), as in its report and CSV, on the screen, on paper and in pictures alike.

@@ -28,11 +28,7 @@ class CSivrakView : public CView {
     // Carlo error.
     void OnDraw(CDC* pDC) override;
 
-    // One curve of counts over the grid 0, 0.05, ..., 1 (`count` points; values[i] for point
-    // i), scaled so that `scale` reaches the top of the plot, with both axes, the grid values
-    // as labels on both and tick marks. The curve is drawn with `curvePen`, which stays the
-    // caller's; the axes and ticks black. Draws nothing without at least two points and a
-    // scale of at least 1, or when the area leaves no room for the plot.
+    // The page's curve of counts over the grid (curve_plot.h's DrawCurve).
     void DrawCurve(CDC* pDC, const CRect& area, CPen* curvePen, const int* values, int count,
                    int scale);
 
