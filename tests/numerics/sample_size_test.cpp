@@ -161,7 +161,7 @@ std::vector<double> GroupsOf(double p0, double minExpected, int n, int k) {
     sample.Tabulate();
     const ExpGeom hypothesis(p0);
     ChiSquareTest test(&hypothesis, &sample);
-    test.Group(minExpected);
+    test.Group({.minExpected = minExpected});
     return {test.m_probabilities.begin(), test.m_probabilities.begin() + test.m_classes};
 }
 
