@@ -86,7 +86,7 @@ void TakeUntestable(Options& o, const std::string& value) {
 }
 
 void TakeMinExpected(Options& o, const std::string& value) {
-    o.minExpected =
+    o.settings.minExpected =
         ReadNumber({"--min-expected", Word::kNumber, kLeastMinExpected, kMostMinExpected}, value);
 }
 

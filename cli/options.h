@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/page_export_step.h"
-#include "numerics/gof/chisquare.h"
+#include "numerics/gof/test_settings.h"
 #include "numerics/random/random_source.h"
 #include "numerics/studies/power_sweep.h"
 #include "numerics/studies/sample_size.h"
@@ -29,7 +29,7 @@ struct Options {
     // What the sweeps and the n step make of untestable samples; none: each step's own rule
     // (the sweeps count them as rejections, as the pages do; the n step as acceptances).
     std::optional<UntestableRule> untestable;
-    double minExpected = kMinExpected;
+    TestSettings settings;  // how the sweeps and the n step test a sample
     ReachRule reach = ReachRule::kEstimate;
 };
 

@@ -66,7 +66,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.repeats = ReadInteger(values[at + 3], step.args[at + 3]);
     sweep.part = s.options.part;
     sweep.parts = s.options.parts;
-    sweep.minExpected = s.options.minExpected;
+    sweep.settings = s.options.settings;
     try {
         StepMessages messages(step);
         doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule));
@@ -142,7 +142,7 @@ void RunSampleSize(Session& s, const Step& step) {
     search.repeats = ReadInteger(values[3], step.args[3]);
     search.untestable = s.options.untestable.value_or(kSampleSizeUntestableRule);
     search.reach = s.options.reach;
-    search.minExpected = s.options.minExpected;
+    search.settings = s.options.settings;
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
@@ -199,7 +199,7 @@ void RunSampleSize(Session& s, const Step& step) {
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
-                     search.minExpected,
+                     search.settings,
                      SweepSourceOf(search.stream),
                      search.target,
                      answer->n,

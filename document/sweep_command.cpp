@@ -29,7 +29,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
     SweepTable table{MethodName(*m_model),
                      std::move(outcome->rows),
                      rule,
-                     sweep.minExpected,
+                     sweep.settings,
                      SweepSourceOf(sweep.stream, sweep.part, sweep.parts),
                      std::nullopt,
                      std::nullopt,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/gof/test_settings.h"
 #include "numerics/random/random_source.h"
 #include "numerics/studies/power_sweep.h"
 #include "numerics/studies/sample_size.h"
@@ -27,9 +28,9 @@ struct SweepSource {
 struct SweepTable {
     std::string method;  // "bernully" or "exponential", as sivrak-cli names the generators
     std::vector<SweepRow> rows;
-    // What its power makes of the untestable samples, and the least count a group expects.
+    // What its power makes of the untestable samples, and how its samples were tested.
     UntestableRule rule = kSweepUntestableRule;
-    double minExpected = kMinExpected;
+    TestSettings settings;
     // On the long-period source, where it drew from; none on the classic source.
     std::optional<SweepSource> source;
     // The power a search for n aimed at and the n it found; none for a sweep.

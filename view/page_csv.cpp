@@ -150,7 +150,8 @@ std::string PartText(const SweepSource& source) {
 
 SweepRowText::SweepRowText(const SweepTable& table)
     : m_method(table.method), m_rule(table.rule), m_wholeRepeats(table.wholeRepeats) {
-    m_tail = std::string(",") + UntestableRuleName(table.rule) + "," + Number(table.minExpected);
+    m_tail = std::string(",") + UntestableRuleName(table.rule) + "," +
+             Number(table.settings.minExpected);
     if (table.source) {
         m_tail += std::string(",") + RandomSourceName(RandomSourceKind::kPhilox) + "," +
                   std::to_string(table.source->seed) + "," +

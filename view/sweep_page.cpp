@@ -137,8 +137,8 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                        " repetitions at each point";
     if (table.rule == UntestableRule::kAccept) what += "; untestable samples accepted";
     if (table.rule == UntestableRule::kExclude) what += "; untestable samples left out";
-    if (table.minExpected != kMinExpected) {
-        what += "; groups expect " + Value(table.minExpected) + " at least";
+    if (table.settings.minExpected != kMinExpected) {
+        what += "; groups expect " + Value(table.settings.minExpected) + " at least";
     }
     std::string levelText = (levels.size() == 1 ? "Level " : "Levels ") + List(levels);
     if (table.target) levelText += "; target power " + Value(*table.target) + " (grey dashes)";
@@ -166,7 +166,8 @@ void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Sca
     const SolidPen pen(pDC, 1, kTargetGrey);
     const int target = scale.Y(*table.target);
     DrawStyled(pDC, {{f.x0 + 1, target}, {f.right, target}}, kStyles[1]);
-    for (int n : GroupingChanges(table.rows[0].p0, table.minExpected, least - 1, greatest)) {
+    for (int n :
+         GroupingChanges(table.rows[0].p0, table.settings.minExpected, least - 1, greatest)) {
         DrawStyled(pDC, {{scale.X(n), f.y0 - 1}, {scale.X(n), f.ytop}}, kStyles[2]);
     }
     if (table.answer) {

@@ -79,7 +79,7 @@ int RunRepeats(int repeats, int first, int last, int parts) {
 }
 
 bool OneSweep(const SweepTable& a, const SweepTable& b) {
-    return a.method == b.method && a.rule == b.rule && a.minExpected == b.minExpected &&
+    return a.method == b.method && a.rule == b.rule && a.settings == b.settings &&
            a.source->seed == b.source->seed && a.source->substream == b.source->substream &&
            a.source->parts == b.source->parts && a.wholeRepeats == b.wholeRepeats;
 }
@@ -184,7 +184,7 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     const std::optional<GeomMethod> method = MethodNamed(f[1]);
     if (!Whole(f[0], r.p) || !method || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) ||
         !Whole(f[4], r.alpha) || !Whole(f[5], r.repeats) || !Whole(f[6], counted) ||
-        !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.minExpected) ||
+        !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
         !Whole(f[17], t.wholeRepeats)) {
@@ -195,8 +195,9 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     t.rule = *rule;
     t.source = source;
     if (!IsValidModelP(r.p) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
-        !Probability(r.p0) || !Probability(r.alpha) || !(t.minExpected >= kLeastMinExpected) ||
-        !(t.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
+        !Probability(r.p0) || !Probability(r.alpha) ||
+        !(t.settings.minExpected >= kLeastMinExpected) ||
+        !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
         t.wholeRepeats > kMaxRepeats || source.parts < 1 || source.parts > kMaxSweepParts ||
         source.part < 1 || source.part > source.lastPart || source.lastPart > source.parts) {
         return Fail(error, "its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to " +

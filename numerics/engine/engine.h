@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "numerics/gof/chisquare.h"
+#include "numerics/gof/test_settings.h"
 #include "numerics/models/sample.h"
 #include "numerics/random/random_source.h"
 
@@ -109,8 +110,8 @@ struct RepeatedTest {
     // When set: for each hypothesis, the repetitions whose test is left with a single group
     // (which CannotAccept, and which the rejections count at every level).
     int* untestable = nullptr;
-    // Each group of a test expects at least this many.
-    double minExpected = kMinExpected;
+    // How each sample is tested.
+    TestSettings settings;
     // When set: told now and then, on the calling thread, how many repetitions of all are
     // done; false stops the study.
     std::function<bool(long long done, long long total)> progress;

@@ -51,7 +51,7 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             } else {
                 test = std::make_unique<ChiSquareTest>(hypothesis, sample.get());
             }
-            test->Group(study.minExpected);
+            test->Group(study.settings);
             const int groups = test->m_classes;
             if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
             const double statistic = test->Statistic();

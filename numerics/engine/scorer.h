@@ -34,7 +34,7 @@ class Scorer {
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
-            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.minExpected);
+            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.settings);
         }
         const int pass = w.pass;
         double statistic = 0.0;
@@ -81,7 +81,7 @@ class Scorer {
         Sample& sample = *m_lastSample;
         sample.m_frequencies.resize(sample.m_classes);
         m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses.back(), &sample);
-        m_lastTest->Group(m_study.minExpected);
+        m_lastTest->Group(m_study.settings);
     }
     // A small last sample, drawn into the worker's batch: a copy of it.
     void KeepLast(const Sample& sample) {

@@ -30,10 +30,11 @@ void ClassProbabilities(const GeomDistribution& hypothesis, int k, double* out, 
     out[k - 1] = last == LastClass::kOpenTail ? 1.0 - sum : terms.Next();
 }
 
-void ChiSquareTest::Group(double minExpected) {
+void ChiSquareTest::Group(const TestSettings& settings) {
+    m_settings = settings;
     const int k = m_classes;
     if (k == 0) return;
-    GreedyGrouping walk(m_sampleSize, minExpected, m_probabilities[0]);
+    GreedyGrouping walk(m_sampleSize, settings.minExpected, m_probabilities[0]);
     int a = m_observed[0];  // the open group's count
     int g = 0;
     for (int j = 1; j < k; ++j) {
@@ -63,14 +64,14 @@ void ChiSquareTest::Group(double minExpected) {
 }
 
 double ChiSquareTest::Statistic() const {
-    const double n = m_sampleSize;
-    double s = 0.0;
-    for (int i = 0; i < m_classes; ++i) {
-        const double e = n * m_probabilities[i];
-        const double d = m_observed[i] - e;
-        s += d * d / e;
-    }
-    return s;
+    return WithStatistic(m_settings.statistic, [this](auto statistic) {
+        const double n = m_sampleSize;
+        double s = 0.0;
+        for (int i = 0; i < m_classes; ++i) {
+            s += StatisticTerm(statistic, m_observed[i], n * m_probabilities[i]);
+        }
+        return s;
+    });
 }
 
 double RepeatedTestPLevel(int groups, double statistic) {

@@ -1,23 +1,17 @@
-// Pearson's chi-square goodness-of-fit test of a tabulated sample against a geometric
-// hypothesis. Class i < k - 1 is the value i; the last class is the open tail k - 1, k, ...
-// with probability 1 - (sum of the others). Neighbouring classes are merged greedily from
-// class 0 upwards until each group expects at least 5; a final group short of 5 joins its
-// left neighbour. The statistic is sum (O - E)^2 / E over the groups.
+// The chi-square goodness-of-fit test of a tabulated sample against a geometric hypothesis.
+// Class i < k - 1 is the value i; the last class is the open tail k - 1, k, ... with
+// probability 1 - (sum of the others). Neighbouring classes are merged greedily from class 0
+// upwards until each group expects at least the settings' least count (5 unless told); a final
+// group short of it joins its left neighbour. The statistic, Pearson's sum (O - E)^2 / E
+// unless told, is summed over the groups.
 #pragma once
 
 #include <vector>
 
+#include "numerics/gof/test_settings.h"
+
 class GeomDistribution;
 class Sample;
-
-// A group closes once it expects this many: the rule of thumb that keeps Pearson's statistic
-// near its chi-square law (Cochran 1954). The pages and reports use it; a sweep may be told
-// another (some textbooks ask for 1, some for 10).
-inline constexpr double kMinExpected = 5.0;
-// The least expected counts a sweep may be told: from a hundredth (the test's approximation
-// long gone) to a thousand (groups far larger than any textbook asks).
-inline constexpr double kLeastMinExpected = 0.01;
-inline constexpr double kMostMinExpected = 1000.0;
 
 // The significance level offered before any other is chosen: the conventional 5%.
 inline constexpr double kDefaultLevel = 0.05;
@@ -80,10 +74,10 @@ class ChiSquareTest {
     // storage, so a repeated experiment needs no allocation per repetition.
     void Reset(const GeomDistribution* hypothesis, const Sample* sample);
 
-    // Merges the classes into groups, each expecting at least `minExpected`; call once after
-    // construction.
-    void Group(double minExpected = kMinExpected);
-    // The statistic over the groups. Changes nothing.
+    // Merges the classes into groups, each expecting at least the settings' least count; call
+    // once after construction.
+    void Group(const TestSettings& settings = {});
+    // The settings' statistic over the groups. Changes nothing.
     double Statistic() const;
 
     // Observed count of each class; after grouping, of each group, then -1 up to k.
@@ -94,6 +88,8 @@ class ChiSquareTest {
     int m_classes;
     // n, the sample size.
     int m_sampleSize;
+    // What Group was told.
+    TestSettings m_settings;
 };
 
 // A test of the repeated experiments left with a single group has no degree of freedom: it

@@ -2,10 +2,11 @@
 
 #include "numerics/gof/chisquare.h"
 
-void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n, double minExpected) {
+void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n,
+                           const TestSettings& settings) {
     m_terms = GeometricTerms(hypothesis.m_p);
     m_n = n;
-    m_minExpected = minExpected;
+    m_settings = settings;
     m_sums.assign(1, 0.0);
     m_states.clear();
     m_closed.clear();
@@ -13,10 +14,14 @@ void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n, double min
 }
 
 int SharedGrouping::Score(const int* freq, int k, double& statistic) {
+    return WithStatistic(m_settings.statistic,
+                         [&](auto s) { return ScoreBy<s()>(freq, k, statistic); });
+}
+
+template <Statistic S>
+int SharedGrouping::ScoreBy(const int* freq, int k, double& statistic) {
     if (k == 1) {  // one class of probability 1 - 0 = 1, one group
-        const double e = m_n;
-        const double d = freq[0] - e;
-        statistic = d * d / e;
+        statistic = StatisticTerm(S, freq[0], m_n);
         return 1;
     }
     if (static_cast<int>(m_states.size()) < k - 1) Extend(k);
@@ -32,8 +37,7 @@ int SharedGrouping::Score(const int* freq, int k, double& statistic) {
     const auto add = [&](int end, double e) {
         const double observed = below[end] - below[begin];
         begin = end;
-        const double d = observed - e;
-        s += d * d / e;
+        s += StatisticTerm(S, observed, e);
     };
     for (int g = 0; g < plan.unchanged; ++g) add(m_closed[g].end, m_closed[g].expected);
     for (int t = 0; t < plan.others; ++t) add(plan.group[t].end, plan.group[t].expected);
@@ -46,7 +50,8 @@ void SharedGrouping::Extend(int k) {
         const int j = static_cast<int>(m_states.size());
         const double term = m_terms.Next();
         m_sums.push_back(m_sums[j] + term);
-        GreedyGrouping walk = j == 0 ? GreedyGrouping(m_n, m_minExpected, term) : m_states[j - 1];
+        GreedyGrouping walk =
+            j == 0 ? GreedyGrouping(m_n, m_settings.minExpected, term) : m_states[j - 1];
         double closed = 0.0;
         if (j > 0 && walk.Take(term, closed)) m_closed.push_back({j, closed, m_n * closed});
         m_states.push_back(walk);

@@ -1,8 +1,8 @@
-// Pearson's test of one hypothesis for many samples of one size, arranged so that a sample
+// The chi-square test of one hypothesis for many samples of one size, arranged so that a sample
 // costs little more than its counts.
 //
 // ChiSquareTest builds the class probabilities p q^i and merges them greedily from class 0
-// until each group expects a least count (kMinExpected unless told); of all that, only the last
+// until each group expects the settings' least count; of all that, only the last
 // class (the open tail, 1 - the sum of the others) depends on the sample, through its number of
 // classes k. So the terms, their running sums and the greedy grouping over the terms are made once,
 // as far as the samples reach; a sample with k classes takes the grouping as it stood after class k
@@ -21,9 +21,9 @@
 
 class SharedGrouping {
   public:
-    // For samples of size n tested against `hypothesis`, groups expecting at least
-    // `minExpected`; forgets the grouping before.
-    void Reset(const GeomDistribution& hypothesis, int n, double minExpected);
+    // For samples of size n tested against `hypothesis` as `settings` say; forgets the
+    // grouping before.
+    void Reset(const GeomDistribution& hypothesis, int n, const TestSettings& settings);
 
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
     // statistic. k is at least 1.
@@ -56,10 +56,13 @@ class SharedGrouping {
     void Extend(int k);
     // The end of ChiSquareTest::Group for k classes, from the state after class k - 2.
     Plan MakePlan(int k) const;
+    // Score for the statistic S, a constant where it is compiled.
+    template <Statistic S>
+    int ScoreBy(const int* freq, int k, double& statistic);
 
     GeometricTerms m_terms{0.0};
     double m_n = 0.0;
-    double m_minExpected = 0.0;
+    TestSettings m_settings;
     std::vector<double> m_sums;            // m_sums[j]: terms 0 .. j - 1 added in order
     std::vector<GreedyGrouping> m_states;  // after class j of the grouping over the terms
     std::vector<Closed> m_closed;

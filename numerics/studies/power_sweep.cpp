@@ -127,7 +127,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.rejections = rejections.data();
                 study.untestable = untestable.data();
                 study.alphas = sweep.alphas;
-                study.minExpected = sweep.minExpected;
+                study.settings = sweep.settings;
                 const double share = static_cast<double>(n) * count * slice.count;
                 if (sweep.progress) {
                     study.progress = [&](long long done, long long total) {

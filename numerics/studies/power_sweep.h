@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "numerics/engine/engine.h"
-#include "numerics/gof/chisquare.h"
+#include "numerics/gof/test_settings.h"
 #include "numerics/random/random_source.h"
 
 class GeomDistribution;
@@ -38,8 +38,8 @@ struct PowerSweep {
     // source places its samples so; on the classic source a sweep is whole (1 of 1).
     int part = 1;
     int parts = 1;
-    // Each group of a test expects at least this many.
-    double minExpected = kMinExpected;
+    // How each sample is tested.
+    TestSettings settings;
     // When set: told now and then, on the calling thread, how much of the whole work is done
     // (in millionths); false stops the sweep.
     std::function<bool(long long done, long long total)> progress;

@@ -141,7 +141,7 @@ class Evaluations {
         study.rejections = &rejections;
         study.untestable = &untestable;
         study.alphas = {m_search.alpha};
-        study.minExpected = m_search.minExpected;
+        study.settings = m_search.settings;
         study.progress = m_search.progress;
         if (m_search.evaluating) m_search.evaluating(n, static_cast<int>(m_rows.size()));
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
@@ -299,9 +299,11 @@ std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
     const double p0 = SnapToGrid(search.p0);
     Evaluations at(search, p0, options);
     const std::optional<SearchEnd> end = SearchSampleSize(
-        std::min(FirstSearchedSize(p0, search.minExpected), search.most), search.most,
+        std::min(FirstSearchedSize(p0, search.settings.minExpected), search.most), search.most,
         [&](int n) { return at.Reached(n); },
-        [&](int from, int to) { return GroupingChanges(p0, search.minExpected, from, to); },
+        [&](int from, int to) {
+            return GroupingChanges(p0, search.settings.minExpected, from, to);
+        },
         [&](int from, int to) { return at.ShortAbove(from, to); });
     if (!end) return std::nullopt;
     std::vector<SweepRow> rows = at.Rows();

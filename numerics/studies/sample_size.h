@@ -30,6 +30,7 @@
 
 #include "numerics/engine/engine.h"
 #include "numerics/gof/chisquare.h"
+#include "numerics/gof/test_settings.h"
 #include "numerics/random/random_source.h"
 #include "numerics/studies/power_sweep.h"
 
@@ -52,8 +53,8 @@ struct SampleSizeSearch {
     int repeats = 0;      // samples a power, at least 1
     UntestableRule untestable = kSampleSizeUntestableRule;
     ReachRule reach = ReachRule::kEstimate;
-    double minExpected = kMinExpected;
-    int most = 0;  // the largest n the search may try
+    TestSettings settings;  // how each sample is tested
+    int most = 0;           // the largest n the search may try
     StudyStream stream;
     // When set: told now and then, on the calling thread, how far the evaluation of the
     // current n is; false stops the search.

@@ -280,7 +280,7 @@ TEST(PowerSweep, LeastExpectedCountOnBothEngines) {
     std::vector<int> five;
     for (double least : {5.0, 1.0, 10.0}) {
         SCOPED_TRACE(least);
-        sweep.minExpected = least;
+        sweep.settings.minExpected = least;
         const std::optional<SweepOutcome> expected = RunPowerSweep(sweep, reference);
         const std::optional<SweepOutcome> got = RunPowerSweep(sweep, fast);
         ASSERT_TRUE(expected && got);

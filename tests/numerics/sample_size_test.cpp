@@ -152,6 +152,22 @@ TEST(SampleSize, RulesAndLimits) {
     EXPECT_FALSE(TargetWithinIntervals({rows[0]}, 0.8, UntestableRule::kAccept, std::nullopt));
 }
 
+// The search's samples are tested as it is told: with groups expecting 1 it starts below 11,
+// where under 5 every sample is one group, and there some of its samples form two.
+TEST(SampleSize, TestsItsSamplesAsTold) {
+    const ExpGeom model(0.4);
+    SampleSizeSearch search = Search(model, 0.8);
+    search.repeats = 200;
+    search.most = 30;
+    search.settings.minExpected = 1.0;
+    const std::optional<SampleSizeAnswer> answer = FindSampleSize(search, EngineOptions{});
+    ASSERT_TRUE(answer && !answer->evaluated.empty());
+    const SweepRow& first = answer->evaluated.front();
+    EXPECT_EQ(first.sampleSize, FirstSearchedSize(0.3, 1.0));
+    EXPECT_LT(first.sampleSize, FirstSearchedSize(0.3, kMinExpected));
+    EXPECT_LT(first.untestable, first.repeats);
+}
+
 // The groups a sample of n forms under p0 whose largest value is k - 1 (k classes), by the
 // test's own grouping.
 std::vector<double> GroupsOf(double p0, double minExpected, int n, int k) {
@@ -161,7 +177,7 @@ std::vector<double> GroupsOf(double p0, double minExpected, int n, int k) {
     sample.Tabulate();
     const ExpGeom hypothesis(p0);
     ChiSquareTest test(&hypothesis, &sample);
-    test.Group(minExpected);
+    test.Group({.minExpected = minExpected});
     return {test.m_probabilities.begin(), test.m_probabilities.begin() + test.m_classes};
 }
 
