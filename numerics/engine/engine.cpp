@@ -49,15 +49,17 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     Scorer scorer(study, kernels, total);
     StudyProgress progress(study.progress, total, team.Size());
     StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
-    StudyStream end;
-    if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
-        MethodOf(*study.model) == GeomMethod::kExponential) {
-        end = RunPlacedSamples(run);
-    } else if (team.Size() == 1) {
-        end = RunTrialsAlone(run);
-    } else {
-        end = RunTrialsInRounds(run);
-    }
+    // The one choice by source, once a study: a source without its case here does not compile.
+    const StudyStream end = std::visit(
+        Overloaded{[&](const PhiloxStream& start) { return RunPhiloxSamples(run, start); },
+                   [&](const RandomStream& start) {
+                       if (MethodOf(*study.model) == GeomMethod::kExponential) {
+                           return RunClassicTransform(run, start);
+                       }
+                       return team.Size() == 1 ? RunTrialsAlone(run, start)
+                                               : RunTrialsInRounds(run, start);
+                   }},
+        study.stream);
     if (progress.Stopped()) return std::nullopt;
 
     // Everything done: only now does anything outside change.
@@ -78,16 +80,16 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
 
 }  // namespace
 
-std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition) {
-    return std::get<PhiloxStream>(study.stream).Substream() +
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, const PhiloxStream& start,
+                                int hypothesis, long long repetition) {
+    return start.Substream() +
            static_cast<std::uint64_t>(hypothesis) * static_cast<std::uint64_t>(AllRepeats(study)) +
            static_cast<std::uint64_t>(study.firstRepeat) + static_cast<std::uint64_t>(repetition);
 }
 
-PhiloxStream PhiloxStreamAfter(const RepeatedTest& study) {
-    return std::get<PhiloxStream>(study.stream)
-        .Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
-               static_cast<std::uint64_t>(AllRepeats(study)));
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& start) {
+    return start.Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
+                       static_cast<std::uint64_t>(AllRepeats(study)));
 }
 
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
@@ -95,13 +97,10 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
         (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
         throw std::invalid_argument("a study on the classic source cannot be run in parts");
     }
-    if (options.engine == ExperimentEngine::kReference) return RunReferenceTest(study);
     const long long total = static_cast<long long>(study.repeats) * study.hypotheses.size();
-    if (total <= 0) {
-        if (KindOf(study.stream) == RandomSourceKind::kPhilox) {
-            return StudyEnd{PhiloxStreamAfter(study), nullptr, nullptr};
-        }
-        return StudyEnd{study.stream, nullptr, nullptr};
+    // A study without repetitions draws nothing, on either engine.
+    if (options.engine == ExperimentEngine::kReference || total <= 0) {
+        return RunReferenceTest(study);
     }
     // The expected draws decide whether more workers pay.
     const double draws =
@@ -120,49 +119,4 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
         options.pool->Release();
         return RunFast(study, options, 1, processors);
     }
-}
-
-std::optional<StudyStream> DrawSample(const GeomDistribution& model, const StudyStream& stream,
-                                      Sample& sample, const EngineOptions& options,
-                                      const std::function<bool(long long, long long)>& progress) {
-    const auto* exp = dynamic_cast<const ExpGeom*>(&model);
-    const auto* philox = std::get_if<PhiloxStream>(&stream);
-    if (options.engine == ExperimentEngine::kReference ||
-        (!exp && !dynamic_cast<const BernullyGeom*>(&model))) {
-        if (philox) {
-            PhiloxSubstream substream(philox->Key(), philox->Substream());
-            sample.Generate(&model, substream);
-            return philox->Ahead(1);
-        }
-        RandomStream classic = std::get<RandomStream>(stream);
-        sample.Generate(&model, classic);
-        return classic;
-    }
-    const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
-    // The place each generator goes on from: a state of the classic stream, a draw of the
-    // substream.
-    std::uint32_t state = philox ? 0 : std::get<RandomStream>(stream).State();
-    PhiloxPlace at{philox ? philox->Key() : 0, philox ? philox->Substream() : 0, 0};
-    const std::uint32_t threshold = exp      ? 0
-                                    : philox ? PhiloxFailureThreshold(model.m_p)
-                                             : FailureThreshold(model.m_p);
-    const int n = static_cast<int>(sample.m_values.size());
-    // A million variates at a time, so that a very large sample can be followed and stopped.
-    constexpr int kReportEvery = 1 << 20;
-    for (int i = 0; i < n; i += kReportEvery) {
-        const int count = std::min(kReportEvery, n - i);
-        int* out = sample.m_values.data() + i;
-        if (philox) {
-            at.draw = exp ? kernels.DrawPhiloxTransform(at, exp->LogQ(), out, count)
-                          : kernels.DrawPhiloxTrials(at, threshold, out, count);
-        } else {
-            state = exp ? kernels.DrawTransform(state, exp->LogQ(), out, count)
-                        : kernels.DrawTrials(state, threshold, out, count);
-        }
-        if (progress && !progress(i + count, n)) return std::nullopt;
-    }
-    sample.m_frequencies.clear();
-    sample.m_classes = 0;
-    if (philox) return philox->Ahead(1);
-    return RandomStream(state);
 }

@@ -124,12 +124,14 @@ struct StudyEnd {
 };
 
 // The substream of the long-period source that repetition r (from 0) of hypothesis h of the
-// study draws from: stream.Substream() + h * allRepeats + firstRepeat + r. So the repetitions
+// study draws from: start.Substream() + h * allRepeats + firstRepeat + r. So the repetitions
 // of the hypotheses follow one another, and a slice draws what the whole study draws there.
-std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition);
+// `start` is where the study's stream stands on that source.
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, const PhiloxStream& start,
+                                int hypothesis, long long repetition);
 // Where a study on the long-period source leaves it: past the substreams of every repetition of
 // the whole study.
-PhiloxStream PhiloxStreamAfter(const RepeatedTest& study);
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& start);
 
 // Runs the study. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran
 // out. In both cases the outcome arrays may hold part of the results, and nothing else changed.

@@ -28,9 +28,13 @@ struct StudyRun {
     TrialRounds::Storage& rounds;
 };
 
-// Each runs the study and returns where it left the stream (anything, when it was stopped).
-StudyStream RunPlacedSamples(StudyRun& r);
-StudyStream RunTrialsAlone(StudyRun& r);
-StudyStream RunTrialsInRounds(StudyRun& r);
+// Each runs the study from `start` and returns where it left the stream (anything, when it was
+// stopped). Placed samples on the long-period source, either generator, and on the classic
+// stream by the transform (placed_samples.cpp); trials on the classic stream alone
+// (trials_alone.cpp) or in rounds (trials_in_rounds.cpp).
+StudyStream RunPhiloxSamples(StudyRun& r, const PhiloxStream& start);
+StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start);
+StudyStream RunTrialsAlone(StudyRun& r, const RandomStream& start);
+StudyStream RunTrialsInRounds(StudyRun& r, const RandomStream& start);
 
 }  // namespace sivrak::engine
