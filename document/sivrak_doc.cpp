@@ -142,7 +142,7 @@ void CSivrakDoc::OnModelGenerateSample() {
     {
         CWaitCursorScope wait;
         const std::optional<StudyStream> end =
-            DrawSample(*m_model, start, *sample, m_engine, ReportProgress);
+            DrawSample(TrueModelOf(*m_model), start, *sample, m_engine, ReportProgress);
         if (!end) throw CExperimentCancelled();
         stream = *end;
         sample->Tabulate();
@@ -190,7 +190,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
         r.uniform[i] = static_cast<int>(kGrid[i] * repeats + 0.5);
     }
     RepeatedTest study;
-    study.model = &model;
+    study.model = TrueModelOf(model);
     study.sampleSize = n;
     study.repeats = repeats;
     study.hypotheses = {&hypothesis};
@@ -276,7 +276,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     for (double h : kGrid) grid.emplace_back(h);
     auto power = std::make_unique<int[]>(GRID_POINTS);
     RepeatedTest study;
-    study.model = m_model.get();
+    study.model = TrueModelOf(*m_model);
     study.sampleSize = dlg.m_count;
     study.repeats = m_repeats;
     for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);

@@ -1,10 +1,12 @@
-// One sample drawn on its own (the bar chart's), by the fast kernels or by the plain loop.
+// One sample drawn on its own (the bar chart's), by the fast kernels or by the model's own
+// generation.
 #include <algorithm>
 
 #include "numerics/engine/engine.h"
 #include "numerics/engine/kernels.h"
-#include "numerics/models/variates.h"
+#include "numerics/engine/vector_draw.h"
 
+using namespace sivrak::engine;
 using sivrak::kernels::KernelSet;
 
 namespace {
@@ -27,51 +29,77 @@ bool FillInPieces(Sample& sample, const Progress& progress, Fill fill) {
     return true;
 }
 
+// The plain loop: the classic stream runs on; on the long-period source the sample takes the
+// next substream whole.
+StudyStream DrawByModel(const TrueModel& model, const StudyStream& stream, Sample& sample) {
+    return std::visit(Overloaded{[&](const PhiloxStream& start) -> StudyStream {
+                                     PhiloxSubstream substream(start.Key(), start.Substream());
+                                     GenerateSample(model, sample, substream);
+                                     return start.Ahead(1);
+                                 },
+                                 [&](RandomStream classic) -> StudyStream {
+                                     GenerateSample(model, sample, classic);
+                                     return classic;
+                                 }},
+                      stream);
+}
+
+// The kernels of `draw` on the long-period source, from the substream's start.
+std::optional<StudyStream> DrawByKernels(const KernelSet& kernels, const VectorDraw& draw,
+                                         const PhiloxStream& start, Sample& sample,
+                                         const Progress& progress) {
+    PhiloxPlace at{start.Key(), start.Substream(), 0};
+    const bool drawn =
+        std::visit(Overloaded{[&](const TransformDraw& d) {
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      at.draw = kernels.DrawPhiloxTransform(at, d.logQ, out, count);
+                                  });
+                              },
+                              [&](const TrialDraw& d) {
+                                  const std::uint32_t threshold = PhiloxFailureThreshold(d.p);
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      at.draw = kernels.DrawPhiloxTrials(at, threshold, out, count);
+                                  });
+                              }},
+                   draw);
+    if (!drawn) return std::nullopt;
+    return start.Ahead(1);
+}
+
+// The kernels of `draw` on the classic stream, from its state.
+std::optional<StudyStream> DrawByKernels(const KernelSet& kernels, const VectorDraw& draw,
+                                         const RandomStream& start, Sample& sample,
+                                         const Progress& progress) {
+    std::uint32_t state = start.State();
+    const bool drawn =
+        std::visit(Overloaded{[&](const TransformDraw& d) {
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      state = kernels.DrawTransform(state, d.logQ, out, count);
+                                  });
+                              },
+                              [&](const TrialDraw& d) {
+                                  const std::uint32_t threshold = FailureThreshold(d.p);
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      state = kernels.DrawTrials(state, threshold, out, count);
+                                  });
+                              }},
+                   draw);
+    if (!drawn) return std::nullopt;
+    return RandomStream(state);
+}
+
 }  // namespace
 
-std::optional<StudyStream> DrawSample(const GeomDistribution& model, const StudyStream& stream,
+std::optional<StudyStream> DrawSample(const TrueModel& model, const StudyStream& stream,
                                       Sample& sample, const EngineOptions& options,
                                       const Progress& progress) {
-    const auto* exp = dynamic_cast<const ExpGeom*>(&model);
-    if (options.engine == ExperimentEngine::kReference ||
-        (!exp && !dynamic_cast<const BernullyGeom*>(&model))) {
-        return std::visit(Overloaded{[&](const PhiloxStream& start) -> StudyStream {
-                                         PhiloxSubstream substream(start.Key(), start.Substream());
-                                         sample.Generate(&model, substream);
-                                         return start.Ahead(1);
-                                     },
-                                     [&](RandomStream classic) -> StudyStream {
-                                         sample.Generate(&model, classic);
-                                         return classic;
-                                     }},
-                          stream);
+    const std::optional<VectorDraw> draw = VectorDrawOf(model);
+    if (options.engine == ExperimentEngine::kReference || !draw) {
+        return DrawByModel(model, stream, sample);
     }
     const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
-    // Each generator goes on from its place: a draw of the substream, a state of the classic
-    // stream.
+    // One DrawByKernels for each source: a source without one does not compile.
     return std::visit(
-        Overloaded{[&](const PhiloxStream& start) -> std::optional<StudyStream> {
-                       PhiloxPlace at{start.Key(), start.Substream(), 0};
-                       const std::uint32_t threshold = exp ? 0 : PhiloxFailureThreshold(model.m_p);
-                       if (!FillInPieces(sample, progress, [&](int* out, int count) {
-                               at.draw =
-                                   exp ? kernels.DrawPhiloxTransform(at, exp->LogQ(), out, count)
-                                       : kernels.DrawPhiloxTrials(at, threshold, out, count);
-                           })) {
-                           return std::nullopt;
-                       }
-                       return start.Ahead(1);
-                   },
-                   [&](const RandomStream& start) -> std::optional<StudyStream> {
-                       std::uint32_t state = start.State();
-                       const std::uint32_t threshold = exp ? 0 : FailureThreshold(model.m_p);
-                       if (!FillInPieces(sample, progress, [&](int* out, int count) {
-                               state = exp ? kernels.DrawTransform(state, exp->LogQ(), out, count)
-                                           : kernels.DrawTrials(state, threshold, out, count);
-                           })) {
-                           return std::nullopt;
-                       }
-                       return RandomStream(state);
-                   }},
+        [&](const auto& start) { return DrawByKernels(kernels, *draw, start, sample, progress); },
         stream);
 }

@@ -17,9 +17,8 @@
 #include "numerics/engine/scorer.h"
 #include "numerics/engine/study_progress.h"
 #include "numerics/engine/study_run.h"
+#include "numerics/engine/vector_draw.h"
 #include "numerics/engine/worker_pool.h"
-#include "numerics/models/geom_method.h"
-#include "numerics/models/variates.h"
 
 using namespace sivrak::engine;
 using sivrak::kernels::KernelSet;
@@ -32,8 +31,8 @@ int AllRepeats(const RepeatedTest& study) {
 
 // The fast engine on at most `wanted` workers; `processors`: those the process may use, when
 // known (0: the pool finds them).
-std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options, int wanted,
-                                int processors) {
+std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& draw,
+                                const EngineOptions& options, int wanted, int processors) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
     const int n = study.sampleSize;
@@ -44,21 +43,25 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     const int levels = study.below ? study.levelCount : 0;
     EngineStorage fresh;
     EngineStorage::Kept& kept = *(options.storage ? options.storage : &fresh)->m_kept;
-    Workers workers(kept.workers, team.Size(), BatchOf(n, study.model->m_p), n, passes, levels,
+    Workers workers(kept.workers, team.Size(), BatchOf(n, ParameterOf(draw)), n, passes, levels,
                     study.alphas);
     Scorer scorer(study, kernels, total);
     StudyProgress progress(study.progress, total, team.Size());
-    StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
-    // The one choice by source, once a study: a source without its case here does not compile.
+    StudyRun run{study, draw, total, team, workers, scorer, progress, options.tuning, kept.rounds};
+    // The one choice by source and draw, once a study: a source or a draw without its case
+    // here does not compile.
+    const auto classic = [&](const RandomStream& start) {
+        return std::visit(
+            Overloaded{[&](const TransformDraw& d) { return RunClassicTransform(run, start, d); },
+                       [&](const TrialDraw& d) {
+                           return team.Size() == 1 ? RunTrialsAlone(run, start, d)
+                                                   : RunTrialsInRounds(run, start, d);
+                       }},
+            draw);
+    };
     const StudyStream end = std::visit(
         Overloaded{[&](const PhiloxStream& start) { return RunPhiloxSamples(run, start); },
-                   [&](const RandomStream& start) {
-                       if (MethodOf(*study.model) == GeomMethod::kExponential) {
-                           return RunClassicTransform(run, start);
-                       }
-                       return team.Size() == 1 ? RunTrialsAlone(run, start)
-                                               : RunTrialsInRounds(run, start);
-                   }},
+                   classic},
         study.stream);
     if (progress.Stopped()) return std::nullopt;
 
@@ -93,30 +96,36 @@ PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& st
 }
 
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
+    return RunStudyWith(study, options, VectorDrawOf(study.model));
+}
+
+std::optional<StudyEnd> sivrak::engine::RunStudyWith(const RepeatedTest& study,
+                                                     const EngineOptions& options,
+                                                     const std::optional<VectorDraw>& draw) {
     if (!SourceRunsInParts(KindOf(study.stream)) &&
         (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
         throw std::invalid_argument("a study on the classic source cannot be run in parts");
     }
     const long long total = static_cast<long long>(study.repeats) * study.hypotheses.size();
-    // A study without repetitions draws nothing, on either engine.
-    if (options.engine == ExperimentEngine::kReference || total <= 0) {
+    // A model without vector kernels runs on the plain loop with its own generation; a study
+    // without repetitions draws nothing, on either engine.
+    if (!draw || options.engine == ExperimentEngine::kReference || total <= 0) {
         return RunReferenceTest(study);
     }
     // The expected draws decide whether more workers pay.
-    const double draws =
-        ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
+    const double draws = ExpectedUniforms(*draw, static_cast<double>(total) * study.sampleSize);
     // Found once a study (it reads the cgroup's files): for the default and for the pool.
     const bool parallel = draws >= static_cast<double>(options.tuning.parallelVariates);
     const int processors = parallel && options.workers <= 0 ? sivrak::UsableProcessors() : 0;
     const int wanted = !parallel ? 1 : options.workers > 0 ? options.workers : processors;
     try {
-        return RunFast(study, options, wanted, processors);
+        return RunFast(study, *draw, options, wanted, processors);
     } catch (const std::bad_alloc&) {
         if (wanted == 1 || !options.pool) throw;
         // The workers' stacks and storage took what the study needed: it runs again, alone,
         // with the threads' stacks given back. The outcome is the same on any number of
         // workers, and the arrays are written anew.
         options.pool->Release();
-        return RunFast(study, options, 1, processors);
+        return RunFast(study, *draw, options, 1, processors);
     }
 }

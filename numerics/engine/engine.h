@@ -26,9 +26,9 @@
 
 #include "numerics/gof/chisquare.h"
 #include "numerics/models/sample.h"
+#include "numerics/models/true_model.h"
 #include "numerics/random/random_source.h"
 
-class GeomDistribution;
 class WorkerPool;
 namespace sivrak::kernels {
 class KernelSet;
@@ -81,9 +81,11 @@ struct EngineOptions {
 // against that hypothesis and grouped; a test left with a single group has the p-level 0
 // (CannotAccept).
 struct RepeatedTest {
-    const GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom
-    int sampleSize = 0;                       // at least 1
-    int repeats = 0;                          // at least 0
+    // The fast engine draws it with the vector kernels it has for it (vector_draw.h); a model
+    // without any runs on the reference engine.
+    TrueModel model;
+    int sampleSize = 0;  // at least 1
+    int repeats = 0;     // at least 0
     std::vector<const GeomDistribution*> hypotheses;
     // Where the samples start.
     StudyStream stream;
@@ -141,12 +143,11 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
 // The reference engine: the plain loop, one sample after another.
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study);
 
-// Draws `sample` from `model` (Sample::Generate with the fast kernels, or itself on the
-// reference engine), untabulated, and returns where the stream then stands: on the long-period
-// source the sample takes the next substream whole. `progress`, when set, is told the variates
-// drawn of all, a million at a time; nothing is returned when it says stop (the values are
-// then partly drawn).
+// Draws `sample` from `model` (with the fast kernels, or by the model's own generation on the
+// reference engine or for a model without kernels), untabulated, and returns where the stream then
+// stands: on the long-period source the sample takes the next substream whole. `progress`, when
+// set, is told the variates drawn of all, a million at a time; nothing is returned when it says
+// stop (the values are then partly drawn).
 std::optional<StudyStream> DrawSample(
-    const GeomDistribution& model, const StudyStream& stream, Sample& sample,
-    const EngineOptions& options,
+    const TrueModel& model, const StudyStream& stream, Sample& sample, const EngineOptions& options,
     const std::function<bool(long long done, long long total)>& progress = {});

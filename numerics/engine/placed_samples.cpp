@@ -6,7 +6,6 @@
 #include "numerics/engine/draw_and_score.h"
 #include "numerics/engine/parallel_for.h"
 #include "numerics/engine/study_run.h"
-#include "numerics/models/variates.h"
 
 namespace sivrak::engine {
 namespace {
@@ -36,16 +35,17 @@ class ClassicTransformSamples {
 // (PhiloxSubstreamOf), whichever generator draws it.
 class PhiloxSamples {
   public:
-    PhiloxSamples(const RepeatedTest& study, const PhiloxStream& start,
+    PhiloxSamples(const RepeatedTest& study, const PhiloxStream& start, const VectorDraw& draw,
                   const sivrak::kernels::KernelSet& kernels)
         : m_study(study), m_start(start), m_kernels(kernels) {
         m_at.key = start.Key();
-        if (const auto* exp = dynamic_cast<const ExpGeom*>(study.model)) {
-            m_logQ = exp->LogQ();
-            m_transform = true;
-        } else {
-            m_threshold = PhiloxFailureThreshold(study.model->m_p);
-        }
+        std::visit(
+            Overloaded{[&](const TransformDraw& d) {
+                           m_logQ = d.logQ;
+                           m_transform = true;
+                       },
+                       [&](const TrialDraw& d) { m_threshold = PhiloxFailureThreshold(d.p); }},
+            draw);
     }
 
     void Begin(long long index) {
@@ -94,13 +94,14 @@ void RunChunks(StudyRun& r, SamplesAt samplesAt) {
 }  // namespace
 
 StudyStream RunPhiloxSamples(StudyRun& r, const PhiloxStream& start) {
-    RunChunks(r, [&](long long) { return PhiloxSamples(r.study, start, r.scorer.Kernels()); });
+    RunChunks(r,
+              [&](long long) { return PhiloxSamples(r.study, start, r.draw, r.scorer.Kernels()); });
     return PhiloxStreamAfter(r.study, start);
 }
 
-StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start) {
+StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start, const TransformDraw& draw) {
     const auto n = static_cast<std::uint64_t>(r.study.sampleSize);
-    const double logQ = static_cast<const ExpGeom*>(r.study.model)->LogQ();
+    const double logQ = draw.logQ;
     RunChunks(r, [&](long long first) {
         return ClassicTransformSamples(start.Ahead(static_cast<std::uint64_t>(first) * n), logQ,
                                        r.scorer.Kernels());

@@ -22,12 +22,13 @@ class ReferenceDraws {
 
     void Draw(Sample& sample, int pass, int repetition) {
         std::visit(
-            Overloaded{[&](RandomStream& classic) { sample.Generate(m_study.model, classic); },
-                       [&](const PhiloxStream& start) {
-                           PhiloxSubstream substream(
-                               start.Key(), PhiloxSubstreamOf(m_study, start, pass, repetition));
-                           sample.Generate(m_study.model, substream);
-                       }},
+            Overloaded{
+                [&](RandomStream& classic) { GenerateSample(m_study.model, sample, classic); },
+                [&](const PhiloxStream& start) {
+                    PhiloxSubstream substream(start.Key(),
+                                              PhiloxSubstreamOf(m_study, start, pass, repetition));
+                    GenerateSample(m_study.model, sample, substream);
+                }},
             m_stream);
     }
     // Where the study leaves the stream: the classic one where its last sample ended, the
