@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/kernels.h"
@@ -104,7 +105,9 @@ std::optional<StudyEnd> sivrak::engine::RunStudyWith(const RepeatedTest& study,
                                                      const std::optional<VectorDraw>& draw) {
     if (!SourceRunsInParts(KindOf(study.stream)) &&
         (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
-        throw std::invalid_argument("a study on the classic source cannot be run in parts");
+        throw std::invalid_argument(std::string("a study on the ") +
+                                    RandomSourceName(KindOf(study.stream)) +
+                                    " source cannot be run in parts");
     }
     const long long total = static_cast<long long>(study.repeats) * study.hypotheses.size();
     // A model without vector kernels runs on the plain loop with its own generation; a study
