@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -54,22 +55,41 @@ TEST(TrueModel, DrawsWhatItsGeneratorDraws) {
     EXPECT_THROW(TrueModelOf(OtherLaw(0.3)), std::invalid_argument);
 }
 
-// Kernels that note any call and draw nothing.
-bool g_touched = false;
+// The scalar kernels, noting that they were called: a study that reaches them still ends, with
+// its right outcome, and the note tells.
+std::atomic<bool> g_touched{false};
+const sivrak::kernels::KernelSet& Scalar() {
+    return *sivrak::kernels::KernelSet::ForLevel("scalar");
+}
 const sivrak::kernels::KernelSet kTripwire(
     "tripwire",
-    {[](std::uint32_t, double, int*, int, long long*) { return g_touched = true, 0u; },
-     [](std::uint32_t, std::uint32_t, int*, int) { return g_touched = true, 0u; },
-     [](std::uint32_t, std::uint32_t, long long, long long&, int*) {
-         return g_touched = true, 0LL;
+    {[](std::uint32_t state, double logQ, int* out, int n, long long* fallbacks) {
+         g_touched = true;
+         return Scalar().DrawTransform(state, logQ, out, n, fallbacks);
      },
-     [](const int*, int, int, std::vector<int>&, std::vector<int>&) { return g_touched = true, 0; },
-     [](std::uint64_t, std::uint64_t, std::uint64_t, std::uint32_t*) { g_touched = true; },
-     [](const PhiloxPlace&, double, int*, int, long long*) {
-         return g_touched = true, std::uint64_t{0};
+     [](std::uint32_t state, std::uint32_t threshold, int* out, int n) {
+         g_touched = true;
+         return Scalar().DrawTrials(state, threshold, out, n);
      },
-     [](const PhiloxPlace&, std::uint32_t, int*, int) {
-         return g_touched = true, std::uint64_t{0};
+     [](std::uint32_t state, std::uint32_t threshold, long long words, long long& run, int* out) {
+         g_touched = true;
+         return Scalar().DrawRuns(state, threshold, words, run, out);
+     },
+     [](const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables) {
+         g_touched = true;
+         return Scalar().Tabulate(v, n, guess, freq, tables);
+     },
+     [](std::uint64_t key, std::uint64_t substream, std::uint64_t group, std::uint32_t* out) {
+         g_touched = true;
+         Scalar().PhiloxWords(key, substream, 16 * group, 16, out);
+     },
+     [](const PhiloxPlace& at, double logQ, int* out, int n, long long* fallbacks) {
+         g_touched = true;
+         return Scalar().DrawPhiloxTransform(at, logQ, out, n, fallbacks);
+     },
+     [](const PhiloxPlace& at, std::uint32_t threshold, int* out, int n) {
+         g_touched = true;
+         return Scalar().DrawPhiloxTrials(at, threshold, out, n);
      }});
 
 struct Outcome {
