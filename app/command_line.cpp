@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numerics/random/random_source.h"
 #include "platform/text_scan.h"
 #include "res/version.h"
 
@@ -17,10 +18,14 @@ constexpr const char* kDescription =
     "\n"
     "Without a display, the batch front end sivrak-cli runs the same studies.";
 
-constexpr const char* kSeedHelp =
-    "Seed the random sources with N instead of the clock: the one the window starts with "
-    "(Model > Long-Period Random Source, as last chosen) must take it whole: -2147483648 to "
-    "2147483647 for the classic source, any 64-bit integer for the long-period one.";
+QString SeedHelp() {
+    const RandomSourceKind classic = RandomSourceKind::kClassic;
+    return QString::fromStdString(
+        "Seed the random sources with N instead of the clock: the one the window starts with "
+        "(Model > Long-Period Random Source, as last chosen) must take it whole: " +
+        SeedRange(classic) + " for the " + RandomSourceName(classic) +
+        " source, any 64-bit integer for the long-period one.");
+}
 
 void Refuse(const QString& why) {
     QString text = why;
@@ -37,7 +42,7 @@ std::optional<CSivrakApp::CommandLine> ParseCommandLine(const QStringList& argum
     parser.setApplicationDescription(kDescription);
     parser.addHelpOption();
     const QCommandLineOption version({"v", "version"}, "Displays version information.");
-    const QCommandLineOption seed("seed", kSeedHelp, "N");
+    const QCommandLineOption seed("seed", SeedHelp(), "N");
     parser.addOptions({version, seed});
     parser.addPositionalArgument("FILE", "A report to read into the window.", "[FILE]");
 

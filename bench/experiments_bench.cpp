@@ -214,7 +214,7 @@ void BM_Study(benchmark::State& state) {
     std::vector<double> pLevels(repeats);
     std::vector<int> below(GRID_POINTS - 1), rejections(passes);
     RepeatedTest study;
-    study.model = model.get();
+    study.model = TrueModelOf(*model);
     study.sampleSize = n;
     study.repeats = repeats;
     for (const ExpGeom& h : hypotheses) study.hypotheses.push_back(&h);

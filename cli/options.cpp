@@ -10,6 +10,16 @@
 
 namespace {
 
+// The sources' names for a message: "classic or philox".
+std::string SourceNames() {
+    std::string names;
+    for (std::size_t i = 0; i < kRandomSources.size(); ++i) {
+        if (i > 0) names += i + 1 == kRandomSources.size() ? " or " : ", ";
+        names += kRandomSources[i].name;
+    }
+    return names;
+}
+
 // More workers than this would only share the same cores.
 constexpr int kMaxThreads = 1024;
 
@@ -18,13 +28,13 @@ constexpr int kMaxParts = kMaxSweepParts;
 struct OptionForm {
     const char* name;
     const char* value;  // its value's name in --help; null for a flag
-    const char* help;   // its lines in --help; "%d" stands for the processors it may use
+    std::string help;   // its lines in --help; "%d" stands for the processors it may use
     void (*take)(Options& options, const std::string& value);
 };
 
 void TakeSource(Options& o, const std::string& value) {
     const std::optional<RandomSourceKind> source = RandomSourceNamed(value);
-    if (!source) Refuse("--source needs classic or philox, not " + QuotedShort(value));
+    if (!source) Refuse("--source needs " + SourceNames() + ", not " + QuotedShort(value));
     o.source = *source;
 }
 
@@ -97,23 +107,31 @@ void TakeReach(Options& o, const std::string& value) {
 }
 
 const std::vector<OptionForm>& OptionForms() {
+    const std::string classic = RandomSourceName(RandomSourceKind::kClassic);
+    const std::string philox = RandomSourceName(RandomSourceKind::kPhilox);
     static const std::vector<OptionForm> forms = {
         {"--source", "NAME",
-         "the random source: classic (the default; a period of 2^30 uniforms,\n"
-         "32-bit seeds, seeds 2k and 2k + 1 give the same stream) or philox\n"
-         "(Philox4x32-10: every 64-bit seed its own stream, a substream for\n"
-         "every sample, no period a study can reach); reports and tables of\n"
-         "philox name it",
+         "the random source: " + classic +
+             " (the default; a period of 2^30 uniforms,\n"
+             "32-bit seeds, seeds 2k and 2k + 1 give the same stream) or " +
+             philox +
+             "\n"
+             "(Philox4x32-10: every 64-bit seed its own stream, a substream for\n"
+             "every sample, no period a study can reach); reports and tables of\n" +
+             philox + " name it",
          TakeSource},
         {"--seed", "N",
          "seed the random source with N instead of the clock: -2147483648 to\n"
-         "2147483647 for classic, any 64-bit integer for philox",
+         "2147483647 for " +
+             classic + ", any 64-bit integer for " + philox,
          TakeSeed},
         {"--part", "I/K",
          "sweep steps draw only the I-th of K equal slices of the repetitions\n"
-         "of every combination (philox only), exactly as the whole sweep draws\n"
-         "them; combine adds the K parts' tables up to the whole sweep's, or\n"
-         "with I-J/K parts I to J into one table that adds up with the others",
+         "of every combination (" +
+             philox +
+             " only), exactly as the whole sweep draws\n"
+             "them; combine adds the K parts' tables up to the whole sweep's, or\n"
+             "with I-J/K parts I to J into one table that adds up with the others",
          TakePart},
         {"--threads", "N",
          "run the experiments on N threads (default: one for each processor\n"
@@ -152,10 +170,15 @@ void CheckTogether(const Options& o) {
     if (o.seeded && (o.seedTooLarge || !SourceTakesSeed(o.source, o.seed))) {
         const std::string seed =
             o.seedTooLarge ? EscapedShort(*o.seedTooLarge) : std::to_string(o.seed);
+        std::string wider;  // a source that takes any 64-bit seed, when this one does not
+        for (const RandomSourceType& other : kRandomSources) {
+            if (wider.empty() && other.kind != o.source && other.minSeed == INT64_MIN &&
+                other.maxSeed == INT64_MAX) {
+                wider = std::string(" (--source ") + other.name + " takes any 64-bit seed)";
+            }
+        }
         Refuse("--seed " + seed + ": the " + RandomSourceName(o.source) +
-               " source takes seeds from " + SeedRange(o.source) +
-               (o.source == RandomSourceKind::kClassic ? " (--source philox takes any 64-bit seed)"
-                                                       : ""));
+               " source takes seeds from " + SeedRange(o.source) + wider);
     }
 }
 

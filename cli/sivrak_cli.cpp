@@ -65,8 +65,11 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
             return kRefused;
         }
         if (options.split && sweeps && !SourceRunsInParts(options.source)) {
-            std::cerr << "sivrak-cli: --part needs --source philox: the classic source's "
-                         "trial-by-trial samples cannot be placed, so its sweeps run whole\n";
+            std::cerr << "sivrak-cli: --part needs --source "
+                      << RandomSourceName(RandomSourceKind::kPhilox) << ": the "
+                      << RandomSourceName(options.source)
+                      << " source's trial-by-trial samples cannot be placed, so its sweeps run "
+                         "whole\n";
             return kRefused;
         }
         CSivrakDoc doc;  // seeds from the clock

@@ -51,7 +51,7 @@ enum class PartUse { kNone, kDraws, kCombines };
 struct StepForm {
     const char* name;
     std::vector<ValueForm> values;
-    const char* usage;  // its lines in --help
+    std::string usage;  // its lines in --help
     Needs needs;
     Gives gives;
     // What can be told of it before any step runs, beyond its words, given what the document

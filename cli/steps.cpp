@@ -78,7 +78,9 @@ std::vector<StepForm> SweepForms() {
          "95% Wilson interval of the power; untestable: the samples left\n"
          "with one group, counted as --untestable says), then\n"
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
-         "part on the philox source alone; sweep_repetitions: REPS)",
+         "part on the " +
+             std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
+             " source alone; sweep_repetitions: REPS)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,

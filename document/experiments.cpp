@@ -11,6 +11,7 @@
 #include "document/sivrak_doc.h"
 #include "numerics/distributions/distributions.h"
 #include "numerics/engine/engine.h"
+#include "numerics/models/true_model.h"
 #include "numerics/studies/monte_carlo.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
@@ -25,7 +26,7 @@ void CSivrakDoc::OnModelGenerateSample() {
     {
         CWaitCursorScope wait;
         const std::optional<StudyStream> end =
-            DrawSample(*m_model, start, *sample, m_engine, ReportProgress);
+            DrawSample(TrueModelOf(*m_model), start, *sample, m_engine, ReportProgress);
         if (!end) throw CExperimentCancelled();
         stream = *end;
         sample->Tabulate();
@@ -61,7 +62,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
         r.uniform[i] = static_cast<int>(kGrid[i] * repeats + 0.5);
     }
     RepeatedTest study;
-    study.model = &model;
+    study.model = TrueModelOf(model);
     study.sampleSize = n;
     study.repeats = repeats;
     study.hypotheses = {&hypothesis};
@@ -147,7 +148,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     for (double h : kGrid) grid.emplace_back(h);
     auto power = std::make_unique<int[]>(GRID_POINTS);
     RepeatedTest study;
-    study.model = m_model.get();
+    study.model = TrueModelOf(*m_model);
     study.sampleSize = dlg.m_count;
     study.repeats = m_repeats;
     for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);

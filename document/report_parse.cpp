@@ -130,8 +130,8 @@ std::optional<ReportSource> ReadSourceLine(ReportLines& in, int repeats) {
             if (seedRead) read.page = PhiloxStream(seed);
             if (!seedRead || !ReadSubstreams(std::string_view(line).substr(substreamAt), read,
                                              hasPLevels, hasNext)) {
-                in.Fail(std::string("the random source must read \"") + kReportSourceLine +
-                        "philox, seed = S, substream = N\" with S and N whole numbers, perhaps "
+                in.Fail(std::string("the random source must read \"") + seedAt +
+                        "S, substream = N\" with S and N whole numbers, perhaps "
                         "followed by \", " +
                         kReportPLevelsField + " = N\" and \", " + kReportNextField + " = N\"");
                 return std::nullopt;

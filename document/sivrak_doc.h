@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,16 +53,21 @@ class CSivrakDoc : public CDocument {
     void SelectSource(RandomSourceKind source) { m_source = source; }
     // Where the source in use stands, and where an experiment that changes no page (a sweep)
     // left the source it drew from.
+    // A source without its case in either does not compile (the switch has no default, and
+    // -Werror=switch makes a missing case an error).
     StudyStream Stream() const {
-        if (m_source == RandomSourceKind::kPhilox) return m_philox;
-        return m_stream;
+        switch (m_source) {
+            case RandomSourceKind::kClassic:
+                return m_stream;
+            case RandomSourceKind::kPhilox:
+                return m_philox;
+        }
+        throw std::invalid_argument("not a random source");
     }
     void SetStream(const StudyStream& stream) {
-        if (const auto* philox = std::get_if<PhiloxStream>(&stream)) {
-            m_philox = *philox;
-        } else {
-            m_stream = std::get<RandomStream>(stream);
-        }
+        std::visit(Overloaded{[this](const RandomStream& classic) { m_stream = classic; },
+                              [this](const PhiloxStream& philox) { m_philox = philox; }},
+                   stream);
     }
     // Where the experiment on the page began (for the page without results, where the source
     // in use stands now): a report and the page's numbers name it, so that the study can be run

@@ -7,8 +7,8 @@
 #include "platform/text_scan.h"
 
 std::string StreamPeriodWarning(RandomSourceKind source, double uniforms) {
-    const auto period = static_cast<double>(kRandomPeriod);
-    if (source != RandomSourceKind::kClassic || !(uniforms > period)) return {};
+    const auto period = static_cast<double>(SourceType(source).period);
+    if (period == 0 || !(uniforms > period)) return {};
     const CNumericLocaleScope cLocale;
     char text[300];
     std::snprintf(text, sizeof text,

@@ -26,6 +26,13 @@ constexpr int kColumns = 18;
 constexpr const char* kClassicHeader =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";
 
+// What a table must be to add up: the parts of a sweep on the long-period source, the one
+// that runs in parts.
+std::string OnlyParts() {
+    return std::string("only the parts of a sweep run with --source ") +
+           RandomSourceName(RandomSourceKind::kPhilox) + " --part I/K add up";
+}
+
 // The whole field as a number of type T.
 template <class T>
 bool Whole(std::string_view field, T& value) {
@@ -135,14 +142,11 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
                 QuotedShort(std::string(line)));
     }
     if (line == kClassicHeader) {
-        return Fail(error,
-                    "a sweep table without the random source's columns: only the parts of a sweep "
-                    "run with --source philox --part I/K add up");
+        return Fail(error, "a sweep table without the random source's columns: " + OnlyParts());
     }
     if (line.starts_with(std::string(kSweepColumns) + ",")) {
-        return Fail(error,
-                    "a table of another kind, with columns of its own after a sweep's: only the "
-                    "parts of a sweep run with --source philox --part I/K add up");
+        return Fail(error, "a table of another kind, with columns of its own after a sweep's: " +
+                               OnlyParts());
     }
     if (line.starts_with("p,method,")) {
         return Fail(error, "not the header of a sweep's table as this sivrak-cli writes it: " +
@@ -173,10 +177,10 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
         return Fail(error, "a row of a sweep's part needs " + std::to_string(kColumns) +
                                " values separated by commas");
     }
-    if (f[13] == RandomSourceName(RandomSourceKind::kClassic)) {
-        return Fail(error,
-                    "a row of a sweep on the classic source: only the parts of a sweep run with "
-                    "--source philox --part I/K add up");
+    if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
+        whole && !SourceRunsInParts(*whole)) {
+        return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
+                               " source: " + OnlyParts());
     }
     SweepSource source;
     long long counted = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/kernels.h"
@@ -17,9 +18,8 @@
 #include "numerics/engine/scorer.h"
 #include "numerics/engine/study_progress.h"
 #include "numerics/engine/study_run.h"
+#include "numerics/engine/vector_draw.h"
 #include "numerics/engine/worker_pool.h"
-#include "numerics/models/geom_method.h"
-#include "numerics/models/variates.h"
 
 using namespace sivrak::engine;
 using sivrak::kernels::KernelSet;
@@ -32,8 +32,8 @@ int AllRepeats(const RepeatedTest& study) {
 
 // The fast engine on at most `wanted` workers; `processors`: those the process may use, when
 // known (0: the pool finds them).
-std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& options, int wanted,
-                                int processors) {
+std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& draw,
+                                const EngineOptions& options, int wanted, int processors) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
     const int n = study.sampleSize;
@@ -44,20 +44,26 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
     const int levels = study.below ? study.levelCount : 0;
     EngineStorage fresh;
     EngineStorage::Kept& kept = *(options.storage ? options.storage : &fresh)->m_kept;
-    Workers workers(kept.workers, team.Size(), BatchOf(n, study.model->m_p), n, passes, levels,
+    Workers workers(kept.workers, team.Size(), BatchOf(n, ParameterOf(draw)), n, passes, levels,
                     study.alphas);
     Scorer scorer(study, kernels, total);
     StudyProgress progress(study.progress, total, team.Size());
-    StudyRun run{study, total, team, workers, scorer, progress, options.tuning, kept.rounds};
-    StudyStream end;
-    if (KindOf(study.stream) == RandomSourceKind::kPhilox ||
-        MethodOf(*study.model) == GeomMethod::kExponential) {
-        end = RunPlacedSamples(run);
-    } else if (team.Size() == 1) {
-        end = RunTrialsAlone(run);
-    } else {
-        end = RunTrialsInRounds(run);
-    }
+    StudyRun run{study, draw, total, team, workers, scorer, progress, options.tuning, kept.rounds};
+    // The one choice by source and draw, once a study: a source or a draw without its case
+    // here does not compile.
+    const auto classic = [&](const RandomStream& start) {
+        return std::visit(
+            Overloaded{[&](const TransformDraw& d) { return RunClassicTransform(run, start, d); },
+                       [&](const TrialDraw& d) {
+                           return team.Size() == 1 ? RunTrialsAlone(run, start, d)
+                                                   : RunTrialsInRounds(run, start, d);
+                       }},
+            draw);
+    };
+    const StudyStream end = std::visit(
+        Overloaded{[&](const PhiloxStream& start) { return RunPhiloxSamples(run, start); },
+                   classic},
+        study.stream);
     if (progress.Stopped()) return std::nullopt;
 
     // Everything done: only now does anything outside change.
@@ -78,91 +84,51 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const EngineOptions& 
 
 }  // namespace
 
-std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition) {
-    return std::get<PhiloxStream>(study.stream).Substream() +
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, const PhiloxStream& start,
+                                int hypothesis, long long repetition) {
+    return start.Substream() +
            static_cast<std::uint64_t>(hypothesis) * static_cast<std::uint64_t>(AllRepeats(study)) +
            static_cast<std::uint64_t>(study.firstRepeat) + static_cast<std::uint64_t>(repetition);
 }
 
-PhiloxStream PhiloxStreamAfter(const RepeatedTest& study) {
-    return std::get<PhiloxStream>(study.stream)
-        .Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
-               static_cast<std::uint64_t>(AllRepeats(study)));
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& start) {
+    return start.Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
+                       static_cast<std::uint64_t>(AllRepeats(study)));
 }
 
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
+    return RunStudyWith(study, options, VectorDrawOf(study.model));
+}
+
+std::optional<StudyEnd> sivrak::engine::RunStudyWith(const RepeatedTest& study,
+                                                     const EngineOptions& options,
+                                                     const std::optional<VectorDraw>& draw) {
     if (!SourceRunsInParts(KindOf(study.stream)) &&
         (study.firstRepeat != 0 || AllRepeats(study) != study.repeats)) {
-        throw std::invalid_argument("a study on the classic source cannot be run in parts");
+        throw std::invalid_argument(std::string("a study on the ") +
+                                    RandomSourceName(KindOf(study.stream)) +
+                                    " source cannot be run in parts");
     }
-    if (options.engine == ExperimentEngine::kReference) return RunReferenceTest(study);
     const long long total = static_cast<long long>(study.repeats) * study.hypotheses.size();
-    if (total <= 0) {
-        if (KindOf(study.stream) == RandomSourceKind::kPhilox) {
-            return StudyEnd{PhiloxStreamAfter(study), nullptr, nullptr};
-        }
-        return StudyEnd{study.stream, nullptr, nullptr};
+    // A model without vector kernels runs on the plain loop with its own generation; a study
+    // without repetitions draws nothing, on either engine.
+    if (!draw || options.engine == ExperimentEngine::kReference || total <= 0) {
+        return RunReferenceTest(study);
     }
     // The expected draws decide whether more workers pay.
-    const double draws =
-        ExpectedUniforms(*study.model, static_cast<double>(total) * study.sampleSize);
+    const double draws = ExpectedUniforms(*draw, static_cast<double>(total) * study.sampleSize);
     // Found once a study (it reads the cgroup's files): for the default and for the pool.
     const bool parallel = draws >= static_cast<double>(options.tuning.parallelVariates);
     const int processors = parallel && options.workers <= 0 ? sivrak::UsableProcessors() : 0;
     const int wanted = !parallel ? 1 : options.workers > 0 ? options.workers : processors;
     try {
-        return RunFast(study, options, wanted, processors);
+        return RunFast(study, *draw, options, wanted, processors);
     } catch (const std::bad_alloc&) {
         if (wanted == 1 || !options.pool) throw;
         // The workers' stacks and storage took what the study needed: it runs again, alone,
         // with the threads' stacks given back. The outcome is the same on any number of
         // workers, and the arrays are written anew.
         options.pool->Release();
-        return RunFast(study, options, 1, processors);
+        return RunFast(study, *draw, options, 1, processors);
     }
-}
-
-std::optional<StudyStream> DrawSample(const GeomDistribution& model, const StudyStream& stream,
-                                      Sample& sample, const EngineOptions& options,
-                                      const std::function<bool(long long, long long)>& progress) {
-    const auto* exp = dynamic_cast<const ExpGeom*>(&model);
-    const auto* philox = std::get_if<PhiloxStream>(&stream);
-    if (options.engine == ExperimentEngine::kReference ||
-        (!exp && !dynamic_cast<const BernullyGeom*>(&model))) {
-        if (philox) {
-            PhiloxSubstream substream(philox->Key(), philox->Substream());
-            sample.Generate(&model, substream);
-            return philox->Ahead(1);
-        }
-        RandomStream classic = std::get<RandomStream>(stream);
-        sample.Generate(&model, classic);
-        return classic;
-    }
-    const KernelSet& kernels = options.kernels ? *options.kernels : KernelSet::Best();
-    // The place each generator goes on from: a state of the classic stream, a draw of the
-    // substream.
-    std::uint32_t state = philox ? 0 : std::get<RandomStream>(stream).State();
-    PhiloxPlace at{philox ? philox->Key() : 0, philox ? philox->Substream() : 0, 0};
-    const std::uint32_t threshold = exp      ? 0
-                                    : philox ? PhiloxFailureThreshold(model.m_p)
-                                             : FailureThreshold(model.m_p);
-    const int n = static_cast<int>(sample.m_values.size());
-    // A million variates at a time, so that a very large sample can be followed and stopped.
-    constexpr int kReportEvery = 1 << 20;
-    for (int i = 0; i < n; i += kReportEvery) {
-        const int count = std::min(kReportEvery, n - i);
-        int* out = sample.m_values.data() + i;
-        if (philox) {
-            at.draw = exp ? kernels.DrawPhiloxTransform(at, exp->LogQ(), out, count)
-                          : kernels.DrawPhiloxTrials(at, threshold, out, count);
-        } else {
-            state = exp ? kernels.DrawTransform(state, exp->LogQ(), out, count)
-                        : kernels.DrawTrials(state, threshold, out, count);
-        }
-        if (progress && !progress(i + count, n)) return std::nullopt;
-    }
-    sample.m_frequencies.clear();
-    sample.m_classes = 0;
-    if (philox) return philox->Ahead(1);
-    return RandomStream(state);
 }

@@ -27,9 +27,9 @@
 #include "numerics/gof/chisquare.h"
 #include "numerics/gof/test_settings.h"
 #include "numerics/models/sample.h"
+#include "numerics/models/true_model.h"
 #include "numerics/random/random_source.h"
 
-class GeomDistribution;
 class WorkerPool;
 namespace sivrak::kernels {
 class KernelSet;
@@ -82,9 +82,11 @@ struct EngineOptions {
 // against that hypothesis and grouped; a test left with a single group has the p-level 0
 // (CannotAccept).
 struct RepeatedTest {
-    const GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom
-    int sampleSize = 0;                       // at least 1
-    int repeats = 0;                          // at least 0
+    // The fast engine draws it with the vector kernels it has for it (vector_draw.h); a model
+    // without any runs on the reference engine.
+    TrueModel model;
+    int sampleSize = 0;  // at least 1
+    int repeats = 0;     // at least 0
     std::vector<const GeomDistribution*> hypotheses;
     // Where the samples start.
     StudyStream stream;
@@ -125,12 +127,14 @@ struct StudyEnd {
 };
 
 // The substream of the long-period source that repetition r (from 0) of hypothesis h of the
-// study draws from: stream.Substream() + h * allRepeats + firstRepeat + r. So the repetitions
+// study draws from: start.Substream() + h * allRepeats + firstRepeat + r. So the repetitions
 // of the hypotheses follow one another, and a slice draws what the whole study draws there.
-std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, int hypothesis, long long repetition);
+// `start` is where the study's stream stands on that source.
+std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, const PhiloxStream& start,
+                                int hypothesis, long long repetition);
 // Where a study on the long-period source leaves it: past the substreams of every repetition of
 // the whole study.
-PhiloxStream PhiloxStreamAfter(const RepeatedTest& study);
+PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& start);
 
 // Runs the study. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran
 // out. In both cases the outcome arrays may hold part of the results, and nothing else changed.
@@ -140,12 +144,11 @@ std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineO
 // The reference engine: the plain loop, one sample after another.
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study);
 
-// Draws `sample` from `model` (Sample::Generate with the fast kernels, or itself on the
-// reference engine), untabulated, and returns where the stream then stands: on the long-period
-// source the sample takes the next substream whole. `progress`, when set, is told the variates
-// drawn of all, a million at a time; nothing is returned when it says stop (the values are
-// then partly drawn).
+// Draws `sample` from `model` (with the fast kernels, or by the model's own generation on the
+// reference engine or for a model without kernels), untabulated, and returns where the stream then
+// stands: on the long-period source the sample takes the next substream whole. `progress`, when
+// set, is told the variates drawn of all, a million at a time; nothing is returned when it says
+// stop (the values are then partly drawn).
 std::optional<StudyStream> DrawSample(
-    const GeomDistribution& model, const StudyStream& stream, Sample& sample,
-    const EngineOptions& options,
+    const TrueModel& model, const StudyStream& stream, Sample& sample, const EngineOptions& options,
     const std::function<bool(long long done, long long total)>& progress = {});

@@ -2,12 +2,10 @@
 // drawn, so each worker takes chunks of repetitions wherever they lie, and the outcome cannot
 // depend on how many workers there are.
 #include <algorithm>
-#include <variant>
 
 #include "numerics/engine/draw_and_score.h"
 #include "numerics/engine/parallel_for.h"
 #include "numerics/engine/study_run.h"
-#include "numerics/models/variates.h"
 
 namespace sivrak::engine {
 namespace {
@@ -37,15 +35,17 @@ class ClassicTransformSamples {
 // (PhiloxSubstreamOf), whichever generator draws it.
 class PhiloxSamples {
   public:
-    PhiloxSamples(const RepeatedTest& study, const sivrak::kernels::KernelSet& kernels)
-        : m_study(study), m_kernels(kernels) {
-        m_at.key = std::get<PhiloxStream>(study.stream).Key();
-        if (const auto* exp = dynamic_cast<const ExpGeom*>(study.model)) {
-            m_logQ = exp->LogQ();
-            m_transform = true;
-        } else {
-            m_threshold = PhiloxFailureThreshold(study.model->m_p);
-        }
+    PhiloxSamples(const RepeatedTest& study, const PhiloxStream& start, const VectorDraw& draw,
+                  const sivrak::kernels::KernelSet& kernels)
+        : m_study(study), m_start(start), m_kernels(kernels) {
+        m_at.key = start.Key();
+        std::visit(
+            Overloaded{[&](const TransformDraw& d) {
+                           m_logQ = d.logQ;
+                           m_transform = true;
+                       },
+                       [&](const TrialDraw& d) { m_threshold = PhiloxFailureThreshold(d.p); }},
+            draw);
     }
 
     void Begin(long long index) {
@@ -55,7 +55,7 @@ class PhiloxSamples {
             m_pass = static_cast<int>(index / m_study.repeats);
             m_passBegin = static_cast<long long>(m_pass) * m_study.repeats;
         }
-        m_at.substream = PhiloxSubstreamOf(m_study, m_pass, index - m_passBegin);
+        m_at.substream = PhiloxSubstreamOf(m_study, m_start, m_pass, index - m_passBegin);
         m_at.draw = 0;
     }
     const int* Fill(int* out, int count) {
@@ -66,6 +66,7 @@ class PhiloxSamples {
 
   private:
     const RepeatedTest& m_study;
+    PhiloxStream m_start;
     const sivrak::kernels::KernelSet& m_kernels;
     PhiloxPlace m_at;
     bool m_transform = false;
@@ -92,15 +93,15 @@ void RunChunks(StudyRun& r, SamplesAt samplesAt) {
 
 }  // namespace
 
-StudyStream RunPlacedSamples(StudyRun& r) {
-    const RepeatedTest& study = r.study;
-    if (std::holds_alternative<PhiloxStream>(study.stream)) {
-        RunChunks(r, [&](long long) { return PhiloxSamples(study, r.scorer.Kernels()); });
-        return PhiloxStreamAfter(study);
-    }
-    const RandomStream start = std::get<RandomStream>(study.stream);
-    const auto n = static_cast<std::uint64_t>(study.sampleSize);
-    const double logQ = static_cast<const ExpGeom*>(study.model)->LogQ();
+StudyStream RunPhiloxSamples(StudyRun& r, const PhiloxStream& start) {
+    RunChunks(r,
+              [&](long long) { return PhiloxSamples(r.study, start, r.draw, r.scorer.Kernels()); });
+    return PhiloxStreamAfter(r.study, start);
+}
+
+StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start, const TransformDraw& draw) {
+    const auto n = static_cast<std::uint64_t>(r.study.sampleSize);
+    const double logQ = draw.logQ;
     RunChunks(r, [&](long long first) {
         return ClassicTransformSamples(start.Ahead(static_cast<std::uint64_t>(first) * n), logQ,
                                        r.scorer.Kernels());

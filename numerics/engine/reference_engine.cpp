@@ -11,15 +11,49 @@
 #include "numerics/models/sample.h"
 #include "numerics/models/variates.h"
 
+namespace {
+
+// Where the samples come from, repetition after repetition: the classic stream runs on from
+// sample to sample; on the long-period source each repetition reads a substream of its own
+// from its start.
+class ReferenceDraws {
+  public:
+    explicit ReferenceDraws(const RepeatedTest& study) : m_study(study), m_stream(study.stream) {}
+
+    void Draw(Sample& sample, int pass, int repetition) {
+        std::visit(
+            Overloaded{
+                [&](RandomStream& classic) { GenerateSample(m_study.model, sample, classic); },
+                [&](const PhiloxStream& start) {
+                    PhiloxSubstream substream(start.Key(),
+                                              PhiloxSubstreamOf(m_study, start, pass, repetition));
+                    GenerateSample(m_study.model, sample, substream);
+                }},
+            m_stream);
+    }
+    // Where the study leaves the stream: the classic one where its last sample ended, the
+    // long-period one past the substreams of the whole study.
+    StudyStream End() const {
+        return std::visit(
+            Overloaded{[](const RandomStream& classic) -> StudyStream { return classic; },
+                       [&](const PhiloxStream& start) -> StudyStream {
+                           return PhiloxStreamAfter(m_study, start);
+                       }},
+            m_stream);
+    }
+
+  private:
+    const RepeatedTest& m_study;
+    StudyStream m_stream;
+};
+
+}  // namespace
+
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
     const int passes = static_cast<int>(study.hypotheses.size());
     const long long total = static_cast<long long>(study.repeats) * passes;
-    // The classic stream runs on from sample to sample; on the long-period source each
-    // repetition reads a substream of its own from its start.
-    const auto* philox = std::get_if<PhiloxStream>(&study.stream);
-    RandomStream classic = philox ? RandomStream() : std::get<RandomStream>(study.stream);
-    const StudyStream end = philox ? StudyStream(PhiloxStreamAfter(study)) : StudyStream();
-    if (total <= 0) return StudyEnd{philox ? end : study.stream, nullptr, nullptr};
+    ReferenceDraws draws(study);
+    if (total <= 0) return StudyEnd{draws.End(), nullptr, nullptr};
 
     // One sample and one test serve every repetition: Reset rebuilds the test in the storage
     // it has.
@@ -39,12 +73,7 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         std::fill(rejected, rejected + (rejected ? levels : 0), 0);
         if (study.untestable) study.untestable[pass] = 0;
         for (int r = 0; r < study.repeats; ++r) {
-            if (philox) {
-                PhiloxSubstream substream(philox->Key(), PhiloxSubstreamOf(study, pass, r));
-                sample->Generate(study.model, substream);
-            } else {
-                sample->Generate(study.model, classic);
-            }
+            draws.Draw(*sample, pass, r);
             sample->Tabulate();
             if (test) {
                 test->Reset(hypothesis, sample.get());
@@ -72,5 +101,5 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         AddLevelsBelow({pLevels, static_cast<std::size_t>(study.repeats)},
                        {study.levels, static_cast<std::size_t>(study.levelCount)}, study.below);
     }
-    return StudyEnd{philox ? end : StudyStream(classic), std::move(sample), std::move(test)};
+    return StudyEnd{draws.End(), std::move(sample), std::move(test)};
 }

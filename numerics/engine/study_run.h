@@ -12,6 +12,7 @@
 #include "numerics/engine/scorer.h"
 #include "numerics/engine/study_progress.h"
 #include "numerics/engine/trials_rounds.h"
+#include "numerics/engine/vector_draw.h"
 #include "numerics/engine/worker_pool.h"
 
 namespace sivrak::engine {
@@ -19,7 +20,8 @@ namespace sivrak::engine {
 // Everything one run of a study needs besides its way of drawing.
 struct StudyRun {
     const RepeatedTest& study;
-    long long total;  // repetitions of all hypotheses
+    const VectorDraw& draw;  // how the kernels draw the study's model
+    long long total;         // repetitions of all hypotheses
     WorkerPool::Team& team;
     Workers& workers;
     Scorer& scorer;
@@ -28,9 +30,18 @@ struct StudyRun {
     TrialRounds::Storage& rounds;
 };
 
-// Each runs the study and returns where it left the stream (anything, when it was stopped).
-StudyStream RunPlacedSamples(StudyRun& r);
-StudyStream RunTrialsAlone(StudyRun& r);
-StudyStream RunTrialsInRounds(StudyRun& r);
+// Each runs the study from `start` and returns where it left the stream (anything, when it was
+// stopped). Placed samples on the long-period source, either generator, and on the classic
+// stream by the transform (placed_samples.cpp); trials on the classic stream alone
+// (trials_alone.cpp) or in rounds (trials_in_rounds.cpp).
+StudyStream RunPhiloxSamples(StudyRun& r, const PhiloxStream& start);
+StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start, const TransformDraw& draw);
+StudyStream RunTrialsAlone(StudyRun& r, const RandomStream& start, const TrialDraw& draw);
+StudyStream RunTrialsInRounds(StudyRun& r, const RandomStream& start, const TrialDraw& draw);
+
+// RunRepeatedTest with `draw` the vector kernels' draw of the study's model (VectorDrawOf):
+// with none, the study runs on the reference engine whatever `options` ask.
+std::optional<StudyEnd> RunStudyWith(const RepeatedTest& study, const EngineOptions& options,
+                                     const std::optional<VectorDraw>& draw);
 
 }  // namespace sivrak::engine

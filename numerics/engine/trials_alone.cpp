@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <variant>
 
 #include "numerics/engine/draw_and_score.h"
 #include "numerics/engine/study_run.h"
@@ -23,9 +22,8 @@ struct ClassicTrials {
 }  // namespace
 
 // Trial by trial on one worker: the samples one after another.
-StudyStream RunTrialsAlone(StudyRun& r) {
-    ClassicTrials samples{std::get<RandomStream>(r.study.stream).State(),
-                          FailureThreshold(r.study.model->m_p), r.scorer.Kernels()};
+StudyStream RunTrialsAlone(StudyRun& r, const RandomStream& start, const TrialDraw& draw) {
+    ClassicTrials samples{start.State(), FailureThreshold(draw.p), r.scorer.Kernels()};
     const long long chunk = std::max<long long>(1, r.tuning.chunkVariates / r.study.sampleSize);
     for (long long begin = 0; begin < r.total && !r.progress.Stopped(); begin += chunk) {
         const long long end = std::min(r.total, begin + chunk);

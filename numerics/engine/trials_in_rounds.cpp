@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "numerics/engine/draw_and_score.h"
@@ -111,12 +110,12 @@ void Gather(StudyRun& r, OpenSample& open) {
 // samples that lie whole in a round, and shares out in pieces the samples at its edges: the
 // one begun in an earlier round, which it finishes (or goes on with), and the one begun here
 // that goes on into the next, which it starts. Each keeps its table between rounds.
-StudyStream RunTrialsInRounds(StudyRun& r) {
+StudyStream RunTrialsInRounds(StudyRun& r, const RandomStream& start, const TrialDraw& draw) {
     const int n = r.study.sampleSize;
     const long long needed = r.total * n;
     const sivrak::kernels::KernelSet& kernels = r.scorer.Kernels();
-    TrialRounds rounds(r.rounds, std::get<RandomStream>(r.study.stream), r.study.model->m_p,
-                       FailureThreshold(r.study.model->m_p), kernels, r.tuning.minStretchWords);
+    TrialRounds rounds(r.rounds, start, draw.p, FailureThreshold(draw.p), kernels,
+                       r.tuning.minStretchWords);
     OpenSample carried;  // begun in an earlier round
     OpenSample begun;    // begun in this round, going on into the next
     carried.parts.resize(r.team.Size());

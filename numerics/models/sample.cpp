@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "numerics/models/variates.h"
-#include "numerics/random/philox.h"
 
 Sample::Sample(int n) : m_size(n), m_classes(0), m_values(n > 0 ? n : 0) {}
 
@@ -31,16 +30,6 @@ void Sample::Generate(const Variate* generator, RandomStream& stream) {
         DrawInto(*b, stream, m_values);
     } else {
         for (int& v : m_values) v = generator->Generate(stream);
-    }
-    m_frequencies.clear();
-    m_classes = 0;
-}
-
-void Sample::Generate(const Variate* generator, PhiloxSubstream& stream) {
-    if (const auto* e = dynamic_cast<const ExpGeom*>(generator)) {
-        DrawInto(*e, stream, m_values);
-    } else {
-        DrawInto(dynamic_cast<const BernullyGeom&>(*generator), stream, m_values);
     }
     m_frequencies.clear();
     m_classes = 0;

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-class PhiloxSubstream;
 class RandomStream;
 class Variate;
 
@@ -19,9 +18,6 @@ class Sample {
     // Draws m_size variates from `generator` out of `stream`, in index order, and discards the
     // table.
     void Generate(const Variate* generator, RandomStream& stream);
-    // The same from one substream of the long-period source; `generator` is a BernullyGeom or
-    // an ExpGeom.
-    void Generate(const Variate* generator, PhiloxSubstream& stream);
     // Builds the frequency table of values 0 .. greatest. Needs a drawn sample of at least one
     // value, every value >= 0; an empty sample keeps m_classes 0 and no table.
     void Tabulate();

@@ -1,25 +1,17 @@
 #include "numerics/random/random_source.h"
 
-#include <climits>
-
-const char* RandomSourceName(RandomSourceKind kind) {
-    return kind == RandomSourceKind::kPhilox ? "philox" : "classic";
-}
-
 std::optional<RandomSourceKind> RandomSourceNamed(const std::string& name) {
-    for (RandomSourceKind kind : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
-        if (name == RandomSourceName(kind)) return kind;
+    for (const RandomSourceType& source : kRandomSources) {
+        if (name == source.name) return source.kind;
     }
     return std::nullopt;
 }
 
 bool SourceTakesSeed(RandomSourceKind kind, std::int64_t seed) {
-    return kind == RandomSourceKind::kPhilox || (seed >= INT_MIN && seed <= INT_MAX);
+    return seed >= SourceType(kind).minSeed && seed <= SourceType(kind).maxSeed;
 }
 
 std::string SeedRange(RandomSourceKind kind) {
-    if (kind == RandomSourceKind::kPhilox) {
-        return std::to_string(INT64_MIN) + " to " + std::to_string(INT64_MAX);
-    }
-    return std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX);
+    return std::to_string(SourceType(kind).minSeed) + " to " +
+           std::to_string(SourceType(kind).maxSeed);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "numerics/models/geom_method.h"
+#include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
 #include "numerics/studies/grid.h"
 
@@ -108,12 +109,12 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
     for (double p : truePs) {
-        const std::unique_ptr<GeomDistribution> model = ModelOf(sweep, p);
+        const TrueModel model = TrueModelOf(*ModelOf(sweep, p));
         for (int n : sweep.sampleSizes) {
             for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
                 const std::size_t count = std::min(batch, hypotheses.size() - first);
                 RepeatedTest study;
-                study.model = model.get();
+                study.model = model;
                 study.sampleSize = n;
                 study.repeats = slice.count;
                 if (sweep.parts > 1) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
 #include "numerics/studies/grid.h"
 #include "numerics/studies/monte_carlo.h"
@@ -133,7 +134,7 @@ class Evaluations {
     std::optional<SweepRow> Evaluate(int n) {
         int rejections = 0, untestable = 0;
         RepeatedTest study;
-        study.model = m_search.model;
+        study.model = TrueModelOf(*m_search.model);
         study.sampleSize = n;
         study.repeats = m_search.repeats;
         study.hypotheses = {&m_hypothesis};

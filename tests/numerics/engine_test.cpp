@@ -101,7 +101,7 @@ Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const Engin
     }
     Outcome out;
     RepeatedTest study;
-    study.model = model.get();
+    study.model = TrueModelOf(*model);
     study.sampleSize = c.n;
     study.repeats = repeats > 0 ? repeats : c.repeats;
     if (repeats > 0) {
@@ -211,7 +211,7 @@ TEST(Engine, SlicesOfAStudyAreTheWholeStudy) {
     }
     const ExpGeom model(0.3);
     RepeatedTest classic;
-    classic.model = &model;
+    classic.model = TrueModelOf(model);
     classic.sampleSize = 10;
     classic.repeats = 2;
     classic.allRepeats = 4;
@@ -225,7 +225,7 @@ TEST(Engine, StoppedStudyGivesNothing) {
     const BernullyGeom model(0.3);
     const ExpGeom hypothesis(0.3);
     RepeatedTest study;
-    study.model = &model;
+    study.model = TrueModelOf(model);
     study.sampleSize = 50;
     study.repeats = 300;
     study.hypotheses = {&hypothesis};

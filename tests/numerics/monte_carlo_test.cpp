@@ -159,7 +159,7 @@ TEST(MonteCarloError, SeededStudiesWhereTheTruthIsKnown) {
         const ExpGeom hypothesis(p0);
         std::vector<double> pLevels(m);
         RepeatedTest study;
-        study.model = &model;
+        study.model = TrueModelOf(model);
         study.sampleSize = 100;
         study.repeats = m;
         study.hypotheses = {&hypothesis};
@@ -184,7 +184,7 @@ TEST(MonteCarloError, SeededStudiesWhereTheTruthIsKnown) {
     const ExpGeom atP(0.3);
     int rejections = 0;
     RepeatedTest power;
-    power.model = &model;
+    power.model = TrueModelOf(model);
     power.sampleSize = 100;
     power.repeats = m;
     power.hypotheses = {&atP};

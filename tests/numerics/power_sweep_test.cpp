@@ -55,7 +55,7 @@ TEST(PowerSweep, GivesThePowerCurvesCountsSizeAfterSize) {
     for (int s = 0; s < 2; ++s) {
         std::vector<int> power(GRID_POINTS);
         RepeatedTest curve;
-        curve.model = &model;
+        curve.model = TrueModelOf(model);
         curve.sampleSize = sweep.sampleSizes[s];
         curve.repeats = sweep.repeats;
         for (const ExpGeom& h : grid) curve.hypotheses.push_back(&h);

@@ -1,0 +1,59 @@
+// The seam between the fast engine and the true models (true_model.h): what the vector kernels
+// draw of a model. The engine asks the model once a study; a model the kernels cannot draw
+// answers none, and its studies and samples run on the reference engine, the plain loop with
+// the model's own generation, whatever the options ask. Each question is a visit with one
+// overload per model and per draw, so a model or a draw added without its case does not
+// compile.
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include "numerics/models/true_model.h"
+
+namespace sivrak::engine {
+
+// The geometric law trial by trial: the failures before each success of probability p, the
+// uniforms held against a threshold (FailureThreshold, PhiloxFailureThreshold).
+struct TrialDraw {
+    double p;
+};
+// The geometric law by the transform: floor(ln u / logQ), logQ = ln(1 - p).
+struct TransformDraw {
+    double p;
+    double logQ;
+};
+using VectorDraw = std::variant<TrialDraw, TransformDraw>;
+
+// How the kernels draw `model`'s variates; none for a model they have no kernels for.
+inline std::optional<VectorDraw> VectorDrawOf(const TrueModel& model) {
+    const auto geometric = [](const GeometricModel& m) {
+        return std::visit(
+            Overloaded{[](const BernullyGeom& g) -> VectorDraw { return TrialDraw{g.m_p}; },
+                       [](const ExpGeom& g) -> VectorDraw {
+                           return TransformDraw{g.m_p, g.LogQ()};
+                       }},
+            m.Generation());
+    };
+    return std::visit(Overloaded{[&](const GeometricModel& m) -> std::optional<VectorDraw> {
+                          return geometric(m);
+                      }},
+                      model);
+}
+
+// The parameter of the law drawn: it sizes the workers' batches (BatchOf).
+inline double ParameterOf(const VectorDraw& draw) {
+    return std::visit(Overloaded{[](const TrialDraw& d) { return d.p; },
+                                 [](const TransformDraw& d) { return d.p; }},
+                      draw);
+}
+
+// The uniforms `variates` variates are expected to take: 1/p each trial by trial (the failures
+// and the success), one each by the transform.
+inline double ExpectedUniforms(const VectorDraw& draw, double variates) {
+    return std::visit(Overloaded{[&](const TrialDraw& d) { return variates / d.p; },
+                                 [&](const TransformDraw&) { return variates; }},
+                      draw);
+}
+
+}  // namespace sivrak::engine
