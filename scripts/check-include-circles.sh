@@ -4,11 +4,6 @@
 # includes a header which itself includes the source file's own header is a circle too: the
 # units must stand in an order, each built only on those before it. numerics/ keeps the finer
 # order of its rooms besides (check-numerics-rooms.sh).
-#
-# The source files of numerics/engine/ are their own units: engine.h holds both the study as a
-# value, which the fast engine's parts are written against, and the calls that run it, which
-# engine.cpp makes of those parts; until the study's types have a header of their own, the
-# engine's headers alone are held to the order there.
 # Usage: check-include-circles.sh [repository root]
 set -u
 DIRS=(numerics document view platform app cli res)
@@ -20,7 +15,6 @@ trap 'rm -f "$edges"' EXIT
 files=0
 while read -r f; do
     unit=${f%.*}
-    [[ $f == numerics/engine/*.cpp ]] && unit=$f
     echo "$unit $unit" >> "$edges"
     files=$((files + 1))
     while read -r inc; do

@@ -26,10 +26,6 @@ using sivrak::kernels::KernelSet;
 
 namespace {
 
-int AllRepeats(const RepeatedTest& study) {
-    return study.allRepeats > 0 ? study.allRepeats : study.repeats;
-}
-
 // The fast engine on at most `wanted` workers; `processors`: those the process may use, when
 // known (0: the pool finds them).
 std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& draw,
@@ -83,18 +79,6 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
 }
 
 }  // namespace
-
-std::uint64_t PhiloxSubstreamOf(const RepeatedTest& study, const PhiloxStream& start,
-                                int hypothesis, long long repetition) {
-    return start.Substream() +
-           static_cast<std::uint64_t>(hypothesis) * static_cast<std::uint64_t>(AllRepeats(study)) +
-           static_cast<std::uint64_t>(study.firstRepeat) + static_cast<std::uint64_t>(repetition);
-}
-
-PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& start) {
-    return start.Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
-                       static_cast<std::uint64_t>(AllRepeats(study)));
-}
 
 std::optional<StudyEnd> RunRepeatedTest(const RepeatedTest& study, const EngineOptions& options) {
     return RunStudyWith(study, options, VectorDrawOf(study.model));

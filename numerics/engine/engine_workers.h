@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "numerics/engine/engine.h"
+#include "numerics/engine/study.h"
 #include "numerics/engine/trials_rounds.h"
 #include "numerics/gof/rejection.h"
 #include "numerics/gof/shared_grouping.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "numerics/distributions/distributions.h"
-#include "numerics/engine/engine.h"
+#include "numerics/engine/study.h"
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/kernels.h"
 #include "numerics/engine/large_values.h"

@@ -7,7 +7,7 @@
 // - trials in rounds: the classic stream trial by trial on several workers (trials_rounds.h).
 #pragma once
 
-#include "numerics/engine/engine.h"
+#include "numerics/engine/study.h"
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/scorer.h"
 #include "numerics/engine/study_progress.h"
