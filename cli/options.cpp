@@ -100,6 +100,10 @@ void TakeMinExpected(Options& o, const std::string& value) {
         ReadNumber({"--min-expected", Word::kNumber, kLeastMinExpected, kMostMinExpected}, value);
 }
 
+void TakeExactTails(Options& o, const std::string&) {
+    o.settings.tails = ChiSquareTails::kExact;
+}
+
 void TakeReach(Options& o, const std::string& value) {
     const std::optional<ReachRule> reach = ReachRuleNamed(value);
     if (!reach) Refuse("--reach needs estimate or lower, not " + QuotedShort(value));
@@ -149,6 +153,12 @@ const std::vector<OptionForm>& OptionForms() {
          "sweeps and n-for-power merge classes until each group expects at\n"
          "least X (0.01 to 1000; default 5, as the pages and reports always do)",
          TakeMinExpected},
+        {"--exact-tails", nullptr,
+         "sweeps and n-for-power take each p-level from the exact chi-square\n"
+         "tail, the regularised incomplete gamma function (Boost.Math), rather\n"
+         "than the classic series up to 40 degrees of freedom and\n"
+         "Wilson-Hilferty above, which every result uses by default",
+         TakeExactTails},
         {"--reach", "RULE",
          "when n-for-power takes a power to reach the target: estimate (the\n"
          "default: the estimated power at or above it) or lower (the lower limit\n"

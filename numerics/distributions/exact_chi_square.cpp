@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/distributions/distributions.h"
+
 namespace {
 
 // Every error gives back what Boost computes for it without telling anyone: NaN for a domain
@@ -41,6 +43,11 @@ double ExactChiSquareUpperQuantile(double q, double df) {
     if (q == 0.0) return std::numeric_limits<double>::infinity();
     if (q == 1.0) return 0.0;
     return 2.0 * boost::math::gamma_q_inv(df / 2.0, q, Quiet());
+}
+
+double ChiSquarePLevelBy(ChiSquareTails tails, double x, int df) {
+    return tails == ChiSquareTails::kExact ? ExactChiSquareUpperTail(x, df)
+                                           : ChiSquarePLevel(x, df);
 }
 
 double NoncentralChiSquareUpperTail(double x, double df, double lambda) {

@@ -18,6 +18,9 @@ enum class ChiSquareTails { kClassic, kExact };
 double ExactChiSquareUpperTail(double x, double df);
 // The x with P(X > x) = q, 0 < q < 1: the inverse of Q; 0 at q = 1, +infinity at q = 0.
 double ExactChiSquareUpperQuantile(double q, double df);
+// The p-level of statistic x on df degrees of freedom as `tails` says: ChiSquarePLevel (the
+// classic evaluation every result has used) or ExactChiSquareUpperTail.
+double ChiSquarePLevelBy(ChiSquareTails tails, double x, int df);
 // P(X > x) for noncentral chi-square X with df degrees of freedom and noncentrality lambda
 // (lambda = 0: the central law); 1 for x <= 0.
 double NoncentralChiSquareUpperTail(double x, double df, double lambda);
