@@ -124,6 +124,17 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     }
 }
 
+// The asymptotic answer beside the simulated one, appended to the comment line.
+std::string AsymptoticAnswer(const SampleSizeAnswer& answer, double target) {
+    const std::string top = std::to_string(answer.asymptoticTop);
+    const std::string power = "; the noncentral chi-square's asymptotic power ";
+    if (!answer.asymptoticN) {
+        return power + "does not reach " + FormatDouble15(target) + " up to n = " + top;
+    }
+    return power + "stays at " + FormatDouble15(target) +
+           " or above from n = " + std::to_string(*answer.asymptoticN) + " up to n = " + top;
+}
+
 }  // namespace
 
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
@@ -191,10 +202,11 @@ void RunSampleSize(Session& s, const Step& step) {
                   Printed("%.4f", static_cast<double>(share.counted) / share.of) +
                   ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
                   Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples" + range + "\n";
+                  " samples" + range + AsymptoticAnswer(*answer, search.target) + "\n";
     } else {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer->top) + range + "\n";
+                  ") up to n = " + std::to_string(answer->top) + range +
+                  AsymptoticAnswer(*answer, search.target) + "\n";
     }
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
