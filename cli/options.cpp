@@ -104,6 +104,10 @@ void TakeExactTails(Options& o, const std::string&) {
     o.settings.tails = ChiSquareTails::kExact;
 }
 
+void TakeAsymptoticCurves(Options& o, const std::string&) {
+    o.asymptoticCurves = true;
+}
+
 void TakeReach(Options& o, const std::string& value) {
     const std::optional<ReachRule> reach = ReachRuleNamed(value);
     if (!reach) Refuse("--reach needs estimate or lower, not " + QuotedShort(value));
@@ -171,6 +175,11 @@ const std::vector<OptionForm>& OptionForms() {
          "each power, the 95% band of the p-levels' distribution function and\n"
          "their Kolmogorov-Smirnov distance from the uniform law",
          TakeErrorBands},
+        {"--asymptotic-curves", nullptr,
+         "exported pages of sweeps, combine and n-for-power draw beside each\n"
+         "simulated curve its asymptotic power (the table's asymptotic_power,\n"
+         "the noncentral chi-square's) as a thin line of its colour",
+         TakeAsymptoticCurves},
     };
     return forms;
 }

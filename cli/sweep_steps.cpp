@@ -69,7 +69,8 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.settings = s.options.settings;
     try {
         StepMessages messages(step);
-        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule));
+        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
+                     s.options.asymptoticCurves);
     } catch (const CExperimentCancelled&) {
         Refuse("the sweep was stopped");
     }
@@ -217,7 +218,8 @@ void RunSampleSize(Session& s, const Step& step) {
                      answer->n,
                      search.repeats,
                      answer->range,
-                     std::move(warning)};
+                     std::move(warning),
+                     s.options.asymptoticCurves};
     s.doc.ShowSweep(std::move(table));
     Write("-", comment);
     WriteTable(*s.doc.Sweep());
@@ -240,6 +242,7 @@ void RunCombine(Session& s, const Step& step) {
     }
     SweepTable whole;
     if (!refused.empty() || !sum.Finish(whole, refused)) Refuse(where + ", " + refused);
+    whole.asymptoticCurves = s.options.asymptoticCurves;
     s.doc.ShowSweep(std::move(whole));
     WriteTable(*s.doc.Sweep());
 }
