@@ -55,6 +55,11 @@ double NoncentralChiSquareUpperTail(double x, double df, double lambda) {
     if (x <= 0.0) return 1.0;
     if (std::isinf(x)) return 0.0;
     if (lambda == 0.0) return ExactChiSquareUpperTail(x, df);
+    // Far below the law's mean the tail is 1 to the last place, and Boost's series would take
+    // about lambda terms to say so: P(X <= df + lambda - 2 sqrt((df + 2 lambda) t)) <= e^-t
+    // (Birge, "An alternative point of view on Lepski's method", 2001, for the noncentral
+    // chi-square), and e^-40 = 4e-18 lies below half the spacing of doubles just under 1.
+    if (x <= df + lambda - 2.0 * std::sqrt((df + 2.0 * lambda) * 40.0)) return 1.0;
     const boost::math::non_central_chi_squared_distribution<double, Quiet> law(df, lambda);
     return boost::math::cdf(boost::math::complement(law, x));
 }

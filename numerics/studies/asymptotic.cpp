@@ -23,6 +23,7 @@ LimitGroups LimitGroupingOf(double p0, int n, double minExpected) {
     for (int k = 1; static_cast<double>(n) * (walk.Open() + (1.0 - sum)) >= minExpected; ++k) {
         const double p = terms.Next();
         if (!(p > 0.0)) break;  // the terms have run out: the tail is all that is left
+        if (k >= kMostLimitClasses) return LimitGroups{{0}, {1.0}};
         double closed = 0.0;
         if (walk.Take(p, closed)) {
             groups.probabilities.push_back(closed);

@@ -25,7 +25,10 @@ ValueProbability GeometricValues(double p);
 
 // The limit grouping of the hypothesis geometric(p0) at sample size n: the first value of
 // each group, in order (the first is 0, the last group runs on to infinity), and each group's
-// probability under p0, added up as the test adds them (the last 1 less the others).
+// probability under p0, added up as the test adds them (the last 1 less the others). A walk
+// that would take more than kMostLimitClasses classes (p0 below about 1e-5 at the largest n)
+// gives none: one group, so no asymptotic power, rather than a walk of hours.
+inline constexpr int kMostLimitClasses = 1 << 22;
 struct LimitGroups {
     std::vector<int> first;
     std::vector<double> probabilities;

@@ -44,6 +44,8 @@ TEST(LimitGrouping, IsTheMostGroupsAnySampleForms) {
         EXPECT_EQ(SampleGroups(c.p0, c.n, c.minExpected, 1999), groups);
         for (double p : limit.probabilities) EXPECT_GE(c.n * p, c.minExpected);
     }
+    // A walk past kMostLimitClasses gives none rather than taking hours.
+    EXPECT_EQ(AsymptoticPower(GeometricValues(0.3), 1e-7, 10000000, 0.05, 5.0), -1.0);
     // Below the first n at which two groups form: one group, no degree of freedom.
     EXPECT_EQ(LimitGroupingOf(0.3, 10, 5.0).first.size(), 1u);
     EXPECT_EQ(AsymptoticPower(GeometricValues(0.4), 0.3, 10, 0.05, 5.0), -1.0);

@@ -79,6 +79,15 @@ TEST(NoncentralChiSquare, UpperTailAgreesWithScipy) {
     }
 }
 
+// Far below the noncentral law's mean the tail is 1 without the series (which would take about
+// lambda terms): where the bound sets in, the series itself gives 1 within a few ulps.
+TEST(NoncentralChiSquare, FarBelowTheMeanIsOne) {
+    EXPECT_EQ(NoncentralChiSquareUpperTail(100.0, 10.0, 1e12), 1.0);
+    const double bound = 2010.0 - 2.0 * std::sqrt(4010.0 * 40.0);  // df 10, lambda 2000
+    EXPECT_EQ(NoncentralChiSquareUpperTail(bound, 10.0, 2000.0), 1.0);
+    EXPECT_NEAR(NoncentralChiSquareUpperTail(bound + 1e-9, 10.0, 2000.0), 1.0, 1e-15);
+}
+
 // Outside the laws' domains the answer is no number, and at their edges their limits; nothing
 // throws.
 TEST(ExactChiSquare, EdgesAndDomain) {
