@@ -80,9 +80,10 @@ std::vector<StepForm> SweepForms() {
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
          "part on the " +
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
-             " source alone; sweep_repetitions: REPS), then asymptotic_power\n"
-             "(the noncentral chi-square's power of the row's test on the most\n"
-             "groups a sample can have; empty where that is one group)",
+             " source alone; sweep_repetitions: REPS), then\n"
+             "asymptotic_power (the noncentral chi-square's power of the row's\n"
+             "test on the most groups a sample can have; empty where that is\n"
+             "one group)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
