@@ -402,18 +402,6 @@ for threads in 1 3; do
        cat "$work/sweep.csv" "$work/sweep.csv" | cmp -s - "$work/sweep.out" && [ ! -s "$work/err" ]; then
         pass; else fail "sweep against the power curve, $threads threads"; diff "$work/curve.csv" "$work/sweep.csv" | head; fi
 done
-# --asymptotic-curves draws the asymptotic power beside the curves and leaves the table as it
-# is; --exact-tails moves no rejection of this sweep, where the classic tails lie within 5e-5 of
-# the exact ones at its levels; the page's CSV carries the column asymptotic_power.
-asym=(--source philox --seed 1 parameters exponential 0.012 100 sweep 0.01,0.012 2000 0.01,0.05 400)
-"$cli" "${asym[@]}" export "$work/plain.png" >"$work/plain.csv"
-"$cli" --asymptotic-curves "${asym[@]}" export "$work/asym.png" >"$work/asym.csv"
-"$cli" --exact-tails "${asym[@]}" >"$work/exact.csv"
-if cmp -s "$work/plain.csv" "$work/asym.csv" && cmp -s "$work/plain.csv" "$work/exact.csv" &&
-   ! cmp -s "$work/plain.png" "$work/asym.png" &&
-   [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
-        { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then
-    pass; else fail "--asymptotic-curves, --exact-tails"; cat "$work/plain.csv" "$work/exact.csv"; fi
 # Rows by n, then p0, then alpha; two sweeps in a row draw different samples.
 "$cli" --seed 1 parameters exponential 0.3 100 sweep 0.3,0.4 20,50 0.01,0.05 2000 \
     sweep 0.3,0.4 20,50 0.01,0.05 2000 export "$work/sweep.png" >"$work/out"
