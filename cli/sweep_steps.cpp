@@ -136,6 +136,43 @@ std::string AsymptoticAnswer(const SampleSizeAnswer& answer, double target) {
            " or above from n = " + std::to_string(*answer.asymptoticN) + " up to n = " + top;
 }
 
+// The comment line of an answer: the simulated answer (or that there is none) with its range,
+// then the asymptotic one.
+std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer& answer) {
+    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
+                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
+                             FormatDouble15(search.alpha);
+    const std::string how =
+        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
+                                                           : "its estimate") +
+        "; untestable samples: " + UntestableRuleName(search.untestable);
+    std::string range;
+    if (answer.range) {
+        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
+                (answer.n ? ", and the answer, lie from " : " lie from ") +
+                std::to_string(answer.range->low) + " to " + std::to_string(answer.range->high);
+    }
+    std::string comment;
+    if (answer.n) {
+        const auto row = std::find_if(answer.evaluated.begin(), answer.evaluated.end(),
+                                      [&](const SweepRow& r) { return r.sampleSize == *answer.n; });
+        const RowShare share = ShareOf(*row, search.untestable);
+        const Interval interval = WilsonInterval(share.counted, share.of);
+        comment = "# n = " + std::to_string(*answer.n) + ": from it " + test + " reaches " +
+                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
+                  std::to_string(answer.top) + "; at n = " + std::to_string(*answer.n) + ": " +
+                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
+                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
+                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
+                  " samples" + range + AsymptoticAnswer(answer, search.target) + "\n";
+    } else {
+        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
+                  ") up to n = " + std::to_string(answer.top) + range +
+                  AsymptoticAnswer(answer, search.target) + "\n";
+    }
+    return comment;
+}
+
 }  // namespace
 
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
@@ -177,38 +214,7 @@ void RunSampleSize(Session& s, const Step& step) {
         warning = WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
     }
 
-    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
-                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
-                             FormatDouble15(search.alpha);
-    const std::string how =
-        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
-                                                           : "its estimate") +
-        "; untestable samples: " + UntestableRuleName(search.untestable);
-    std::string range;
-    if (answer->range) {
-        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
-                (answer->n ? ", and the answer, lie from " : " lie from ") +
-                std::to_string(answer->range->low) + " to " + std::to_string(answer->range->high);
-    }
-    std::string comment;
-    if (answer->n) {
-        const auto row =
-            std::find_if(answer->evaluated.begin(), answer->evaluated.end(),
-                         [&](const SweepRow& r) { return r.sampleSize == *answer->n; });
-        const RowShare share = ShareOf(*row, search.untestable);
-        const Interval interval = WilsonInterval(share.counted, share.of);
-        comment = "# n = " + std::to_string(*answer->n) + ": from it " + test + " reaches " +
-                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
-                  std::to_string(answer->top) + "; at n = " + std::to_string(*answer->n) + ": " +
-                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
-                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
-                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples" + range + AsymptoticAnswer(*answer, search.target) + "\n";
-    } else {
-        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer->top) + range +
-                  AsymptoticAnswer(*answer, search.target) + "\n";
-    }
+    const std::string comment = AnswerComment(search, *answer);
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
