@@ -100,6 +100,14 @@ void TakeMinExpected(Options& o, const std::string& value) {
         ReadNumber({"--min-expected", Word::kNumber, kLeastMinExpected, kMostMinExpected}, value);
 }
 
+void TakeExactTails(Options& o, const std::string&) {
+    o.settings.tails = ChiSquareTails::kExact;
+}
+
+void TakeAsymptoticCurves(Options& o, const std::string&) {
+    o.asymptoticCurves = true;
+}
+
 void TakeReach(Options& o, const std::string& value) {
     const std::optional<ReachRule> reach = ReachRuleNamed(value);
     if (!reach) Refuse("--reach needs estimate or lower, not " + QuotedShort(value));
@@ -149,6 +157,12 @@ const std::vector<OptionForm>& OptionForms() {
          "sweeps and n-for-power merge classes until each group expects at\n"
          "least X (0.01 to 1000; default 5, as the pages and reports always do)",
          TakeMinExpected},
+        {"--exact-tails", nullptr,
+         "sweeps and n-for-power take each p-level from the exact chi-square\n"
+         "tail, the regularised incomplete gamma function (Boost.Math), rather\n"
+         "than the classic series up to 40 degrees of freedom and\n"
+         "Wilson-Hilferty above, which every result uses by default",
+         TakeExactTails},
         {"--reach", "RULE",
          "when n-for-power takes a power to reach the target: estimate (the\n"
          "default: the estimated power at or above it) or lower (the lower limit\n"
@@ -161,6 +175,11 @@ const std::vector<OptionForm>& OptionForms() {
          "each power, the 95% band of the p-levels' distribution function and\n"
          "their Kolmogorov-Smirnov distance from the uniform law",
          TakeErrorBands},
+        {"--asymptotic-curves", nullptr,
+         "exported pages of sweeps, combine and n-for-power draw beside each\n"
+         "simulated curve its asymptotic power (the table's asymptotic_power,\n"
+         "the noncentral chi-square's) as a thin line of its colour",
+         TakeAsymptoticCurves},
     };
     return forms;
 }

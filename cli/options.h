@@ -31,6 +31,7 @@ struct Options {
     std::optional<UntestableRule> untestable;
     TestSettings settings;  // how the sweeps and the n step test a sample
     ReachRule reach = ReachRule::kEstimate;
+    bool asymptoticCurves = false;  // sweep pages draw the asymptotic power beside each curve
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

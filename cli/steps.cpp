@@ -80,7 +80,10 @@ std::vector<StepForm> SweepForms() {
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
          "part on the " +
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
-             " source alone; sweep_repetitions: REPS)",
+             " source alone; sweep_repetitions: REPS), then\n"
+             "asymptotic_power (the noncentral chi-square's power of the row's\n"
+             "test on the most groups a sample can have; empty where that is\n"
+             "one group)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -106,7 +109,8 @@ std::vector<StepForm> SweepForms() {
          "can form, brackets by doubling n, narrows, and checks n just past\n"
          "every change of the grouping above the answer up to a top at\n"
          "least twice it (the power drops there), as --reach and\n"
-         "--untestable say. Prints a comment line with the answer, then\n"
+         "--untestable say. Prints a comment line with the answer and the\n"
+         "n from which the asymptotic power stays at POWER, then\n"
          "every n evaluated as the sweep's rows with four columns more:\n"
          "target,answer,answer_low,answer_high (the least and greatest n\n"
          "whose 95% interval holds the target). It can take minutes;\n"

@@ -69,7 +69,8 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.settings = s.options.settings;
     try {
         StepMessages messages(step);
-        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule));
+        doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
+                     s.options.asymptoticCurves);
     } catch (const CExperimentCancelled&) {
         Refuse("the sweep was stopped");
     }
@@ -124,6 +125,54 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     }
 }
 
+// The asymptotic answer beside the simulated one, appended to the comment line.
+std::string AsymptoticAnswer(const SampleSizeAnswer& answer, double target) {
+    const std::string top = std::to_string(answer.asymptoticTop);
+    const std::string power = "; the noncentral chi-square's asymptotic power ";
+    if (!answer.asymptoticN) {
+        return power + "does not reach " + FormatDouble15(target) + " up to n = " + top;
+    }
+    return power + "stays at " + FormatDouble15(target) +
+           " or above from n = " + std::to_string(*answer.asymptoticN) + " up to n = " + top;
+}
+
+// The comment line of an answer: the simulated answer (or that there is none) with its range,
+// then the asymptotic one.
+std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer& answer) {
+    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
+                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
+                             FormatDouble15(search.alpha);
+    const std::string how =
+        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
+                                                           : "its estimate") +
+        "; untestable samples: " + UntestableRuleName(search.untestable);
+    std::string range;
+    if (answer.range) {
+        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
+                (answer.n ? ", and the answer, lie from " : " lie from ") +
+                std::to_string(answer.range->low) + " to " + std::to_string(answer.range->high);
+    }
+    std::string comment;
+    if (answer.n) {
+        const auto row = std::find_if(answer.evaluated.begin(), answer.evaluated.end(),
+                                      [&](const SweepRow& r) { return r.sampleSize == *answer.n; });
+        const RowShare share = ShareOf(*row, search.untestable);
+        const Interval interval = WilsonInterval(share.counted, share.of);
+        comment = "# n = " + std::to_string(*answer.n) + ": from it " + test + " reaches " +
+                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
+                  std::to_string(answer.top) + "; at n = " + std::to_string(*answer.n) + ": " +
+                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
+                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
+                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
+                  " samples" + range + AsymptoticAnswer(answer, search.target) + "\n";
+    } else {
+        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
+                  ") up to n = " + std::to_string(answer.top) + range +
+                  AsymptoticAnswer(answer, search.target) + "\n";
+    }
+    return comment;
+}
+
 }  // namespace
 
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
@@ -165,37 +214,7 @@ void RunSampleSize(Session& s, const Step& step) {
         warning = WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
     }
 
-    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
-                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
-                             FormatDouble15(search.alpha);
-    const std::string how =
-        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
-                                                           : "its estimate") +
-        "; untestable samples: " + UntestableRuleName(search.untestable);
-    std::string range;
-    if (answer->range) {
-        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
-                (answer->n ? ", and the answer, lie from " : " lie from ") +
-                std::to_string(answer->range->low) + " to " + std::to_string(answer->range->high);
-    }
-    std::string comment;
-    if (answer->n) {
-        const auto row =
-            std::find_if(answer->evaluated.begin(), answer->evaluated.end(),
-                         [&](const SweepRow& r) { return r.sampleSize == *answer->n; });
-        const RowShare share = ShareOf(*row, search.untestable);
-        const Interval interval = WilsonInterval(share.counted, share.of);
-        comment = "# n = " + std::to_string(*answer->n) + ": from it " + test + " reaches " +
-                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
-                  std::to_string(answer->top) + "; at n = " + std::to_string(*answer->n) + ": " +
-                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
-                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
-                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples" + range + "\n";
-    } else {
-        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer->top) + range + "\n";
-    }
+    const std::string comment = AnswerComment(search, *answer);
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
@@ -205,7 +224,8 @@ void RunSampleSize(Session& s, const Step& step) {
                      answer->n,
                      search.repeats,
                      answer->range,
-                     std::move(warning)};
+                     std::move(warning),
+                     s.options.asymptoticCurves};
     s.doc.ShowSweep(std::move(table));
     Write("-", comment);
     WriteTable(*s.doc.Sweep());
@@ -228,6 +248,7 @@ void RunCombine(Session& s, const Step& step) {
     }
     SweepTable whole;
     if (!refused.empty() || !sum.Finish(whole, refused)) Refuse(where + ", " + refused);
+    whole.asymptoticCurves = s.options.asymptoticCurves;
     s.doc.ShowSweep(std::move(whole));
     WriteTable(*s.doc.Sweep());
 }

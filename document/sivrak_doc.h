@@ -82,8 +82,9 @@ class CSivrakDoc : public CDocument {
     // source stands, after the warning of a sweep that outgrows the classic source's period;
     // `rule` tells its power what to make of untestable samples. On success it is shown as the
     // page, m_sweep, and the source stands where its samples end. Throws CExperimentCancelled,
-    // with nothing changed, when the user stops it.
-    void RunSweep(PowerSweep sweep, UntestableRule rule);
+    // with nothing changed, when the user stops it. With `asymptoticCurves` its page draws the
+    // asymptotic power beside each curve.
+    void RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptoticCurves = false);
 
     // Commands of the Model menu and their enabling.
     void OnModelParameters();

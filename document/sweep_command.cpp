@@ -14,7 +14,7 @@ std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part, int
     return SweepSource{philox->Seed(), philox->Substream(), part, parts, part};
 }
 
-void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
+void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptoticCurves) {
     if (!m_model) return;
     sweep.model = m_model.get();
     sweep.stream = Stream();
@@ -35,7 +35,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      std::nullopt,
                      sweep.repeats,
                      std::nullopt,
-                     std::move(warning)};
+                     std::move(warning),
+                     asymptoticCurves};
     SetStream(outcome->stream);
     m_sweep = std::move(table);
     UpdateAllViews(nullptr, 0, nullptr);

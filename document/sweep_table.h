@@ -45,6 +45,9 @@ struct SweepTable {
     // The warning of a sweep that drew more than the classic source's period
     // (StreamPeriodWarning), which its page states; empty for none.
     std::string warning;
+    // Whether its page draws each curve's asymptotic power (SweepRow::asymptoticPower) as a
+    // thin line beside it.
+    bool asymptoticCurves = false;
 };
 
 // Where a table that began at `start` drew from: its seed and substream on the long-period

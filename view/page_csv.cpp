@@ -148,8 +148,11 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table)
-    : m_method(table.method), m_rule(table.rule), m_wholeRepeats(table.wholeRepeats) {
+SweepRowText::SweepRowText(const SweepTable& table, bool asymptotic)
+    : m_method(table.method),
+      m_rule(table.rule),
+      m_wholeRepeats(table.wholeRepeats),
+      m_asymptotic(asymptotic) {
     m_tail = std::string(",") + UntestableRuleName(table.rule) + "," +
              Number(table.settings.minExpected);
     if (table.source) {
@@ -174,6 +177,7 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
            Number(interval.lower) + "," + Number(interval.upper) + "," +
            std::to_string(row.untestable) + m_tail +
            std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
+    if (m_asymptotic) out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

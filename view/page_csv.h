@@ -41,7 +41,9 @@ bool PLevelsList(const PageData& page, std::string& text, std::string& error);
 // the random source ("classic" or "philox"); on the long-period source its seed, the substream
 // the sweep began at and the part ("2/8", "1-4/8" for parts 1 to 4 of 8 added up; "1/1" for the
 // whole sweep), empty on the classic source; and the repetitions of the whole sweep (REPS),
-// of which each row's are its part's slice. A search for n appends four more to every row,
+// of which each row's are its part's slice; then the asymptotic power of the row's test, the
+// noncentral chi-square's (numerics/studies/asymptotic.h), empty where it has none. A search
+// for n appends four more to every row,
 // after all the others: the target power, the answer, and the least and greatest n of the
 // answer's range (SizeRange: the n evaluated whose 95% interval holds the target, the answer
 // among them); an answer or a range that is not there is left empty.
@@ -57,7 +59,9 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    explicit SweepRowText(const SweepTable& table);
+    // Without `asymptotic`, the row as tables were written before they had the asymptotic
+    // power: its first 18 values.
+    explicit SweepRowText(const SweepTable& table, bool asymptotic = true);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
@@ -66,11 +70,16 @@ class SweepRowText {
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
     int m_wholeRepeats;
+    bool m_asymptotic;
 };
 
 // The header of SweepCsv's table, without its line end: a table of another kind built on it
 // appends its own columns.
 inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,asymptotic_power";
+// The header before the asymptotic power was written: its first 18 columns.
+inline constexpr const char* kSweepColumnsBeforeAsymptotic =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
 

@@ -140,6 +140,9 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
     if (table.settings.minExpected != kMinExpected) {
         what += "; groups expect " + Value(table.settings.minExpected) + " at least";
     }
+    if (table.settings.tails == ChiSquareTails::kExact) what += "; exact chi-square tails";
+    if (table.asymptoticCurves)
+        what += "; thin lines: the asymptotic power (noncentral chi-square)";
     std::string levelText = (levels.size() == 1 ? "Level " : "Levels ") + List(levels);
     if (table.target) levelText += "; target power " + Value(*table.target) + " (grey dashes)";
     if (table.answer) {
@@ -206,6 +209,16 @@ void DrawCurves(CDC* pDC, const SweepTable& table, const std::vector<Curve>& cur
                 pDC->MoveTo(x - 3, bottom);
                 pDC->LineTo(x + 4, bottom);
             }
+        }
+        if (table.asymptoticCurves) {
+            // Thin, in the curve's colour and style, through the rows that have one.
+            std::vector<CPoint> asymptotic;
+            for (const SweepRow* row : curve.points) {
+                if (row->asymptoticPower < 0.0) continue;
+                asymptotic.push_back({scale.X(row->sampleSize), scale.Y(row->asymptoticPower)});
+            }
+            const SolidPen pen(pDC, 1, curve.look.color);
+            DrawStyled(pDC, asymptotic, *curve.look.dashes);
         }
         {
             const SolidPen pen(pDC, 2, curve.look.color);

@@ -20,7 +20,8 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-constexpr int kColumns = 18;
+// A row's values; a row of a table written before the asymptotic power, one fewer.
+constexpr int kColumns = 19;
 
 // The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
@@ -134,7 +135,8 @@ bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
 bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
-    if (line == kSweepColumns) return HeaderLine(error);
+    if (line == kSweepColumns) return HeaderLine(error, true);
+    if (line == kSweepColumnsBeforeAsymptotic) return HeaderLine(error, false);
     if (line.starts_with("# incomplete")) {
         return Fail(
             error,
@@ -144,7 +146,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (line == kClassicHeader) {
         return Fail(error, "a sweep table without the random source's columns: " + OnlyParts());
     }
-    if (line.starts_with(std::string(kSweepColumns) + ",")) {
+    if (line.starts_with(std::string(kSweepColumnsBeforeAsymptotic) + ",")) {
         return Fail(error, "a table of another kind, with columns of its own after a sweep's: " +
                                OnlyParts());
     }
@@ -156,9 +158,10 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     return RowLine(line, error);
 }
 
-bool SweepPartsSum::HeaderLine(std::string& error) {
+bool SweepPartsSum::HeaderLine(std::string& error, bool asymptotic) {
     if (!EndTable(error)) return false;
     m_table = Table{m_line};
+    m_table->asymptotic = asymptotic;
     m_text.reset();
     return true;
 }
@@ -173,8 +176,9 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
 bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
-    if (static_cast<int>(f.size()) != kColumns) {
-        return Fail(error, "a row of a sweep's part needs " + std::to_string(kColumns) +
+    const int columns = m_table->asymptotic ? kColumns : kColumns - 1;
+    if (static_cast<int>(f.size()) != columns) {
+        return Fail(error, "a row of a sweep's part needs " + std::to_string(columns) +
                                " values separated by commas");
     }
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
@@ -233,6 +237,11 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
                     "rejections and untestable samples than repetitions");
     }
     r.rejections = static_cast<int>(counted) + untestableOut;
+    // Worked out once a combination: the first table's, where this row is of its combination.
+    const std::size_t j = m_table->rows;
+    const bool known = m_modelDone && j < m_sums.size() && SameCombination(r, m_sums[j]) &&
+                       t.settings == m_sweep->settings;
+    r.asymptoticPower = known ? m_sums[j].asymptoticPower : AsymptoticPowerOf(r, t.settings);
     return true;
 }
 
@@ -275,7 +284,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
+    if (!m_text) m_text.emplace(t, m_table->asymptotic);  // each row is of its sweep and part
     m_text->Append(r, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +

@@ -25,7 +25,9 @@ struct PartRun {
 // begins each), read as a stream in pieces of any size and added up as they come: every part
 // of one sweep exactly once (the same model, rule, least expected count, seed, first substream,
 // REPS and number of parts, the same combinations in the same order), the repetitions,
-// rejections and untestable samples of each combination summed. Every row must be what
+// rejections and untestable samples of each combination summed. A part written before the
+// tables had the asymptotic power (its 18 columns) adds up as well: the power is worked out
+// from its row, as it is for every row read. Every row must be what
 // sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
 // a part, whatever the size of the text.
 class SweepPartsSum {
@@ -44,9 +46,10 @@ class SweepPartsSum {
         int line = 0;  // of its header
         int first = 0, last = 0;
         std::size_t rows = 0;
+        bool asymptotic = true;  // its rows end in the asymptotic power
     };
     bool Line(std::string_view line, std::string& error);
-    bool HeaderLine(std::string& error);
+    bool HeaderLine(std::string& error, bool asymptotic);
     bool RowLine(std::string_view line, std::string& error);
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,

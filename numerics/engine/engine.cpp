@@ -41,7 +41,7 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
     EngineStorage fresh;
     EngineStorage::Kept& kept = *(options.storage ? options.storage : &fresh)->m_kept;
     Workers workers(kept.workers, team.Size(), BatchOf(n, ParameterOf(draw)), n, passes, levels,
-                    study.alphas);
+                    study.alphas, study.settings.tails);
     Scorer scorer(study, kernels, total);
     StudyProgress progress(study.progress, total, team.Size());
     StudyRun run{study, draw, total, team, workers, scorer, progress, options.tuning, kept.rounds};

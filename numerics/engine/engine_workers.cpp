@@ -28,7 +28,8 @@ void AddTable(std::vector<int>& table, int& classes, const std::vector<int>& add
     for (int k = 0; k < addClasses; ++k) table[k] += add[k];
 }
 
-void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas) {
+void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas,
+                     ChiSquareTails tails) {
     if (n <= kPiece) {
         samples.resize(batch, Sample(0));
         for (Sample& s : samples) {
@@ -44,7 +45,7 @@ void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector
     untestable.assign(static_cast<std::size_t>(passes), 0);
     below.assign(static_cast<std::size_t>(levels), 0);
     decide.clear();
-    for (double alpha : alphas) decide.emplace_back(alpha);
+    for (double alpha : alphas) decide.emplace_back(alpha, tails);
     pass = 0;
     passBegin = -1;
 }

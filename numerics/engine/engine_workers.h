@@ -39,7 +39,8 @@ void AddTable(std::vector<int>& table, int& classes, const std::vector<int>& add
 struct alignas(64) Worker {
     // Ready for a study: its counts cleared, its buffers sized for it (they keep their storage
     // from the study before).
-    void Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas);
+    void Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas,
+                 ChiSquareTails tails);
     std::vector<Sample> samples;  // a batch of small samples
     std::vector<int> piece;       // a piece of a large sample
     std::vector<int> table;       // a large sample's table, piece by piece
@@ -63,21 +64,22 @@ struct alignas(64) Worker {
 class Workers {
   public:
     Workers(std::vector<std::unique_ptr<Worker>>& kept, int count, int batch, int n, int passes,
-            int levels, const std::vector<double>& alphas)
+            int levels, const std::vector<double>& alphas, ChiSquareTails tails)
         : m_kept(kept),
           m_used(count, 0),
           m_batch(batch),
           m_n(n),
           m_passes(passes),
           m_levels(levels),
-          m_alphas(alphas) {
+          m_alphas(alphas),
+          m_tails(tails) {
         if (static_cast<int>(m_kept.size()) < count) m_kept.resize(count);
     }
 
     Worker& operator[](int w) {
         if (!m_used[w]) {
             if (!m_kept[w]) m_kept[w] = std::make_unique<Worker>();
-            m_kept[w]->Prepare(m_batch, m_n, m_passes, m_levels, m_alphas);
+            m_kept[w]->Prepare(m_batch, m_n, m_passes, m_levels, m_alphas, m_tails);
             m_used[w] = 1;
         }
         return *m_kept[w];
@@ -98,6 +100,7 @@ class Workers {
     std::vector<char> m_used;
     int m_batch, m_n, m_passes, m_levels;
     const std::vector<double>& m_alphas;
+    ChiSquareTails m_tails;
 };
 
 }  // namespace sivrak::engine

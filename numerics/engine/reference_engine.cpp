@@ -84,9 +84,10 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             const int groups = test->m_classes;
             if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
             const double statistic = test->Statistic();
-            if (pass == 0 && pLevels) pLevels[r] = RepeatedTestPLevel(groups, statistic);
+            const ChiSquareTails tails = study.settings.tails;
+            if (pass == 0 && pLevels) pLevels[r] = RepeatedTestPLevel(groups, statistic, tails);
             for (std::size_t a = 0; rejected && a < levels; ++a) {
-                if (RepeatedTestRejects(groups, statistic, study.alphas[a])) ++rejected[a];
+                if (RepeatedTestRejects(groups, statistic, study.alphas[a], tails)) ++rejected[a];
             }
             // The progress hears of every 64th repetition and of the last.
             ++done;

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "numerics/distributions/distributions.h"
-#include "numerics/engine/study.h"
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/kernels.h"
 #include "numerics/engine/large_values.h"
+#include "numerics/engine/study.h"
 #include "numerics/gof/chisquare.h"
 #include "numerics/gof/levels_below.h"
 #include "numerics/models/sample.h"
@@ -41,7 +41,7 @@ class Scorer {
         const int groups = w.grouping.Score(freq, classes, statistic);
         if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
         if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
-            const double pLevel = RepeatedTestPLevel(groups, statistic);
+            const double pLevel = RepeatedTestPLevel(groups, statistic, m_study.settings.tails);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
             if (m_study.levelCount > 0) {
                 AddLevelsBelow({&pLevel, 1},

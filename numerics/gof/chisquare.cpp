@@ -1,6 +1,7 @@
 #include "numerics/gof/chisquare.h"
 
 #include "numerics/distributions/distributions.h"
+#include "numerics/distributions/exact_chi_square.h"
 #include "numerics/models/sample.h"
 #include "numerics/models/variates.h"
 
@@ -74,11 +75,12 @@ double ChiSquareTest::Statistic() const {
     });
 }
 
-double RepeatedTestPLevel(int groups, double statistic) {
-    return CannotAccept(groups) ? 0.0 : ChiSquarePLevel(statistic, groups - 1);
+double RepeatedTestPLevel(int groups, double statistic, ChiSquareTails tails) {
+    return CannotAccept(groups) ? 0.0 : ChiSquarePLevelBy(tails, statistic, groups - 1);
 }
 
-bool RepeatedTestRejects(int groups, double statistic, double alpha) {
-    return RepeatedTestRejectsBy(
-        groups, statistic, [alpha](double x, int df) { return ChiSquareRejects(x, df, alpha); });
+bool RepeatedTestRejects(int groups, double statistic, double alpha, ChiSquareTails tails) {
+    return RepeatedTestRejectsBy(groups, statistic, [alpha, tails](double x, int df) {
+        return PLevelRejects(ChiSquarePLevelBy(tails, x, df), alpha);
+    });
 }

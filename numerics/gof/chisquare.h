@@ -99,8 +99,10 @@ class ChiSquareTest {
 inline bool CannotAccept(int groups) {
     return groups == 1;
 }
-// The p-level of a repeated test with `groups` groups and Pearson's `statistic`.
-double RepeatedTestPLevel(int groups, double statistic);
+// The p-level of a repeated test with `groups` groups and its `statistic`, the tail evaluated
+// as `tails` says.
+double RepeatedTestPLevel(int groups, double statistic,
+                          ChiSquareTails tails = ChiSquareTails::kClassic);
 // The rule of a repeated test at a level: a test that cannot accept rejects; any other rejects
 // when its statistic does on groups - 1 degrees of freedom, as `rejects(statistic, df)` decides
 // (by the p-level, or by bounds that give the same answer).
@@ -108,5 +110,6 @@ template <class Rejects>
 bool RepeatedTestRejectsBy(int groups, double statistic, Rejects rejects) {
     return CannotAccept(groups) || rejects(statistic, groups - 1);
 }
-// Whether a repeated test rejects at `alpha`, its p-level evaluated.
-bool RepeatedTestRejects(int groups, double statistic, double alpha);
+// Whether a repeated test rejects at `alpha`, its p-level evaluated as `tails` says.
+bool RepeatedTestRejects(int groups, double statistic, double alpha,
+                         ChiSquareTails tails = ChiSquareTails::kClassic);

@@ -11,8 +11,9 @@ constexpr double kMargin = 1e-6;
 
 }  // namespace
 
-ChiSquareRejection::ChiSquareRejection(int df, double alpha) : m_df(df), m_alpha(alpha) {
-    const auto pLevel = [&](double x) { return ChiSquarePLevel(x, df); };
+ChiSquareRejection::ChiSquareRejection(int df, double alpha, ChiSquareTails tails)
+    : m_df(df), m_alpha(alpha), m_tails(tails) {
+    const auto pLevel = [&](double x) { return ChiSquarePLevelBy(tails, x, df); };
     if (!(alpha - kMargin > 0.0 && alpha + kMargin < 1.0)) return;  // NaN too
     // A statistic whose p-level lies below alpha - margin, found by doubling.
     double high = 1.0;
@@ -45,8 +46,9 @@ ChiSquareRejection::ChiSquareRejection(int df, double alpha) : m_df(df), m_alpha
     m_reject = high;
 }
 
-bool ChiSquareRejection::Evaluate(double x, int df, double alpha) {
-    return ChiSquareRejects(x, df, alpha);
+bool ChiSquareRejection::Evaluate(double x, int df, double alpha, ChiSquareTails tails) {
+    if (tails == ChiSquareTails::kClassic) return ChiSquareRejects(x, df, alpha);
+    return PLevelRejects(ChiSquarePLevelBy(tails, x, df), alpha);
 }
 
 bool RejectionCache::Rejects(int groups, double statistic) {
@@ -54,7 +56,7 @@ bool RejectionCache::Rejects(int groups, double statistic) {
         if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
         Entry& entry = m_entries[df];
         if (entry.bound) return entry.bound->Rejects(x);
-        if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha);
-        return ChiSquareRejection::Evaluate(x, df, m_alpha);
+        if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha, m_tails);
+        return ChiSquareRejection::Evaluate(x, df, m_alpha, m_tails);
     });
 }

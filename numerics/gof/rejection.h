@@ -15,25 +15,32 @@
 #include <optional>
 #include <vector>
 
+#include "numerics/distributions/exact_chi_square.h"
+
 class ChiSquareRejection {
   public:
-    ChiSquareRejection(int df, double alpha);
+    // The exact tail is strictly decreasing and evaluated far within the margin, so the same
+    // bounds hold for it.
+    ChiSquareRejection(int df, double alpha, ChiSquareTails tails = ChiSquareTails::kClassic);
 
     // 1 - ChiSquareCdf(x, df) < alpha: the same answer for every x, NaN and infinities too.
     bool Rejects(double x) const {
         if (x >= 0.0 && x <= m_accept) return false;
         if (x >= m_reject && x <= kLargest) return true;
-        return Evaluate(x, m_df, m_alpha);
+        return Evaluate(x, m_df, m_alpha, m_tails);
     }
 
-    // The decision by evaluating the distribution function: ChiSquareRejects.
-    static bool Evaluate(double x, int df, double alpha);
+    // The decision by evaluating the p-level as `tails` says (ChiSquareRejects for the classic
+    // tails).
+    static bool Evaluate(double x, int df, double alpha,
+                         ChiSquareTails tails = ChiSquareTails::kClassic);
 
   private:
     static constexpr double kLargest = std::numeric_limits<double>::max();
 
     int m_df;
     double m_alpha;
+    ChiSquareTails m_tails;
     double m_accept = -1.0;  // no statistic accepted without evaluation
     double m_reject = std::numeric_limits<double>::infinity();  // none without evaluation
 };
@@ -44,7 +51,8 @@ class ChiSquareRejection {
 // what it has made.
 class RejectionCache {
   public:
-    explicit RejectionCache(double alpha) : m_alpha(alpha) {}
+    explicit RejectionCache(double alpha, ChiSquareTails tails = ChiSquareTails::kClassic)
+        : m_alpha(alpha), m_tails(tails) {}
 
     bool Rejects(int groups, double statistic);
 
@@ -55,5 +63,6 @@ class RejectionCache {
         std::optional<ChiSquareRejection> bound;
     };
     double m_alpha;
+    ChiSquareTails m_tails;
     std::vector<Entry> m_entries;  // by degrees of freedom
 };

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "numerics/distributions/exact_chi_square.h"
+
 // A group closes once it expects this many: the rule of thumb that keeps Pearson's statistic
 // near its chi-square law (Cochran 1954). The pages and reports use it; a sweep may be told
 // another (some textbooks ask for 1, some for 10).
@@ -27,6 +29,9 @@ struct TestSettings {
     double minExpected = kMinExpected;  // each group expects at least this many
     Statistic statistic = Statistic::kPearson;
     Hypothesis hypothesis = Hypothesis::kP0Given;
+    // How the p-levels are evaluated: the classic series and Wilson-Hilferty (every result
+    // before the exact tails were offered), or the regularised incomplete gamma function.
+    ChiSquareTails tails = ChiSquareTails::kClassic;
     bool operator==(const TestSettings&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "numerics/models/geom_method.h"
 #include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
+#include "numerics/studies/asymptotic.h"
 #include "numerics/studies/grid.h"
 
 namespace {
@@ -88,6 +89,11 @@ double SweepUniforms(const PowerSweep& sweep) {
     return uniforms;
 }
 
+double AsymptoticPowerOf(const SweepRow& row, const TestSettings& settings) {
+    return AsymptoticPower(GeometricValues(row.p), SnapToGrid(row.p0), row.sampleSize, row.alpha,
+                           settings.minExpected);
+}
+
 std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options) {
     std::vector<ExpGeom> hypotheses;
     hypotheses.reserve(sweep.hypotheses.size());
@@ -141,10 +147,14 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 stream = end->stream;
                 before += share;
                 for (std::size_t h = 0; h < count; ++h) {
+                    const AsymptoticLaw law =
+                        AsymptoticLawOf(GeometricValues(p), hypotheses[first + h].m_p, n,
+                                        sweep.settings.minExpected);
                     for (std::size_t a = 0; a < levels; ++a) {
                         outcome.rows.push_back({p, n, sweep.hypotheses[first + h], sweep.alphas[a],
                                                 slice.count, rejections[h * levels + a],
-                                                untestable[h]});
+                                                untestable[h],
+                                                AsymptoticPowerAt(law, sweep.alphas[a])});
                     }
                 }
             }

@@ -48,7 +48,8 @@ struct PowerSweep {
 // One combination: the rejections of `repeats` tests of samples of `sampleSize` drawn with p
 // against p0 at level alpha, and how many of those tests were left with a single group. p0 is
 // the value asked for; the hypothesis tested is SnapToGrid(p0). The rejections count the
-// untestable samples too, as the pages do.
+// untestable samples too, as the pages do. Beside them the asymptotic power of the same test
+// (asymptotic.h), none where the limit grouping has a single group.
 struct SweepRow {
     double p = 0.0;
     int sampleSize = 0;
@@ -57,6 +58,7 @@ struct SweepRow {
     int repeats = 0;
     int rejections = 0;
     int untestable = 0;
+    double asymptoticPower = -1.0;  // the noncentral chi-square's power; < 0: none
 };
 
 // What a table makes of the samples whose classes merge into one group, which the test cannot
@@ -99,3 +101,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 // transform, 1/p trial by trial).
 double SweepVariates(const PowerSweep& sweep);
 double SweepUniforms(const PowerSweep& sweep);
+
+// The asymptotic power of a row's test of the geometric law with its p (the hypothesis as
+// tested, SnapToGrid(p0)), under the settings' least expected count; -1 for none.
+double AsymptoticPowerOf(const SweepRow& row, const TestSettings& settings);

@@ -7,6 +7,7 @@
 
 #include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
+#include "numerics/studies/asymptotic.h"
 #include "numerics/studies/grid.h"
 #include "numerics/studies/monte_carlo.h"
 
@@ -148,8 +149,10 @@ class Evaluations {
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
         if (!end) return std::nullopt;
         m_stream = end->stream;
-        return SweepRow{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
-                        m_search.repeats,    rejections, untestable};
+        SweepRow row{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
+                     m_search.repeats,    rejections, untestable};
+        row.asymptoticPower = AsymptoticPowerOf(row, m_search.settings);
+        return row;
     }
 
     const SampleSizeSearch& m_search;
@@ -294,6 +297,30 @@ std::optional<SearchEnd> SearchSampleSize(
     return end;
 }
 
+SearchEnd AsymptoticSampleSize(const SampleSizeSearch& search) {
+    const double p0 = SnapToGrid(search.p0);
+    const ValueProbability truth = GeometricValues(search.model->m_p);
+    const double least = search.settings.minExpected;
+    std::map<int, bool> reached;  // the n evaluated: whether each reaches the target
+    const std::optional<SearchEnd> end = SearchSampleSize(
+        std::min(FirstSearchedSize(p0, least), search.most), search.most,
+        [&](int n) -> std::optional<bool> {
+            const auto it = reached.find(n);
+            if (it != reached.end()) return it->second;
+            const double power = AsymptoticPower(truth, p0, n, search.alpha, least);
+            return reached[n] = power >= search.target;
+        },
+        [&](int from, int to) { return GroupingChanges(p0, least, from, to); },
+        [&](int from, int to) {
+            std::optional<int> shortest;
+            for (const auto& [n, at] : reached) {
+                if (n > from && n <= to && !at) shortest = n;
+            }
+            return shortest;
+        });
+    return *end;  // never stopped: it asks no progress
+}
+
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options) {
     // The hypothesis a sweep tests for the same p0, whose grouping the search foresees.
@@ -310,5 +337,7 @@ std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
     std::vector<SweepRow> rows = at.Rows();
     const std::optional<SizeRange> range =
         TargetWithinIntervals(rows, search.target, search.untestable, end->n);
-    return SampleSizeAnswer{end->n, end->top, range, std::move(rows), at.Stream()};
+    const SearchEnd asymptotic = AsymptoticSampleSize(search);
+    return SampleSizeAnswer{end->n,      end->top,     range,         std::move(rows),
+                            at.Stream(), asymptotic.n, asymptotic.top};
 }

@@ -75,6 +75,10 @@ struct SampleSizeAnswer {
     std::optional<SizeRange> range;   // TargetWithinIntervals of the rows evaluated
     std::vector<SweepRow> evaluated;  // every n evaluated, by n
     StudyStream stream;               // where the evaluations left the stream
+    // The same search over the asymptotic power (AsymptoticSampleSize): its answer (none: not
+    // reached up to `most`) and its top.
+    std::optional<int> asymptoticN;
+    int asymptoticTop = 0;
 };
 
 // The n in (from, to] at which the grouping of p0's classes changes at its head, in order:
@@ -107,6 +111,14 @@ bool Reaches(const SweepRow& row, double target, UntestableRule untestable, Reac
 // Runs the search. Nothing when `progress` stopped it; std::bad_alloc when memory ran out.
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options);
+
+// The n from which the asymptotic power (asymptotic.h) of the search's test stays at the
+// target: the search below with that power in place of the simulated one. Between two changes
+// of the grouping the limit grouping is the same and the noncentrality grows with n, so the
+// asymptotic power rises; the search evaluates it just past every change up to its top, so the
+// answer is the smallest n from which it reaches the target at every n up to the top.
+struct SearchEnd;
+SearchEnd AsymptoticSampleSize(const SampleSizeSearch& search);
 
 // The search itself, over any power: from `first` up to `most`, asking `reached(n)` whether n
 // reaches the target (nothing: stop), and `changes(from, to)` for the n in (from, to] just past

@@ -45,14 +45,21 @@ search=(--seed 3 parameters exponential 0.4 100 n-for-power 0.3 0.8 0.05 4000)
 "$cli" --threads 1 "${search[@]}" >"$work/n1"
 "$cli" --threads 3 "${search[@]}" export "$work/n.png" >"$work/n3"
 read -r n low high < <(head -n 1 "$work/n1" |
-    sed -nE 's/^# n = ([0-9]+): .*, and the answer, lie from ([0-9]+) to ([0-9]+)$/\1 \2 \3/p')
+    sed -nE 's/^# n = ([0-9]+): .*, and the answer, lie from ([0-9]+) to ([0-9]+); the noncentral .*$/\1 \2 \3/p')
+# The asymptotic answer follows the simulated one on the comment line: the noncentral chi-square
+# at p0 = 0.3, p = 0.4, alpha 0.05 stays at 0.8 or above from n = 154 (worked out apart with
+# scipy: 0.779 at 141, 0.761 at 142 past a change of the grouping) up to the top of its own
+# search; every row has its asymptotic power, found by the column's name.
+asymptotic=$(head -n 1 "$work/n1" | sed -nE 's/.*; the noncentral chi-square.s asymptotic power stays at 0.8 or above from n = ([0-9]+) up to n = ([0-9]+)$/\1 \2/p')
 if cmp -s "$work/n1" "$work/n3" && [ -n "$n" ] && [ "$n" -ge 145 ] && [ "$n" -le 175 ] &&
    [ "$low" -le "$n" ] && [ "$high" -ge "$n" ] &&
    sed -n 2p "$work/n1" | grep -qE '^p,method,n,p0,alpha,.*,min_expected,.*target,answer,answer_low,answer_high$' &&
    sed 1,2d "$work/n1" | cut -d, -f3 | sort -nc && [ "$(sed -n 3p "$work/n1" | cut -d, -f3)" = 11 ] &&
    grep -q "^0.4,exponential,$n,0.3,0.05,4000," "$work/n1" &&
    [ "$(sed 1,2d "$work/n1" | awk -F, '{ print $(NF-3) "," $(NF-2) "," $(NF-1) "," $NF }' | sort -u)" = "0.8,$n,$low,$high" ] &&
-   [ -s "$work/n.png" ]; then
+   [ -s "$work/n.png" ] && [ "${asymptotic% *}" = 154 ] && [ "${asymptotic#* }" -ge 308 ] &&
+   [ "$(sed 1d "$work/n1" | awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
+        !($c > 0 && $c < 1) { bad++ } END { print (c > 0 && bad == 0) }')" = 1 ]; then
     pass; else fail "n-for-power"; cat "$work/n1"; fi
 # The answer holds from it up to a top at least twice it: the saw's tooth at n = 142 to 145
 # (0.725 to 0.733 against 0.74, where a bisection up to 136 stopped) is found and passed.
@@ -121,5 +128,18 @@ if "$cli" --seed 1 open "$work/r.txt" power 0.05 20 save - | grep -q '^Page: Pow
 status=${PIPESTATUS[0]}
 if [ "$status" -eq 141 ] && [ ! -s "$work/err" ]; then
     pass; else fail "closed standard output: status $status: $(cat "$work/err")"; fi
+
+# --asymptotic-curves draws the asymptotic power beside the curves and leaves the table as it
+# is; --exact-tails moves no rejection of this sweep, where the classic tails lie within 5e-5 of
+# the exact ones at its levels; the page's CSV carries the column asymptotic_power.
+asym=(--source philox --seed 1 parameters exponential 0.012 100 sweep 0.01,0.012 2000 0.01,0.05 400)
+"$cli" "${asym[@]}" export "$work/plain.png" >"$work/plain.csv"
+"$cli" --asymptotic-curves "${asym[@]}" export "$work/asym.png" >"$work/asym.csv"
+"$cli" --exact-tails "${asym[@]}" >"$work/exact.csv"
+if cmp -s "$work/plain.csv" "$work/asym.csv" && cmp -s "$work/plain.csv" "$work/exact.csv" &&
+   ! cmp -s "$work/plain.png" "$work/asym.png" &&
+   [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
+        { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then
+    pass; else fail "--asymptotic-curves, --exact-tails"; cat "$work/plain.csv" "$work/exact.csv"; fi
 
 finish

@@ -86,7 +86,8 @@ StudyStream StartOf(const Case& c, RandomSourceKind source) {
 }
 
 Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const EngineOptions& options,
-                 int firstRepeat = 0, int repeats = 0) {
+                 int firstRepeat = 0, int repeats = 0,
+                 ChiSquareTails tails = ChiSquareTails::kClassic) {
     std::unique_ptr<GeomDistribution> model;
     if (c.transform) {
         model = std::make_unique<ExpGeom>(c.p);
@@ -110,6 +111,7 @@ Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const Engin
     }
     for (const ExpGeom& h : hypotheses) study.hypotheses.push_back(&h);
     study.stream = StartOf(c, source);
+    study.settings.tails = tails;
     // Several levels of rejection, 0 among them (only a single group rejects there), both
     // where the p-levels are wanted too and where they are not.
     study.alphas = power ? std::vector<double>{0.05, 0.0, 0.2} : std::vector<double>{0.5, 0.05};
@@ -246,3 +248,44 @@ TEST(Engine, StoppedStudyGivesNothing) {
 }
 
 }  // namespace
+
+// With the exact tails both engines still give the same p-levels and rejections, on any number
+// of workers; the samples are the same as with the classic tails, and each p-level moves by no
+// more than the classic evaluation's measured error (below 2.9e-4, at 41 degrees of freedom),
+// a rejection changing only where the p-level crossed its level.
+TEST(Engine, ExactTailsFastGivesWhatTheReferenceGives) {
+    EngineOptions reference;
+    reference.engine = ExperimentEngine::kReference;
+    bool differs = false;  // the option takes effect somewhere
+    for (const Case& c : Cases()) {
+        for (const RandomSourceKind source :
+             {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
+            SCOPED_TRACE(testing::Message()
+                         << RandomSourceName(source) << " p " << c.p << " n " << c.n);
+            // Over the grid the fast engine decides by its bounds, which hold for the exact tail.
+            for (bool power : {false, true}) {
+                const Outcome expected =
+                    RunStudy(c, source, power, reference, 0, 0, ChiSquareTails::kExact);
+                for (int workers : {1, 3}) {
+                    EngineOptions fast;
+                    fast.workers = workers;
+                    EXPECT_TRUE(RunStudy(c, source, power, fast, 0, 0, ChiSquareTails::kExact) ==
+                                expected);
+                }
+            }
+            const Outcome exact =
+                RunStudy(c, source, false, reference, 0, 0, ChiSquareTails::kExact);
+            const Outcome classic = RunStudy(c, source, false, reference);
+            EXPECT_EQ(classic.values, exact.values);
+            differs = differs || classic.pLevels != exact.pLevels;
+            const double alphas[] = {0.5, 0.05};  // RunStudy's levels without the power
+            std::vector<int> rejected(2, 0);
+            for (std::size_t r = 0; r < exact.pLevels.size(); ++r) {
+                EXPECT_LE(std::fabs(exact.pLevels[r] - classic.pLevels[r]), 2.9e-4);
+                for (int a = 0; a < 2; ++a) rejected[a] += exact.pLevels[r] < alphas[a];
+            }
+            EXPECT_EQ(rejected, exact.rejections);
+        }
+    }
+    EXPECT_TRUE(differs);
+}

@@ -124,6 +124,24 @@ TEST_F(SweepPageTest, ErrorBarsOnRequest) {
     EXPECT_EQ(bars[1].y, YOf(0.596168));
 }
 
+// On request, each curve's asymptotic power as a thin line of its colour through the rows that
+// have one; the header says so. Without the request the page draws none of it.
+TEST_F(SweepPageTest, AsymptoticPowerAsAThinLineOnRequest) {
+    SweepTable table = Table({20, 110, 200}, {0.3}, {0.05});
+    table.rows[0].asymptoticPower = -1.0;  // none at n = 20: one group
+    table.rows[1].asymptoticPower = 0.25;
+    table.rows[2].asymptoticPower = 0.5;
+    Draw(table, false);
+    EXPECT_TRUE(Lines(kRed, 1).empty());
+    table.asymptoticCurves = true;
+    Draw(table, false);
+    EXPECT_EQ(Lines(kRed, 1), (std::vector<CPoint>{{XOf(110), YOf(0.25)}, {XOf(200), YOf(0.5)}}));
+    EXPECT_EQ(Lines(kRed, 2).size(), 3u);  // the simulated curve as before
+    std::string header;                    // wrapped over its lines
+    for (const std::string& text : Texts()) header += text + " ";
+    EXPECT_NE(header.find("thin lines: the asymptotic power (noncentral"), std::string::npos);
+}
+
 // Every legend entry whole, whatever the width: the header wraps above it, the entries take as
 // many rows as they need, and nothing runs past the right edge or under the header.
 TEST_F(SweepPageTest, LegendWholeAtEveryWidthUnderAWrappedHeader) {

@@ -37,6 +37,7 @@ SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts) {
                 row.untestable += untestable;
                 row.rejections += untestable + (j * k) % (slice - untestable + 1);
             }
+            row.asymptoticPower = AsymptoticPowerOf(row, t.settings);  // as the sweep has it
             t.rows.push_back(row);
             ++j;
         }
@@ -68,7 +69,7 @@ TEST(SweepPartsTest, PartsAddUpToTheWholeUnderEveryRule) {
         // Parts of parts: 1 and 2 into "1-2/3", which adds up with part 3.
         const std::string first = Combined(Csv(rule, 2, 2) + Csv(rule, 1, 1), PartRun{1, 2, 3});
         EXPECT_EQ(first, Csv(rule, 1, 2));
-        EXPECT_NE(first.find(",1-2/3,10\n"), std::string::npos);
+        EXPECT_NE(first.find(",1-2/3,10,"), std::string::npos);
         EXPECT_EQ(Combined(Csv(rule, 3, 3) + first), whole);
         EXPECT_EQ(Combined(Csv(rule, 3, 3), PartRun{3, 3, 3}), Csv(rule, 3, 3));
     }
@@ -96,6 +97,37 @@ TEST(SweepPartsTest, PiecesOfAnySize) {
     crlf.pop_back();
     crlf.pop_back();
     EXPECT_EQ(Combined(crlf), whole);
+}
+
+// A part as tables were written before the asymptotic power: its header's 18 columns, and each
+// row without its last value.
+std::string WithoutAsymptotic(const std::string& csv) {
+    std::string old;
+    std::size_t at = csv.find('\n') + 1;
+    old = std::string(kSweepColumnsBeforeAsymptotic) + "\n";
+    for (std::size_t end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = csv.substr(at, end - at);
+        old += line.substr(0, line.rfind(',')) + "\n";
+    }
+    return old;
+}
+
+// Parts of the 18 columns add up with one another and with parts of today's, to the whole
+// table with the asymptotic power worked out from each row; a row whose asymptotic power is
+// not its own is refused.
+TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
+    const UntestableRule accept = UntestableRule::kAccept;
+    const std::string whole = Csv(accept, 1, kParts);
+    EXPECT_NE(whole.find(",10,0."), std::string::npos);  // the power is there, not empty
+    const std::string old1 = WithoutAsymptotic(Csv(accept, 1, 1));
+    const std::string old3 = WithoutAsymptotic(Csv(accept, 3, 3));
+    EXPECT_EQ(old1.find("asymptotic"), std::string::npos);
+    EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
+    EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
+    std::string wrong = Csv(accept, 2, 2);
+    wrong.insert(wrong.find('\n', wrong.find('\n') + 1), "1");
+    EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
+              std::string::npos);
 }
 
 // `text` with the first `from` replaced by `to`.
@@ -225,7 +257,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 18 values separated by commas"},
+         "line 2: a row of a sweep's part needs 19 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
