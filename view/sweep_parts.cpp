@@ -7,6 +7,7 @@
 
 #include "document/parameter_dialogs.h"
 #include "numerics/models/geom_method.h"
+#include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
 #include "numerics/random/random_source.h"
 #include "numerics/studies/power_sweep.h"
@@ -20,7 +21,9 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-constexpr int kColumns = 18;
+// The columns of a row: the model's column, or none in the tables written before it.
+constexpr int kColumns = 19;
+constexpr int kColumnsBeforeModel = 18;
 
 // The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
@@ -45,14 +48,40 @@ bool Probability(double x) {
     return IsProbability(x) && !std::signbit(x);
 }
 
+// The fields between commas; a field that begins with a double quote runs to the next one and
+// holds no quote itself (as SweepCsv quotes a model's text that holds a comma). A quote left
+// open, or followed by anything but a comma, makes no fields.
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (std::size_t at = 0;;) {
+        if (at < line.size() && line[at] == '"') {
+            const std::size_t close = line.find('"', at + 1);
+            if (close == std::string_view::npos ||
+                (close + 1 < line.size() && line[close + 1] != ',')) {
+                return {};
+            }
+            fields.push_back(line.substr(at + 1, close - at - 1));
+            if (close + 1 == line.size()) return fields;
+            at = close + 2;
+            continue;
+        }
         const std::size_t comma = line.find(',', at);
         fields.push_back(line.substr(at, comma - at));
         if (comma == std::string_view::npos) return fields;
         at = comma + 1;
     }
+}
+
+// Whether a model's text names one of the models drawn by inversion: "negbin(...)" and the like.
+bool IsTabledText(std::string_view model) {
+    for (const char* name : {NegBinModel::kName, PoissonModel::kName, ZiGeomModel::kName,
+                             MixGeomModel::kName, PmfModel::kName}) {
+        const std::string open = std::string(name) + "(";
+        if (model.size() > open.size() && model.starts_with(open) && model.back() == ')') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // "I/K" or "I-J/K".
@@ -85,10 +114,12 @@ int RunRepeats(int repeats, int first, int last, int parts) {
     return to.first + to.count - from.first;
 }
 
+// A table's method is that of its geometric rows; one of rows drawn by inversion alone has none.
 bool OneSweep(const SweepTable& a, const SweepTable& b) {
-    return a.method == b.method && a.rule == b.rule && a.settings == b.settings &&
-           a.source->seed == b.source->seed && a.source->substream == b.source->substream &&
-           a.source->parts == b.source->parts && a.wholeRepeats == b.wholeRepeats;
+    return (a.method == b.method || a.method.empty() || b.method.empty()) && a.rule == b.rule &&
+           a.settings == b.settings && a.source->seed == b.source->seed &&
+           a.source->substream == b.source->substream && a.source->parts == b.source->parts &&
+           a.wholeRepeats == b.wholeRepeats;
 }
 
 }  // namespace
@@ -134,7 +165,8 @@ bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
 bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
-    if (line == kSweepColumns) return HeaderLine(error);
+    if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
     if (line.starts_with("# incomplete")) {
         return Fail(
             error,
@@ -144,7 +176,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (line == kClassicHeader) {
         return Fail(error, "a sweep table without the random source's columns: " + OnlyParts());
     }
-    if (line.starts_with(std::string(kSweepColumns) + ",")) {
+    if (line.starts_with(std::string(kSweepColumnsBeforeModel) + ",")) {
         return Fail(error, "a table of another kind, with columns of its own after a sweep's: " +
                                OnlyParts());
     }
@@ -156,10 +188,10 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     return RowLine(line, error);
 }
 
-bool SweepPartsSum::HeaderLine(std::string& error) {
+bool SweepPartsSum::HeaderLine(int columns, std::string& error) {
     if (!EndTable(error)) return false;
     m_table = Table{m_line};
-    m_text.reset();
+    m_table->columns = columns;
     return true;
 }
 
@@ -173,10 +205,16 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
 bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
-    if (static_cast<int>(f.size()) != kColumns) {
-        return Fail(error, "a row of a sweep's part needs " + std::to_string(kColumns) +
+    if (static_cast<int>(f.size()) != m_table->columns) {
+        return Fail(error, "a row of a sweep's part needs " + std::to_string(m_table->columns) +
                                " values separated by commas");
     }
+    // The row's model: the geometric law of its p in a table without the model's column.
+    const std::string model = f.size() > kColumnsBeforeModel ? std::string(f[kColumnsBeforeModel])
+                                                             : std::string(GeometricModel::kName) +
+                                                                   "(" + std::string(f[0]) + ")";
+    const bool tabled = IsTabledText(model);
+    t.models = {model};
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -186,19 +224,21 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     long long counted = 0;
     const std::optional<UntestableRule> rule = UntestableRuleNamed(std::string(f[11]));
     const std::optional<GeomMethod> method = MethodNamed(f[1]);
-    if (!Whole(f[0], r.p) || !method || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) ||
-        !Whole(f[4], r.alpha) || !Whole(f[5], r.repeats) || !Whole(f[6], counted) ||
-        !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.settings.minExpected) ||
+    const bool drawn = tabled ? f[0].empty() && f[1] == TabledModel::kGenerator
+                              : IsGeometricText(model) && Whole(f[0], r.p) && method;
+    if (!drawn || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) || !Whole(f[4], r.alpha) ||
+        !Whole(f[5], r.repeats) || !Whole(f[6], counted) || !Whole(f[10], r.untestable) || !rule ||
+        !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
         !Whole(f[17], t.wholeRepeats)) {
         return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
                                QuotedShort(std::string(line)));
     }
-    t.method = MethodName(*method);
+    t.method = tabled ? std::string() : MethodName(*method);
     t.rule = *rule;
     t.source = source;
-    if (!IsValidModelP(r.p) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
+    if ((!tabled && !IsValidModelP(r.p)) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
         !Probability(r.p0) || !Probability(r.alpha) ||
         !(t.settings.minExpected >= kLeastMinExpected) ||
         !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
@@ -250,6 +290,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
                                "'s (its method, rule, least expected count, seed, first "
                                "substream, REPS or number of parts differ)");
     }
+    if (m_sweep->method.empty()) m_sweep->method = t.method;
     Table& table = *m_table;
     if (table.rows == 0) {
         if (m_asked && (source.parts != m_asked->parts || source.part < m_asked->first ||
@@ -275,8 +316,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
-    m_text->Append(r, written);
+    SweepRowText(t, table.columns == kColumns).Append(r, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
@@ -290,8 +330,14 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     const std::string name = PartName(source.part, source.lastPart, source.parts);
     Table& table = *m_table;
     const std::size_t j = table.rows++;
+    // The row's model by its place in the sweep's list, in the order the first table gives.
+    std::vector<std::string>& models = m_sweep->models;
+    const auto known = std::find(models.begin(), models.end(), t.models.front());
+    SweepRow row = r;
+    row.model = static_cast<int>(known - models.begin());
     if (!m_modelDone) {
-        m_sums.push_back(r);
+        if (known == models.end()) models.push_back(t.models.front());
+        m_sums.push_back(row);
         return true;
     }
     const std::string model = "the table begun on line " + std::to_string(m_modelLine);
@@ -300,7 +346,7 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
                                " of " + model);
     }
     SweepRow& sum = m_sums[j];
-    if (!SameCombination(r, sum)) {
+    if (!SameCombination(row, sum)) {
         return Fail(error, "its p, n, p0 and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }

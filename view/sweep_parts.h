@@ -44,9 +44,10 @@ class SweepPartsSum {
         int line = 0;  // of its header
         int first = 0, last = 0;
         std::size_t rows = 0;
+        int columns = 0;  // of its rows: with the model's column or without
     };
     bool Line(std::string_view line, std::string& error);
-    bool HeaderLine(std::string& error);
+    bool HeaderLine(int columns, std::string& error);
     bool RowLine(std::string_view line, std::string& error);
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
@@ -70,8 +71,7 @@ class SweepPartsSum {
     int m_modelLine = 0;
     bool m_modelDone = false;
     std::vector<SweepRow> m_sums;
-    std::optional<Table> m_table;        // the one being read
-    std::optional<SweepRowText> m_text;  // how its rows are written
+    std::optional<Table> m_table;  // the one being read
     // The parts seen: the first of each run, with its last and the line of its table's header.
     std::map<int, std::pair<int, int>> m_seen;
 };

@@ -22,11 +22,6 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
     return sweep.truePs.empty() ? std::vector<double>{sweep.model->m_p} : sweep.truePs;
 }
 
-// A model of the sweep's method with parameter p.
-std::unique_ptr<GeomDistribution> ModelOf(const PowerSweep& sweep, double p) {
-    return MakeModel(MethodOf(*sweep.model), p);
-}
-
 double SizesSum(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
@@ -34,6 +29,14 @@ double SizesSum(const PowerSweep& sweep) {
 }
 
 }  // namespace
+
+std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
+    if (!sweep.models.empty()) return sweep.models;
+    std::vector<TrueModel> models;
+    for (double p : TruePs(sweep))
+        models.push_back(TrueModelOf(*MakeModel(MethodOf(*sweep.model), p)));
+    return models;
+}
 
 const char* UntestableRuleName(UntestableRule rule) {
     switch (rule) {
@@ -75,7 +78,7 @@ RepeatSlice SliceOf(int repeats, int part, int parts) {
 }
 
 double SweepVariates(const PowerSweep& sweep) {
-    return SizesSum(sweep) * static_cast<double>(TruePs(sweep).size()) *
+    return SizesSum(sweep) * static_cast<double>(SweepModels(sweep).size()) *
            static_cast<double>(sweep.hypotheses.size()) *
            SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
 }
@@ -84,7 +87,16 @@ double SweepUniforms(const PowerSweep& sweep) {
     const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
                         SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
     double uniforms = 0.0;
-    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(MethodOf(*sweep.model), p, perP);
+    for (const TrueModel& model : SweepModels(sweep)) {
+        uniforms += std::visit(
+            Overloaded{[&](const GeometricModel& m) {
+                           return std::visit(
+                               [&](const GeomDistribution& g) { return ExpectedUniforms(g, perP); },
+                               m.Generation());
+                       },
+                       [&](const TabledModel&) { return 2.0 * perP; }},
+            model);
+    }
     return uniforms;
 }
 
@@ -103,13 +115,14 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
     constexpr long long kParts = 1000000;
     double before = 0.0;
 
-    const std::vector<double> truePs = TruePs(sweep);
+    const std::vector<TrueModel> models = SweepModels(sweep);
     SweepOutcome outcome;
-    outcome.rows.reserve(truePs.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
+    outcome.rows.reserve(models.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
-    for (double p : truePs) {
-        const TrueModel model = TrueModelOf(*ModelOf(sweep, p));
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        const TrueModel& model = models[m];
+        const double p = GeometricP(model).value_or(0.0);
         for (int n : sweep.sampleSizes) {
             for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
                 const std::size_t count = std::min(batch, hypotheses.size() - first);
@@ -144,7 +157,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                     for (std::size_t a = 0; a < levels; ++a) {
                         outcome.rows.push_back({p, n, sweep.hypotheses[first + h], sweep.alphas[a],
                                                 slice.count, rejections[h * levels + a],
-                                                untestable[h]});
+                                                untestable[h], static_cast<int>(m)});
                     }
                 }
             }

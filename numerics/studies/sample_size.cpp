@@ -134,7 +134,7 @@ class Evaluations {
     std::optional<SweepRow> Evaluate(int n) {
         int rejections = 0, untestable = 0;
         RepeatedTest study;
-        study.model = TrueModelOf(*m_search.model);
+        study.model = m_search.trueModel ? *m_search.trueModel : TrueModelOf(*m_search.model);
         study.sampleSize = n;
         study.repeats = m_search.repeats;
         study.hypotheses = {&m_hypothesis};
@@ -148,8 +148,10 @@ class Evaluations {
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
         if (!end) return std::nullopt;
         m_stream = end->stream;
-        return SweepRow{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
-                        m_search.repeats,    rejections, untestable};
+        const double p = m_search.trueModel ? GeometricP(*m_search.trueModel).value_or(0.0)
+                                            : m_search.model->m_p;
+        return SweepRow{p,          n,         m_search.p0, m_search.alpha, m_search.repeats,
+                        rejections, untestable};
     }
 
     const SampleSizeSearch& m_search;
