@@ -31,6 +31,9 @@ struct Options {
     std::optional<UntestableRule> untestable;
     TestSettings settings;  // how the sweeps and the n step test a sample
     ReachRule reach = ReachRule::kEstimate;
+    // The true model of sweep and n-for-power, as written (read when the step runs: a pmf's
+    // file then, the geometric law by the parameters' method); none: the parameters' model.
+    std::optional<std::string> model;
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

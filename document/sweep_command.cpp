@@ -45,7 +45,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      std::nullopt,
                      sweep.repeats,
                      std::nullopt,
-                     std::move(warning)};
+                     std::move(warning),
+                     {}};
     for (const TrueModel& model : sweep.models) table.models.push_back(ModelText(model));
     SetStream(outcome->stream);
     m_sweep = std::move(table);

@@ -33,9 +33,6 @@ struct TableDraw {
 };
 using VectorDraw = std::variant<TrialDraw, TransformDraw, TableDraw>;
 
-// The words a variate of a TableDraw takes.
-inline constexpr int kTableDrawWords = 2;
-
 // How the kernels draw `model`'s variates; none for a model they have no kernels for.
 inline std::optional<VectorDraw> VectorDrawOf(const TrueModel& model) {
     const auto geometric = [](const GeometricModel& m) {

@@ -34,6 +34,9 @@ inline std::uint64_t Uniform53(std::uint32_t first, std::uint32_t second) {
 
 inline constexpr std::uint64_t kUniform53End = std::uint64_t{1} << 53;
 
+// The words of the source a variate of a table takes, whatever its class.
+inline constexpr int kTableDrawWords = 2;
+
 class ClassTable {
   public:
     // The lower and the upper tail of a law at k: F(k) = P(X <= k) and S(k) = P(X > k), each

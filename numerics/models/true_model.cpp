@@ -50,3 +50,14 @@ double ModelProbability(const TrueModel& model, int k) {
                                  [k](const TabledModel& m) { return m.Probability(k); }},
                       model);
 }
+
+double ExpectedUniforms(const TrueModel& model, double variates) {
+    return std::visit(
+        Overloaded{[&](const GeometricModel& m) {
+                       return std::visit(
+                           [&](const GeomDistribution& g) { return ExpectedUniforms(g, variates); },
+                           m.Generation());
+                   },
+                   [&](const TabledModel&) { return kTableDrawWords * variates; }},
+        model);
+}

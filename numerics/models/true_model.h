@@ -83,6 +83,10 @@ const char* ModelGeneratorName(const TrueModel& model);
 // The geometric law's p of a geometric model; none for any other.
 std::optional<double> GeometricP(const TrueModel& model);
 
+// The uniforms (words) `variates` variates of the model are expected to take: by its geometric
+// generator (geom_method.h), or two each by its table.
+double ExpectedUniforms(const TrueModel& model, double variates);
+
 // P(X = k) of the model's law.
 double ModelProbability(const TrueModel& model, int k);
 

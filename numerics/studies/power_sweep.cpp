@@ -87,16 +87,7 @@ double SweepUniforms(const PowerSweep& sweep) {
     const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
                         SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
     double uniforms = 0.0;
-    for (const TrueModel& model : SweepModels(sweep)) {
-        uniforms += std::visit(
-            Overloaded{[&](const GeometricModel& m) {
-                           return std::visit(
-                               [&](const GeomDistribution& g) { return ExpectedUniforms(g, perP); },
-                               m.Generation());
-                       },
-                       [&](const TabledModel&) { return 2.0 * perP; }},
-            model);
-    }
+    for (const TrueModel& model : SweepModels(sweep)) uniforms += ExpectedUniforms(model, perP);
     return uniforms;
 }
 
