@@ -2,6 +2,7 @@
 // drawn, so each worker takes chunks of repetitions wherever they lie, and the outcome cannot
 // depend on how many workers there are.
 #include <algorithm>
+#include <vector>
 
 #include "numerics/engine/draw_and_score.h"
 #include "numerics/engine/parallel_for.h"
@@ -79,9 +80,14 @@ class PhiloxSamples {
     }
     const int* Fill(int* out, int count) {
         if (m_table) {
-            PhiloxSubstream words(m_at.key, m_at.substream, m_at.draw);
-            for (int i = 0; i < count; ++i) out[i] = m_table->Draw(words);
-            m_at.draw = words.Draws();
+            // The words by the kernels' blocks, which hold those the table's draws start at.
+            const std::uint64_t end = m_at.draw + std::uint64_t{kTableDrawWords} * count;
+            const std::uint64_t firstBlock = m_at.draw / 4;
+            const auto blocks = static_cast<long long>((end + 3) / 4 - firstBlock);
+            m_words.resize(static_cast<std::size_t>(blocks) * 4);
+            m_kernels.PhiloxWords(m_at.key, m_at.substream, firstBlock, blocks, m_words.data());
+            m_table->DrawFromWords(m_words.data() + m_at.draw % 4, out, count);
+            m_at.draw = end;
             return out;
         }
         m_at.draw = m_transform ? m_kernels.DrawPhiloxTransform(m_at, m_logQ, out, count)
@@ -98,6 +104,7 @@ class PhiloxSamples {
     double m_logQ = 0.0;
     std::uint32_t m_threshold = 0;
     const ClassTable* m_table = nullptr;
+    std::vector<std::uint32_t> m_words;  // a table's words for one Fill
     int m_pass = 0;
     long long m_passBegin = -1;
 };

@@ -63,6 +63,11 @@ class ClassTable {
         const std::uint32_t second = words.NextWord();
         return ClassOf(Uniform53(first, second));
     }
+    // The variates of words[0 .. 2 count), two a variate in order, into out[0 .. count): what
+    // Draw gives from a source whose next words they are.
+    void DrawFromWords(const std::uint32_t* words, int* out, int count) const {
+        for (int i = 0; i < count; ++i) out[i] = ClassOf(Uniform53(words[2 * i], words[2 * i + 1]));
+    }
     // The probability class k is drawn with: (T(k) - T(k - 1)) 2^-53; 0 past the table.
     double DrawnProbability(int k) const;
 
