@@ -153,6 +153,39 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     }
 }
 
+// The n step's comment line: the answer, or that there is none, for `test` as the search ran it.
+std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer& found,
+                          const std::string& test) {
+    const std::string how =
+        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
+                                                           : "its estimate") +
+        "; untestable samples: " + UntestableRuleName(search.untestable);
+    std::string range;
+    if (found.range) {
+        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
+                (found.n ? ", and the answer, lie from " : " lie from ") +
+                std::to_string(found.range->low) + " to " + std::to_string(found.range->high);
+    }
+    std::string comment;
+    if (found.n) {
+        const auto row = std::find_if(found.evaluated.begin(), found.evaluated.end(),
+                                      [&](const SweepRow& r) { return r.sampleSize == *found.n; });
+        const RowShare share = ShareOf(*row, search.untestable);
+        const Interval interval = WilsonInterval(share.counted, share.of);
+        comment = "# n = " + std::to_string(*found.n) + ": from it " + test + " reaches " +
+                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
+                  std::to_string(found.top) + "; at n = " + std::to_string(*found.n) + ": " +
+                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
+                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
+                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
+                  " samples" + range + "\n";
+    } else {
+        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
+                  ") up to n = " + std::to_string(found.top) + range + "\n";
+    }
+    return comment;
+}
+
 }  // namespace
 
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
@@ -211,34 +244,7 @@ void RunSampleSize(Session& s, const Step& step) {
         p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
     const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
                              " against " + against + " at level " + FormatDouble15(search.alpha);
-    const std::string how =
-        std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
-                                                           : "its estimate") +
-        "; untestable samples: " + UntestableRuleName(search.untestable);
-    std::string range;
-    if (answer->range) {
-        range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
-                (answer->n ? ", and the answer, lie from " : " lie from ") +
-                std::to_string(answer->range->low) + " to " + std::to_string(answer->range->high);
-    }
-    std::string comment;
-    if (answer->n) {
-        const auto row =
-            std::find_if(answer->evaluated.begin(), answer->evaluated.end(),
-                         [&](const SweepRow& r) { return r.sampleSize == *answer->n; });
-        const RowShare share = ShareOf(*row, search.untestable);
-        const Interval interval = WilsonInterval(share.counted, share.of);
-        comment = "# n = " + std::to_string(*answer->n) + ": from it " + test + " reaches " +
-                  FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
-                  std::to_string(answer->top) + "; at n = " + std::to_string(*answer->n) + ": " +
-                  Printed("%.4f", static_cast<double>(share.counted) / share.of) +
-                  ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
-                  Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples" + range + "\n";
-    } else {
-        comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer->top) + range + "\n";
-    }
+    const std::string comment = AnswerComment(search, *answer, test);
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
