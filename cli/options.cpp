@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/model_words.h"
 #include "cli/refusal.h"
 #include "cli/words.h"
 #include "numerics/engine/processors.h"
@@ -114,6 +115,11 @@ void TakeReach(Options& o, const std::string& value) {
     o.reach = *reach;
 }
 
+void TakeModel(Options& o, const std::string& value) {
+    ReadModelWord("--model", value, GeomMethod::kExponential, false);
+    o.model = value;
+}
+
 const std::vector<OptionForm>& OptionForms() {
     const std::string classic = RandomSourceName(RandomSourceKind::kClassic);
     const std::string philox = RandomSourceName(RandomSourceKind::kPhilox);
@@ -168,6 +174,16 @@ const std::vector<OptionForm>& OptionForms() {
          "default: the estimated power at or above it) or lower (the lower limit\n"
          "of its 95% Wilson interval at or above it)",
          TakeReach},
+        {"--model", "MODEL",
+         "the true model that sweep and n-for-power draw their samples from\n"
+         "(default: the parameters' geometric model): geometric(p) by the\n"
+         "parameters' method, negbin(r,p) (r > 0, 0 < p <= 1), poisson(lambda)\n"
+         "(0 < lambda <= 1e6), zigeom(pi,p) (zeros with probability pi, else\n"
+         "geometric p), mixgeom(w,p1,p2) (p1 with weight w) or pmf(FILE) (a\n"
+         "line \"k probability\" for k = 0, 1, ..., read when the step runs);\n"
+         "p from 0.0001 to 1 in the geometric kinds; all but the geometric are\n"
+         "drawn by inversion, two words of the source a variate",
+         TakeModel},
         {"--size", "WxH", "the window's client area for export, in pixels (default 800x600)",
          TakeSize},
         {"--error-bands", nullptr,

@@ -32,6 +32,9 @@ struct Options {
     TestSettings settings;  // how the sweeps and the n step test a sample
     ReachRule reach = ReachRule::kEstimate;
     bool asymptoticCurves = false;  // sweep pages draw the asymptotic power beside each curve
+    // The true model of sweep and n-for-power, as written (read when the step runs: a pmf's
+    // file then, the geometric law by the parameters' method); none: the parameters' model.
+    std::optional<std::string> model;
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

@@ -25,6 +25,8 @@ void CheckSweep(const Step& step, const Options& options, const Foreseen&);
 void RunSweep(Session& s, const Step& step);
 void CheckSweepP(const Step& step, const Options& options, const Foreseen&);
 void RunSweepP(Session& s, const Step& step);
+void CheckSweepModels(const Step& step, const Options& options, const Foreseen&);
+void RunSweepModels(Session& s, const Step& step);
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before);
 void RunSampleSize(Session& s, const Step& step);
 void RunCombine(Session& s, const Step& step);

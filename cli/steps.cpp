@@ -80,10 +80,11 @@ std::vector<StepForm> SweepForms() {
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
          "part on the " +
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
-             " source alone; sweep_repetitions: REPS), then\n"
-             "asymptotic_power (the noncentral chi-square's power of the row's\n"
-             "test on the most groups a sample can have; empty where that is\n"
-             "one group)",
+             " source alone; sweep_repetitions: REPS), then model (the\n"
+             "row's true model as --model writes it, such as geometric(0.3), in\n"
+             "double quotes where it holds a comma) and asymptotic_power (the\n"
+             "noncentral chi-square's power of the row's test on the most groups\n"
+             "a sample can have; empty where that is one group)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -97,6 +98,19 @@ std::vector<StepForm> SweepForms() {
          Gives::kNothing,
          CheckSweepP,
          RunSweepP,
+         PartUse::kDraws},
+        {"sweep-models",
+         {{"MODELS", Word::kAny}, kP0s, kNs, kAlphas, kReps},
+         "the sweep over a list of true models: each model of MODELS (the\n"
+         "words of --model, separated by commas outside the parentheses, such\n"
+         "as negbin(2,0.4),poisson(1.5),geometric(0.3)) in turn; rows by\n"
+         "model, n, p0 and alpha, the column model naming each row's model\n"
+         "as MODELS writes it (p empty and method inversion but for the\n"
+         "geometric)",
+         Needs::kModel,
+         Gives::kNothing,
+         CheckSweepModels,
+         RunSweepModels,
          PartUse::kDraws},
         {"n-for-power",
          {{"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "cli/model_words.h"
 #include "cli/output.h"
 #include "cli/refusal.h"
 #include "cli/step_messages.h"
@@ -55,11 +56,13 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
 // A sweep of the step's lists from the document's model and stream (the words after `at`:
 // P0S NS ALPHAS REPS), which leaves the stream where its samples end; its table goes to
 // standard output and its page becomes the current one.
-void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double> truePs) {
+void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double> truePs,
+                std::vector<TrueModel> models = {}) {
     CSivrakDoc& doc = s.doc;
     const std::vector<ValueForm>& values = step.form->values;
     PowerSweep sweep;
     sweep.truePs = std::move(truePs);
+    sweep.models = std::move(models);
     sweep.hypotheses = ReadNumbers(values[at], step.args[at]);
     sweep.sampleSizes = ReadIntegers(values[at + 1], step.args[at + 1]);
     sweep.alphas = ReadNumbers(values[at + 2], step.args[at + 2]);
@@ -84,6 +87,20 @@ std::string Printed(const char* format, double value) {
     return text;
 }
 
+// --model with a step whose words give the true models.
+void RefuseModelOption(const Step& step, const Options& options) {
+    if (options.model) {
+        Refuse(std::string("--model: ") + step.form->name +
+               " takes its true models from its words, not from --model");
+    }
+}
+
+// The option's model, read now (a pmf's file with it), or none.
+std::vector<TrueModel> OptionModel(const Session& s) {
+    if (!s.options.model) return {};
+    return {ReadModelWord("--model", *s.options.model, MethodOf(*s.doc.Model()), true)};
+}
+
 }  // namespace
 
 void CheckSweep(const Step& step, const Options& options, const Foreseen&) {
@@ -91,11 +108,23 @@ void CheckSweep(const Step& step, const Options& options, const Foreseen&) {
 }
 
 void RunSweep(Session& s, const Step& step) {
-    RunSweepOf(s, step, 0, {});
+    RunSweepOf(s, step, 0, {}, OptionModel(s));
 }
 
 void CheckSweepP(const Step& step, const Options& options, const Foreseen&) {
+    RefuseModelOption(step, options);
     CheckRepetitionsForParts(step, step.args[4], options);
+}
+
+void CheckSweepModels(const Step& step, const Options& options, const Foreseen&) {
+    RefuseModelOption(step, options);
+    ReadModelList("MODELS", step.args[0], GeomMethod::kExponential, false);
+    CheckRepetitionsForParts(step, step.args[4], options);
+}
+
+void RunSweepModels(Session& s, const Step& step) {
+    RunSweepOf(s, step, 1, {},
+               ReadModelList("MODELS", step.args[0], MethodOf(*s.doc.Model()), true));
 }
 
 void RunSweepP(Session& s, const Step& step) {
@@ -136,39 +165,36 @@ std::string AsymptoticAnswer(const SampleSizeAnswer& answer, double target) {
            " or above from n = " + std::to_string(*answer.asymptoticN) + " up to n = " + top;
 }
 
-// The comment line of an answer: the simulated answer (or that there is none) with its range,
-// then the asymptotic one.
-std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer& answer) {
-    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
-                             " against p = " + FormatDouble15(search.model->m_p) + " at level " +
-                             FormatDouble15(search.alpha);
+// The n step's comment line: the answer, or that there is none, for `test` as the search ran it.
+std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer& found,
+                          const std::string& test) {
     const std::string how =
         std::string(search.reach == ReachRule::kLowerLimit ? "the lower limit of its 95% interval"
                                                            : "its estimate") +
         "; untestable samples: " + UntestableRuleName(search.untestable);
     std::string range;
-    if (answer.range) {
+    if (found.range) {
         range = "; the n evaluated whose 95% interval holds " + FormatDouble15(search.target) +
-                (answer.n ? ", and the answer, lie from " : " lie from ") +
-                std::to_string(answer.range->low) + " to " + std::to_string(answer.range->high);
+                (found.n ? ", and the answer, lie from " : " lie from ") +
+                std::to_string(found.range->low) + " to " + std::to_string(found.range->high);
     }
     std::string comment;
-    if (answer.n) {
-        const auto row = std::find_if(answer.evaluated.begin(), answer.evaluated.end(),
-                                      [&](const SweepRow& r) { return r.sampleSize == *answer.n; });
+    if (found.n) {
+        const auto row = std::find_if(found.evaluated.begin(), found.evaluated.end(),
+                                      [&](const SweepRow& r) { return r.sampleSize == *found.n; });
         const RowShare share = ShareOf(*row, search.untestable);
         const Interval interval = WilsonInterval(share.counted, share.of);
-        comment = "# n = " + std::to_string(*answer.n) + ": from it " + test + " reaches " +
+        comment = "# n = " + std::to_string(*found.n) + ": from it " + test + " reaches " +
                   FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
-                  std::to_string(answer.top) + "; at n = " + std::to_string(*answer.n) + ": " +
+                  std::to_string(found.top) + "; at n = " + std::to_string(*found.n) + ": " +
                   Printed("%.4f", static_cast<double>(share.counted) / share.of) +
                   ", 95% interval " + Printed("%.4f", interval.lower) + " to " +
                   Printed("%.4f", interval.upper) + ", from " + std::to_string(search.repeats) +
-                  " samples" + range + AsymptoticAnswer(answer, search.target) + "\n";
+                  " samples" + range + AsymptoticAnswer(found, search.target) + "\n";
     } else {
         comment = "# " + test + " does not reach " + FormatDouble15(search.target) + " (" + how +
-                  ") up to n = " + std::to_string(answer.top) + range +
-                  AsymptoticAnswer(answer, search.target) + "\n";
+                  ") up to n = " + std::to_string(found.top) + range +
+                  AsymptoticAnswer(found, search.target) + "\n";
     }
     return comment;
 }
@@ -176,15 +202,25 @@ std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer
 }  // namespace
 
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before) {
+    if (options.model) {
+        const TrueModel model =
+            ReadModelWord("--model", *options.model, GeomMethod::kExponential, false);
+        RefuseSampleSize(step, options, GeometricP(model));
+        return;
+    }
     RefuseSampleSize(step, options, before.modelP);
 }
 
 void RunSampleSize(Session& s, const Step& step) {
     CSivrakDoc& doc = s.doc;
     const std::vector<ValueForm>& values = step.form->values;
-    RefuseSampleSize(step, s.options, doc.Model()->m_p);
+    const std::vector<TrueModel> given = OptionModel(s);
+    const std::optional<TrueModel> trueModel =
+        given.empty() ? std::nullopt : std::optional<TrueModel>(given.front());
+    RefuseSampleSize(step, s.options, trueModel ? GeometricP(*trueModel) : doc.Model()->m_p);
     SampleSizeSearch search;
     search.model = doc.Model();
+    search.trueModel = trueModel;
     search.p0 = ReadNumber(values[0], step.args[0]);
     search.target = ReadNumber(values[1], step.args[1]);
     search.alpha = ReadNumber(values[2], step.args[2]);
@@ -211,10 +247,17 @@ void RunSampleSize(Session& s, const Step& step) {
             variates += static_cast<double>(row.sampleSize) * row.repeats;
         }
         StepMessages messages(step);
-        warning = WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
+        warning = trueModel ? WarnOfStreamPeriod(KindOf(search.stream),
+                                                 ExpectedUniforms(*trueModel, variates))
+                            : WarnOfStreamPeriod(KindOf(search.stream), *search.model, variates);
     }
 
-    const std::string comment = AnswerComment(search, *answer);
+    const std::optional<double> p = trueModel ? GeometricP(*trueModel) : search.model->m_p;
+    const std::string against =
+        p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
+    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
+                             " against " + against + " at level " + FormatDouble15(search.alpha);
+    const std::string comment = AnswerComment(search, *answer, test);
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),
                      search.untestable,
@@ -225,7 +268,9 @@ void RunSampleSize(Session& s, const Step& step) {
                      search.repeats,
                      answer->range,
                      std::move(warning),
-                     s.options.asymptoticCurves};
+                     s.options.asymptoticCurves,
+                     {}};
+    if (trueModel) table.models = {ModelText(*trueModel)};
     s.doc.ShowSweep(std::move(table));
     Write("-", comment);
     WriteTable(*s.doc.Sweep());

@@ -14,6 +14,16 @@ std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part, int
     return SweepSource{philox->Seed(), philox->Substream(), part, parts, part};
 }
 
+std::string SweepRowModel(const SweepTable& table, const SweepRow& row) {
+    const auto at = static_cast<std::size_t>(row.model);
+    if (at < table.models.size()) return table.models[at];
+    return std::string(GeometricModel::kName) + "(" + ModelNumber(row.p) + ")";
+}
+
+bool IsGeometricText(const std::string& model) {
+    return model.starts_with(std::string(GeometricModel::kName) + "(");
+}
+
 void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptoticCurves) {
     if (!m_model) return;
     sweep.model = m_model.get();
@@ -36,7 +46,9 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
                      sweep.repeats,
                      std::nullopt,
                      std::move(warning),
-                     asymptoticCurves};
+                     asymptoticCurves,
+                     {}};
+    for (const TrueModel& model : sweep.models) table.models.push_back(ModelText(model));
     SetStream(outcome->stream);
     m_sweep = std::move(table);
     UpdateAllViews(nullptr, 0, nullptr);

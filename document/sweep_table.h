@@ -48,7 +48,15 @@ struct SweepTable {
     // Whether its page draws each curve's asymptotic power (SweepRow::asymptoticPower) as a
     // thin line beside it.
     bool asymptoticCurves = false;
+    // The texts of its true models ("negbin(2,0.4)"), by SweepRow::model; none: each row's model
+    // is the geometric law of its p.
+    std::vector<std::string> models;
 };
+
+// The text of a row's true model in `table`.
+std::string SweepRowModel(const SweepTable& table, const SweepRow& row);
+// Whether a model's text is the geometric law's, whose rows give p and the geometric's method.
+bool IsGeometricText(const std::string& model);
 
 // Where a table that began at `start` drew from: its seed and substream on the long-period
 // source, none on the classic one.

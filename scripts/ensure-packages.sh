@@ -10,8 +10,9 @@ set -euo pipefail
 # lintian, renders its manual pages with groff and validates its metainfo with appstreamcli,
 # its menu entry with desktop-file-validate and its MIME type with update-mime-database
 # (shared-mime-info); cmark-gfm makes the HTML manual of Help > Contents from the README; the
-# view's tests make a German locale from the sources in locales, for a decimal comma; Boost.Math
-# (libboost-dev) gives the exact and the noncentral chi-square laws.
+# view's tests make a German locale from the sources in locales, for a decimal comma. Boost.Math
+# (libboost-dev, headers only) gives the exact and the noncentral chi-square laws and the true
+# models' negative binomial and Poisson probabilities.
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
           clang libclang-rt-14-dev libsleef-dev librandom123-dev libboost-dev dpkg-dev file lintian groff-base appstream

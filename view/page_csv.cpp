@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numerics/gof/chisquare.h"
+#include "numerics/models/count_models.h"
 #include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
 
@@ -148,11 +149,12 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table, bool asymptotic)
-    : m_method(table.method),
+SweepRowText::SweepRowText(const SweepTable& table, bool full)
+    : m_table(table),
+      m_full(full),
+      m_method(table.method),
       m_rule(table.rule),
-      m_wholeRepeats(table.wholeRepeats),
-      m_asymptotic(asymptotic) {
+      m_wholeRepeats(table.wholeRepeats) {
     m_tail = std::string(",") + UntestableRuleName(table.rule) + "," +
              Number(table.settings.minExpected);
     if (table.source) {
@@ -170,14 +172,19 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     const Interval interval =
         share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
     // A table without a whole sweep's repetitions has rows that are each whole.
-    out += Number(row.p) + "," + m_method + "," + std::to_string(row.sampleSize) + "," +
-           Number(row.p0) + "," + Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
-           std::to_string(share.counted) + "," +
-           Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
-           Number(interval.lower) + "," + Number(interval.upper) + "," +
-           std::to_string(row.untestable) + m_tail +
-           std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
-    if (m_asymptotic) out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
+    const std::string model = SweepRowModel(m_table, row);
+    const bool geometric = IsGeometricText(model);
+    out +=
+        (geometric ? Number(row.p) + "," + m_method : std::string(",") + TabledModel::kGenerator) +
+        "," + std::to_string(row.sampleSize) + "," + Number(row.p0) + "," + Number(row.alpha) +
+        "," + std::to_string(row.repeats) + "," + std::to_string(share.counted) + "," +
+        Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
+        Number(interval.lower) + "," + Number(interval.upper) + "," +
+        std::to_string(row.untestable) + m_tail +
+        std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
+    if (!m_full) return;
+    out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
+    out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

@@ -59,29 +59,33 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    // Without `asymptotic`, the row as tables were written before they had the asymptotic
-    // power: its first 18 values.
-    explicit SweepRowText(const SweepTable& table, bool asymptotic = true);
+    // `full`: with the columns of the true model and the asymptotic power (false: as the tables
+    // before them were written, their first 18 values).
+    explicit SweepRowText(const SweepTable& table, bool full = true);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
+    const SweepTable& m_table;
+    bool m_full;
     std::string m_method;
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
     int m_wholeRepeats;
-    bool m_asymptotic;
 };
 
 // The header of SweepCsv's table, without its line end: a table of another kind built on it
 // appends its own columns.
-inline constexpr const char* kSweepColumns =
-    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
-    "source,seed,substream,part,sweep_repetitions,asymptotic_power";
-// The header before the asymptotic power was written: its first 18 columns.
-inline constexpr const char* kSweepColumnsBeforeAsymptotic =
+// The model column holds the model's text ("negbin(2,0.4)"), in double quotes where it holds a
+// comma, as CSV quotes a field; the p column is empty and the method "inversion" for a model
+// other than the geometric law. The columns of the tables written before the model's column and
+// the asymptotic power's:
+inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,asymptotic_power";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

@@ -21,11 +21,12 @@ bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t 
 }  // namespace
 
 bool SweepPartsSum::SameCombination(const SweepRow& a, const SweepRow& b) {
-    return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 && a.alpha == b.alpha;
+    return a.model == b.model && a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 &&
+           a.alpha == b.alpha;
 }
 
-// The rows of the first table are a sweep's: by true p, then n, then p0, then alpha, each
-// value of its list once, every combination once.
+// The rows of the first table are a sweep's: by true model (or p), then n, then p0, then alpha,
+// each value of its list once, every combination once.
 bool SweepPartsSum::CheckCombinations(std::string& error) {
     const std::vector<SweepRow>& rows = m_sums;
     const std::size_t size = rows.size();
@@ -35,14 +36,14 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
         return count;
     };
     const std::size_t levels = run(1, [](const SweepRow& a, const SweepRow& b) {
-        return a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0;
+        return a.model == b.model && a.sampleSize == b.sampleSize && a.p0 == b.p0;
     });
     const std::size_t hypotheses = run(levels, [](const SweepRow& a, const SweepRow& b) {
-        return a.p == b.p && a.sampleSize == b.sampleSize;
+        return a.model == b.model && a.sampleSize == b.sampleSize;
     });
     const std::size_t perP = levels * hypotheses;
     const std::size_t sizes =
-        run(perP, [](const SweepRow& a, const SweepRow& b) { return a.p == b.p; });
+        run(perP, [](const SweepRow& a, const SweepRow& b) { return a.model == b.model; });
     const std::size_t block = perP * sizes;
     const std::size_t ps = (size + block - 1) / block;
     const std::string refusal =
@@ -56,7 +57,9 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
                                 rows[j % levels].alpha,
                                 0,
                                 0,
-                                0};
+                                0,
+                                -1.0,
+                                rows[j / block * block].model};
         if (!SameCombination(rows[j], expected)) {
             m_line = m_modelLine;
             return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");
@@ -66,7 +69,7 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
         !Distinct(rows, levels, 1, [](const SweepRow& r) { return r.alpha; }) ||
         !Distinct(rows, hypotheses, levels, [](const SweepRow& r) { return r.p0; }) ||
         !Distinct(rows, sizes, perP, [](const SweepRow& r) { return double(r.sampleSize); }) ||
-        !Distinct(rows, ps, block, [](const SweepRow& r) { return r.p; })) {
+        !Distinct(rows, ps, block, [](const SweepRow& r) { return double(r.model); })) {
         m_line = m_modelLine;
         return Fail(error, refusal);
     }

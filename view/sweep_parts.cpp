@@ -7,12 +7,16 @@
 
 #include "document/parameter_dialogs.h"
 #include "numerics/models/geom_method.h"
+#include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
 #include "numerics/random/random_source.h"
 #include "numerics/studies/power_sweep.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "view/page_csv.h"
+#include "view/sweep_fields.h"
+
+using namespace sivrak::sweep_fields;
 
 namespace {
 
@@ -20,8 +24,10 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-// A row's values; a row of a table written before the asymptotic power, one fewer.
-constexpr int kColumns = 19;
+// The columns of a row: with the true model's and the asymptotic power's, or (the tables
+// written before them) without.
+constexpr int kColumns = 20;
+constexpr int kColumnsBeforeModel = 18;
 
 // The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
@@ -34,42 +40,8 @@ std::string OnlyParts() {
            RandomSourceName(RandomSourceKind::kPhilox) + " --part I/K add up";
 }
 
-// The whole field as a number of type T.
-template <class T>
-bool Whole(std::string_view field, T& value) {
-    const char* end = field.data() + field.size();
-    const auto r = std::from_chars(field.data(), end, value);
-    return !field.empty() && r.ec == std::errc() && r.ptr == end;
-}
-
 bool Probability(double x) {
     return IsProbability(x) && !std::signbit(x);
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = line.find(',', at);
-        fields.push_back(line.substr(at, comma - at));
-        if (comma == std::string_view::npos) return fields;
-        at = comma + 1;
-    }
-}
-
-// "I/K" or "I-J/K".
-bool ReadPart(std::string_view text, SweepSource& source) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string_view::npos || !Whole(text.substr(slash + 1), source.parts)) {
-        return false;
-    }
-    const std::string_view run = text.substr(0, slash);
-    const std::size_t dash = run.find('-');
-    if (dash == std::string_view::npos) {
-        if (!Whole(run, source.part)) return false;
-        source.lastPart = source.part;
-        return true;
-    }
-    return Whole(run.substr(0, dash), source.part) && Whole(run.substr(dash + 1), source.lastPart);
 }
 
 std::string PartName(int first, int last, int parts) {
@@ -86,10 +58,12 @@ int RunRepeats(int repeats, int first, int last, int parts) {
     return to.first + to.count - from.first;
 }
 
+// A table's method is that of its geometric rows; one of rows drawn by inversion alone has none.
 bool OneSweep(const SweepTable& a, const SweepTable& b) {
-    return a.method == b.method && a.rule == b.rule && a.settings == b.settings &&
-           a.source->seed == b.source->seed && a.source->substream == b.source->substream &&
-           a.source->parts == b.source->parts && a.wholeRepeats == b.wholeRepeats;
+    return (a.method == b.method || a.method.empty() || b.method.empty()) && a.rule == b.rule &&
+           a.settings == b.settings && a.source->seed == b.source->seed &&
+           a.source->substream == b.source->substream && a.source->parts == b.source->parts &&
+           a.wholeRepeats == b.wholeRepeats;
 }
 
 }  // namespace
@@ -135,8 +109,8 @@ bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
 bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
-    if (line == kSweepColumns) return HeaderLine(error, true);
-    if (line == kSweepColumnsBeforeAsymptotic) return HeaderLine(error, false);
+    if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
     if (line.starts_with("# incomplete")) {
         return Fail(
             error,
@@ -146,7 +120,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (line == kClassicHeader) {
         return Fail(error, "a sweep table without the random source's columns: " + OnlyParts());
     }
-    if (line.starts_with(std::string(kSweepColumnsBeforeAsymptotic) + ",")) {
+    if (line.starts_with(std::string(kSweepColumnsBeforeModel) + ",")) {
         return Fail(error, "a table of another kind, with columns of its own after a sweep's: " +
                                OnlyParts());
     }
@@ -158,11 +132,10 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     return RowLine(line, error);
 }
 
-bool SweepPartsSum::HeaderLine(std::string& error, bool asymptotic) {
+bool SweepPartsSum::HeaderLine(int columns, std::string& error) {
     if (!EndTable(error)) return false;
     m_table = Table{m_line};
-    m_table->asymptotic = asymptotic;
-    m_text.reset();
+    m_table->columns = columns;
     return true;
 }
 
@@ -176,11 +149,16 @@ bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
 bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
-    const int columns = m_table->asymptotic ? kColumns : kColumns - 1;
-    if (static_cast<int>(f.size()) != columns) {
-        return Fail(error, "a row of a sweep's part needs " + std::to_string(columns) +
+    if (static_cast<int>(f.size()) != m_table->columns) {
+        return Fail(error, "a row of a sweep's part needs " + std::to_string(m_table->columns) +
                                " values separated by commas");
     }
+    // The row's model: the geometric law of its p in a table without the model's column.
+    const std::string model = f.size() > kColumnsBeforeModel ? std::string(f[kColumnsBeforeModel])
+                                                             : std::string(GeometricModel::kName) +
+                                                                   "(" + std::string(f[0]) + ")";
+    const bool tabled = IsTabledText(model);
+    t.models = {model};
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -190,19 +168,21 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     long long counted = 0;
     const std::optional<UntestableRule> rule = UntestableRuleNamed(std::string(f[11]));
     const std::optional<GeomMethod> method = MethodNamed(f[1]);
-    if (!Whole(f[0], r.p) || !method || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) ||
-        !Whole(f[4], r.alpha) || !Whole(f[5], r.repeats) || !Whole(f[6], counted) ||
-        !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.settings.minExpected) ||
+    const bool drawn = tabled ? f[0].empty() && f[1] == TabledModel::kGenerator
+                              : IsGeometricText(model) && Whole(f[0], r.p) && method;
+    if (!drawn || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) || !Whole(f[4], r.alpha) ||
+        !Whole(f[5], r.repeats) || !Whole(f[6], counted) || !Whole(f[10], r.untestable) || !rule ||
+        !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
         !Whole(f[17], t.wholeRepeats)) {
         return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
                                QuotedShort(std::string(line)));
     }
-    t.method = MethodName(*method);
+    t.method = tabled ? std::string() : MethodName(*method);
     t.rule = *rule;
     t.source = source;
-    if (!IsValidModelP(r.p) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
+    if ((!tabled && !IsValidModelP(r.p)) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
         !Probability(r.p0) || !Probability(r.alpha) ||
         !(t.settings.minExpected >= kLeastMinExpected) ||
         !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
@@ -237,11 +217,38 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
                     "rejections and untestable samples than repetitions");
     }
     r.rejections = static_cast<int>(counted) + untestableOut;
-    // Worked out once a combination: the first table's, where this row is of its combination.
+    return AsymptoticOfRow(f, t, r, error);
+}
+
+// The row's asymptotic power, worked out once a combination: the first table's, where this row
+// is of its combination. The geometric law's is worked out from the row; a law given by its
+// table (a pmf's file, say) is not in the row, so its power is read, and every part must give
+// the one of the first.
+bool SweepPartsSum::AsymptoticOfRow(const std::vector<std::string_view>& f, const SweepTable& t,
+                                    SweepRow& r, std::string& error) {
+    const std::string& model = t.models.front();
     const std::size_t j = m_table->rows;
-    const bool known = m_modelDone && j < m_sums.size() && SameCombination(r, m_sums[j]) &&
-                       t.settings == m_sweep->settings;
-    r.asymptoticPower = known ? m_sums[j].asymptoticPower : AsymptoticPowerOf(r, t.settings);
+    SweepRow same = r;
+    if (m_modelDone && j < m_sums.size()) same.model = m_sums[j].model;
+    const bool known = m_modelDone && j < m_sums.size() && SameCombination(same, m_sums[j]) &&
+                       m_sweep->models[m_sums[j].model] == model && t.settings == m_sweep->settings;
+    if (!IsTabledText(model)) {
+        r.asymptoticPower = known ? m_sums[j].asymptoticPower
+                                  : AsymptoticPowerOf(GeometricModel(ExpGeom(r.p)), r, t.settings);
+        return true;
+    }
+    const std::string_view power =
+        f.size() == static_cast<std::size_t>(kColumns) ? f[kColumns - 1] : std::string_view();
+    r.asymptoticPower = -1.0;
+    if (!power.empty() && !(Whole(power, r.asymptoticPower) && Probability(r.asymptoticPower))) {
+        return Fail(error,
+                    "its asymptotic power is no probability: " + QuotedShort(std::string(power)));
+    }
+    if (known && r.asymptoticPower != m_sums[j].asymptoticPower) {
+        return Fail(error, "its asymptotic power differs from that of row " +
+                               std::to_string(j + 1) + " of the table begun on line " +
+                               std::to_string(m_modelLine));
+    }
     return true;
 }
 
@@ -259,6 +266,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
                                "'s (its method, rule, least expected count, seed, first "
                                "substream, REPS or number of parts differ)");
     }
+    if (m_sweep->method.empty()) m_sweep->method = t.method;
     Table& table = *m_table;
     if (table.rows == 0) {
         if (m_asked && (source.parts != m_asked->parts || source.part < m_asked->first ||
@@ -284,8 +292,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    if (!m_text) m_text.emplace(t, m_table->asymptotic);  // each row is of its sweep and part
-    m_text->Append(r, written);
+    SweepRowText(t, table.columns == kColumns).Append(r, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
@@ -299,8 +306,14 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     const std::string name = PartName(source.part, source.lastPart, source.parts);
     Table& table = *m_table;
     const std::size_t j = table.rows++;
+    // The row's model by its place in the sweep's list, in the order the first table gives.
+    std::vector<std::string>& models = m_sweep->models;
+    const auto known = std::find(models.begin(), models.end(), t.models.front());
+    SweepRow row = r;
+    row.model = static_cast<int>(known - models.begin());
     if (!m_modelDone) {
-        m_sums.push_back(r);
+        if (known == models.end()) models.push_back(t.models.front());
+        m_sums.push_back(row);
         return true;
     }
     const std::string model = "the table begun on line " + std::to_string(m_modelLine);
@@ -309,7 +322,7 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
                                " of " + model);
     }
     SweepRow& sum = m_sums[j];
-    if (!SameCombination(r, sum)) {
+    if (!SameCombination(row, sum)) {
         return Fail(error, "its p, n, p0 and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }

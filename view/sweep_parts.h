@@ -26,8 +26,9 @@ struct PartRun {
 // of one sweep exactly once (the same model, rule, least expected count, seed, first substream,
 // REPS and number of parts, the same combinations in the same order), the repetitions,
 // rejections and untestable samples of each combination summed. A part written before the
-// tables had the asymptotic power (its 18 columns) adds up as well: the power is worked out
-// from its row, as it is for every row read. Every row must be what
+// tables had the true model's and the asymptotic power's columns (its 18 columns) adds up as
+// well: its model is the geometric law of its p, and the power is worked out from its row, as
+// it is for every row of the geometric law. Every row must be what
 // sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
 // a part, whatever the size of the text.
 class SweepPartsSum {
@@ -46,12 +47,14 @@ class SweepPartsSum {
         int line = 0;  // of its header
         int first = 0, last = 0;
         std::size_t rows = 0;
-        bool asymptotic = true;  // its rows end in the asymptotic power
+        int columns = 0;  // of its rows: with the model's column or without
     };
     bool Line(std::string_view line, std::string& error);
-    bool HeaderLine(std::string& error, bool asymptotic);
+    bool HeaderLine(int columns, std::string& error);
     bool RowLine(std::string_view line, std::string& error);
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
+    bool AsymptoticOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
+                         SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
                   std::string& error);
     bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);
@@ -73,8 +76,7 @@ class SweepPartsSum {
     int m_modelLine = 0;
     bool m_modelDone = false;
     std::vector<SweepRow> m_sums;
-    std::optional<Table> m_table;        // the one being read
-    std::optional<SweepRowText> m_text;  // how its rows are written
+    std::optional<Table> m_table;  // the one being read
     // The parts seen: the first of each run, with its last and the line of its table's header.
     std::map<int, std::pair<int, int>> m_seen;
 };

@@ -50,6 +50,7 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
     const auto classic = [&](const RandomStream& start) {
         return std::visit(
             Overloaded{[&](const TransformDraw& d) { return RunClassicTransform(run, start, d); },
+                       [&](const TableDraw& d) { return RunClassicTable(run, start, d); },
                        [&](const TrialDraw& d) {
                            return team.Size() == 1 ? RunTrialsAlone(run, start, d)
                                                    : RunTrialsInRounds(run, start, d);

@@ -2,6 +2,7 @@
 // drawn, so each worker takes chunks of repetitions wherever they lie, and the outcome cannot
 // depend on how many workers there are.
 #include <algorithm>
+#include <vector>
 
 #include "numerics/engine/draw_and_score.h"
 #include "numerics/engine/parallel_for.h"
@@ -31,6 +32,24 @@ class ClassicTransformSamples {
     const sivrak::kernels::KernelSet& m_kernels;
 };
 
+// A table on the classic stream: every variate takes exactly two words, so repetition i starts
+// 2 i n draws on. The table's own search draws them, as the model's generation does.
+class ClassicTableSamples {
+  public:
+    ClassicTableSamples(RandomStream start, const ClassTable& table)
+        : m_stream(start), m_table(table) {}
+
+    void Begin(long long) {}
+    const int* Fill(int* out, int count) {
+        for (int i = 0; i < count; ++i) out[i] = m_table.Draw(m_stream);
+        return out;
+    }
+
+  private:
+    RandomStream m_stream;
+    const ClassTable& m_table;
+};
+
 // The long-period source: every repetition draws from a substream of its own, from its start
 // (PhiloxSubstreamOf), whichever generator draws it.
 class PhiloxSamples {
@@ -44,7 +63,8 @@ class PhiloxSamples {
                            m_logQ = d.logQ;
                            m_transform = true;
                        },
-                       [&](const TrialDraw& d) { m_threshold = PhiloxFailureThreshold(d.p); }},
+                       [&](const TrialDraw& d) { m_threshold = PhiloxFailureThreshold(d.p); },
+                       [&](const TableDraw& d) { m_table = d.table; }},
             draw);
     }
 
@@ -59,6 +79,17 @@ class PhiloxSamples {
         m_at.draw = 0;
     }
     const int* Fill(int* out, int count) {
+        if (m_table) {
+            // The words by the kernels' blocks, which hold those the table's draws start at.
+            const std::uint64_t end = m_at.draw + std::uint64_t{kTableDrawWords} * count;
+            const std::uint64_t firstBlock = m_at.draw / 4;
+            const auto blocks = static_cast<long long>((end + 3) / 4 - firstBlock);
+            m_words.resize(static_cast<std::size_t>(blocks) * 4);
+            m_kernels.PhiloxWords(m_at.key, m_at.substream, firstBlock, blocks, m_words.data());
+            m_table->DrawFromWords(m_words.data() + m_at.draw % 4, out, count);
+            m_at.draw = end;
+            return out;
+        }
         m_at.draw = m_transform ? m_kernels.DrawPhiloxTransform(m_at, m_logQ, out, count)
                                 : m_kernels.DrawPhiloxTrials(m_at, m_threshold, out, count);
         return out;
@@ -72,6 +103,8 @@ class PhiloxSamples {
     bool m_transform = false;
     double m_logQ = 0.0;
     std::uint32_t m_threshold = 0;
+    const ClassTable* m_table = nullptr;
+    std::vector<std::uint32_t> m_words;  // a table's words for one Fill
     int m_pass = 0;
     long long m_passBegin = -1;
 };
@@ -107,6 +140,15 @@ StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start, const Tr
                                        r.scorer.Kernels());
     });
     return start.Ahead(static_cast<std::uint64_t>(r.total) * n);
+}
+
+StudyStream RunClassicTable(StudyRun& r, const RandomStream& start, const TableDraw& draw) {
+    const auto words = static_cast<std::uint64_t>(r.study.sampleSize) * kTableDrawWords;
+    RunChunks(r, [&](long long first) {
+        return ClassicTableSamples(start.Ahead(static_cast<std::uint64_t>(first) * words),
+                                   *draw.table);
+    });
+    return start.Ahead(static_cast<std::uint64_t>(r.total) * words);
 }
 
 }  // namespace sivrak::engine

@@ -1,15 +1,15 @@
 // One run of a study on the fast engine, and the ways its samples are drawn. Each way gives the
 // same outcome to the bit; which one runs depends on the random source and the generator:
 // - placed samples: where every sample starts is known, so the workers take chunks of
-//   repetitions anywhere (the transform on the classic stream, n draws a sample; both
-//   generators on the long-period source, a substream a sample);
+//   repetitions anywhere (the transform on the classic stream, n draws a sample, a table 2n;
+//   every draw on the long-period source, a substream a sample);
 // - trials alone: the classic stream trial by trial on one worker, sample after sample;
 // - trials in rounds: the classic stream trial by trial on several workers (trials_rounds.h).
 #pragma once
 
-#include "numerics/engine/study.h"
 #include "numerics/engine/engine_workers.h"
 #include "numerics/engine/scorer.h"
+#include "numerics/engine/study.h"
 #include "numerics/engine/study_progress.h"
 #include "numerics/engine/trials_rounds.h"
 #include "numerics/engine/vector_draw.h"
@@ -32,10 +32,11 @@ struct StudyRun {
 
 // Each runs the study from `start` and returns where it left the stream (anything, when it was
 // stopped). Placed samples on the long-period source, either generator, and on the classic
-// stream by the transform (placed_samples.cpp); trials on the classic stream alone
+// stream by the transform or a table (placed_samples.cpp); trials on the classic stream alone
 // (trials_alone.cpp) or in rounds (trials_in_rounds.cpp).
 StudyStream RunPhiloxSamples(StudyRun& r, const PhiloxStream& start);
 StudyStream RunClassicTransform(StudyRun& r, const RandomStream& start, const TransformDraw& draw);
+StudyStream RunClassicTable(StudyRun& r, const RandomStream& start, const TableDraw& draw);
 StudyStream RunTrialsAlone(StudyRun& r, const RandomStream& start, const TrialDraw& draw);
 StudyStream RunTrialsInRounds(StudyRun& r, const RandomStream& start, const TrialDraw& draw);
 

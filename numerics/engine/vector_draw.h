@@ -6,6 +6,7 @@
 // compile.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -23,7 +24,14 @@ struct TransformDraw {
     double p;
     double logQ;
 };
-using VectorDraw = std::variant<TrialDraw, TransformDraw>;
+// A law by inversion of its class table (class_table.h): exactly two words a variate, so that
+// where a sample starts is known on either source. The workers draw it with the table's own
+// scalar search; `p` is the geometric p whose table is as long, which sizes their batches.
+struct TableDraw {
+    const ClassTable* table;
+    double p;
+};
+using VectorDraw = std::variant<TrialDraw, TransformDraw, TableDraw>;
 
 // How the kernels draw `model`'s variates; none for a model they have no kernels for.
 inline std::optional<VectorDraw> VectorDrawOf(const TrueModel& model) {
@@ -35,16 +43,23 @@ inline std::optional<VectorDraw> VectorDrawOf(const TrueModel& model) {
                        }},
             m.Generation());
     };
+    const auto tabled = [](const TabledModel& m) -> std::optional<VectorDraw> {
+        // The geometric law's table ends near 37.4 / p classes (its tail below 2^-54).
+        const double p = std::min(1.0, 37.4 / m.Table().Classes());
+        return TableDraw{&m.Table(), p};
+    };
     return std::visit(Overloaded{[&](const GeometricModel& m) -> std::optional<VectorDraw> {
-                          return geometric(m);
-                      }},
+                                     return geometric(m);
+                                 },
+                                 tabled},
                       model);
 }
 
 // The parameter of the law drawn: it sizes the workers' batches (BatchOf).
 inline double ParameterOf(const VectorDraw& draw) {
     return std::visit(Overloaded{[](const TrialDraw& d) { return d.p; },
-                                 [](const TransformDraw& d) { return d.p; }},
+                                 [](const TransformDraw& d) { return d.p; },
+                                 [](const TableDraw& d) { return d.p; }},
                       draw);
 }
 
@@ -52,7 +67,8 @@ inline double ParameterOf(const VectorDraw& draw) {
 // and the success), one each by the transform.
 inline double ExpectedUniforms(const VectorDraw& draw, double variates) {
     return std::visit(Overloaded{[&](const TrialDraw& d) { return variates / d.p; },
-                                 [&](const TransformDraw&) { return variates; }},
+                                 [&](const TransformDraw&) { return variates; },
+                                 [&](const TableDraw&) { return kTableDrawWords * variates; }},
                       draw);
 }
 

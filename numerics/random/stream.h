@@ -36,9 +36,11 @@ class RandomStream {
     static RandomStream Seeded(int seed);
 
     // The next uniform in (0, 1): advances the state one step and returns it scaled.
-    double Uniform() {
+    double Uniform() { return static_cast<double>(NextWord()) * kScale; }
+    // The next state itself, the word a uniform is made of.
+    std::uint32_t NextWord() {
         m_state = kMultiplier * m_state;  // unsigned: wraps mod 2^32
-        return static_cast<double>(m_state) * kScale;
+        return m_state;
     }
 
     std::uint32_t State() const { return m_state; }

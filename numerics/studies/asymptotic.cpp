@@ -10,6 +10,11 @@ ValueProbability GeometricValues(double p) {
     return [p](int k) { return p * std::pow(1.0 - p, k); };
 }
 
+ValueProbability ValuesOf(const TrueModel& model) {
+    if (const std::optional<double> p = GeometricP(model)) return GeometricValues(*p);
+    return [model](int k) { return ModelProbability(model, k); };
+}
+
 // The grouping's own walk (GreedyGrouping) over the hypothesis's values, as a sample whose
 // largest value lies far out walks them, stopped where no group can close any more: once the
 // open group and all the tail beyond it expect less than the least count. What is left joins

@@ -16,12 +16,17 @@
 #include <functional>
 #include <vector>
 
+#include "numerics/models/true_model.h"
+
 // P(X = k), k = 0, 1, ..., under a true model; the tail beyond the last group's first value is
 // 1 less the values before it.
 using ValueProbability = std::function<double(int k)>;
 
 // The geometric law's p (1 - p)^k.
 ValueProbability GeometricValues(double p);
+// A true model's P(X = k): the geometric law's as GeometricValues gives it, any other's its
+// own (ModelProbability), the model held by the function.
+ValueProbability ValuesOf(const TrueModel& model);
 
 // The limit grouping of the hypothesis geometric(p0) at sample size n: the first value of
 // each group, in order (the first is 0, the last group runs on to infinity), and each group's

@@ -23,11 +23,6 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
     return sweep.truePs.empty() ? std::vector<double>{sweep.model->m_p} : sweep.truePs;
 }
 
-// A model of the sweep's method with parameter p.
-std::unique_ptr<GeomDistribution> ModelOf(const PowerSweep& sweep, double p) {
-    return MakeModel(MethodOf(*sweep.model), p);
-}
-
 double SizesSum(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
@@ -35,6 +30,14 @@ double SizesSum(const PowerSweep& sweep) {
 }
 
 }  // namespace
+
+std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
+    if (!sweep.models.empty()) return sweep.models;
+    std::vector<TrueModel> models;
+    for (double p : TruePs(sweep))
+        models.push_back(TrueModelOf(*MakeModel(MethodOf(*sweep.model), p)));
+    return models;
+}
 
 const char* UntestableRuleName(UntestableRule rule) {
     switch (rule) {
@@ -76,7 +79,7 @@ RepeatSlice SliceOf(int repeats, int part, int parts) {
 }
 
 double SweepVariates(const PowerSweep& sweep) {
-    return SizesSum(sweep) * static_cast<double>(TruePs(sweep).size()) *
+    return SizesSum(sweep) * static_cast<double>(SweepModels(sweep).size()) *
            static_cast<double>(sweep.hypotheses.size()) *
            SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
 }
@@ -85,12 +88,13 @@ double SweepUniforms(const PowerSweep& sweep) {
     const double perP = SizesSum(sweep) * static_cast<double>(sweep.hypotheses.size()) *
                         SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
     double uniforms = 0.0;
-    for (double p : TruePs(sweep)) uniforms += ExpectedUniforms(MethodOf(*sweep.model), p, perP);
+    for (const TrueModel& model : SweepModels(sweep)) uniforms += ExpectedUniforms(model, perP);
     return uniforms;
 }
 
-double AsymptoticPowerOf(const SweepRow& row, const TestSettings& settings) {
-    return AsymptoticPower(GeometricValues(row.p), SnapToGrid(row.p0), row.sampleSize, row.alpha,
+double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row,
+                         const TestSettings& settings) {
+    return AsymptoticPower(ValuesOf(model), SnapToGrid(row.p0), row.sampleSize, row.alpha,
                            settings.minExpected);
 }
 
@@ -109,13 +113,15 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
     constexpr long long kParts = 1000000;
     double before = 0.0;
 
-    const std::vector<double> truePs = TruePs(sweep);
+    const std::vector<TrueModel> models = SweepModels(sweep);
     SweepOutcome outcome;
-    outcome.rows.reserve(truePs.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
+    outcome.rows.reserve(models.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
-    for (double p : truePs) {
-        const TrueModel model = TrueModelOf(*ModelOf(sweep, p));
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        const TrueModel& model = models[m];
+        const double p = GeometricP(model).value_or(0.0);
+        const ValueProbability values = ValuesOf(model);
         for (int n : sweep.sampleSizes) {
             for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
                 const std::size_t count = std::min(batch, hypotheses.size() - first);
@@ -147,14 +153,13 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 stream = end->stream;
                 before += share;
                 for (std::size_t h = 0; h < count; ++h) {
-                    const AsymptoticLaw law =
-                        AsymptoticLawOf(GeometricValues(p), hypotheses[first + h].m_p, n,
-                                        sweep.settings.minExpected);
+                    const AsymptoticLaw law = AsymptoticLawOf(values, hypotheses[first + h].m_p, n,
+                                                              sweep.settings.minExpected);
                     for (std::size_t a = 0; a < levels; ++a) {
-                        outcome.rows.push_back({p, n, sweep.hypotheses[first + h], sweep.alphas[a],
-                                                slice.count, rejections[h * levels + a],
-                                                untestable[h],
-                                                AsymptoticPowerAt(law, sweep.alphas[a])});
+                        outcome.rows.push_back(
+                            {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
+                             rejections[h * levels + a], untestable[h],
+                             AsymptoticPowerAt(law, sweep.alphas[a]), static_cast<int>(m)});
                     }
                 }
             }

@@ -16,6 +16,7 @@
 
 #include "numerics/engine/engine.h"
 #include "numerics/gof/test_settings.h"
+#include "numerics/models/true_model.h"
 #include "numerics/random/random_source.h"
 
 class GeomDistribution;
@@ -27,6 +28,9 @@ struct PowerSweep {
     const GeomDistribution* model = nullptr;  // a BernullyGeom or an ExpGeom: the method
     // The true parameters the samples are drawn with, each a valid model p; none: the model's.
     std::vector<double> truePs;
+    // The true models the samples are drawn from, when given, in place of the geometric laws of
+    // `model`'s method with truePs (which are the same models: SweepModels).
+    std::vector<TrueModel> models;
     std::vector<double> hypotheses;  // p0, each in [0, 1]
     std::vector<int> sampleSizes;    // each at least 1
     std::vector<double> alphas;      // each in [0, 1]
@@ -45,7 +49,8 @@ struct PowerSweep {
     std::function<bool(long long done, long long total)> progress;
 };
 
-// One combination: the rejections of `repeats` tests of samples of `sampleSize` drawn with p
+// One combination: the rejections of `repeats` tests of samples of `sampleSize` drawn from the
+// sweep's model `model` (the geometric law of p, for a geometric model; p is 0 for any other)
 // against p0 at level alpha, and how many of those tests were left with a single group. p0 is
 // the value asked for; the hypothesis tested is SnapToGrid(p0). The rejections count the
 // untestable samples too, as the pages do. Beside them the asymptotic power of the same test
@@ -59,6 +64,7 @@ struct SweepRow {
     int rejections = 0;
     int untestable = 0;
     double asymptoticPower = -1.0;  // the noncentral chi-square's power; < 0: none
+    int model = 0;                  // the row's true model, an index into its sweep's list
 };
 
 // What a table makes of the samples whose classes merge into one group, which the test cannot
@@ -80,7 +86,8 @@ struct RowShare {
 RowShare ShareOf(const SweepRow& row, UntestableRule rule);
 
 struct SweepOutcome {
-    // By true p, then sample size, then hypothesis, then level, each in the order given.
+    // By true model (or p), then sample size, then hypothesis, then level, each in the order
+    // given.
     std::vector<SweepRow> rows;
     StudyStream stream;  // where drawing the samples left the stream (the whole sweep's end)
 };
@@ -93,15 +100,19 @@ struct RepeatSlice {
 };
 RepeatSlice SliceOf(int repeats, int part, int parts);
 
+// The sweep's true models: its list, or the geometric laws of its method with its true
+// parameters (the model's own p where none are given).
+std::vector<TrueModel> SweepModels(const PowerSweep& sweep);
+
 // Runs the sweep. Nothing when `progress` stopped it; std::bad_alloc thrown when memory ran out.
 std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options);
 
 // The variates the sweep draws: the sum of its sample sizes, times its true parameters, its
 // hypotheses and the repetitions of its part; and the uniforms they take (one a variate by the
-// transform, 1/p trial by trial).
+// transform, 1/p trial by trial, two by a table).
 double SweepVariates(const PowerSweep& sweep);
 double SweepUniforms(const PowerSweep& sweep);
 
-// The asymptotic power of a row's test of the geometric law with its p (the hypothesis as
-// tested, SnapToGrid(p0)), under the settings' least expected count; -1 for none.
-double AsymptoticPowerOf(const SweepRow& row, const TestSettings& settings);
+// The asymptotic power of a row's test against its true model (the hypothesis as tested,
+// SnapToGrid(p0)), under the settings' least expected count; -1 for none.
+double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row, const TestSettings& settings);

@@ -135,7 +135,7 @@ class Evaluations {
     std::optional<SweepRow> Evaluate(int n) {
         int rejections = 0, untestable = 0;
         RepeatedTest study;
-        study.model = TrueModelOf(*m_search.model);
+        study.model = m_search.trueModel ? *m_search.trueModel : TrueModelOf(*m_search.model);
         study.sampleSize = n;
         study.repeats = m_search.repeats;
         study.hypotheses = {&m_hypothesis};
@@ -149,9 +149,16 @@ class Evaluations {
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
         if (!end) return std::nullopt;
         m_stream = end->stream;
-        SweepRow row{m_search.model->m_p, n,          m_search.p0, m_search.alpha,
-                     m_search.repeats,    rejections, untestable};
-        row.asymptoticPower = AsymptoticPowerOf(row, m_search.settings);
+        const TrueModel model =
+            m_search.trueModel ? *m_search.trueModel : TrueModelOf(*m_search.model);
+        SweepRow row{GeometricP(model).value_or(0.0),
+                     n,
+                     m_search.p0,
+                     m_search.alpha,
+                     m_search.repeats,
+                     rejections,
+                     untestable};
+        row.asymptoticPower = AsymptoticPowerOf(model, row, m_search.settings);
         return row;
     }
 
@@ -299,7 +306,8 @@ std::optional<SearchEnd> SearchSampleSize(
 
 SearchEnd AsymptoticSampleSize(const SampleSizeSearch& search) {
     const double p0 = SnapToGrid(search.p0);
-    const ValueProbability truth = GeometricValues(search.model->m_p);
+    const ValueProbability truth =
+        ValuesOf(search.trueModel ? *search.trueModel : TrueModelOf(*search.model));
     const double least = search.settings.minExpected;
     std::map<int, bool> reached;  // the n evaluated: whether each reaches the target
     const std::optional<SearchEnd> end = SearchSampleSize(

@@ -45,6 +45,8 @@ inline constexpr UntestableRule kSampleSizeUntestableRule = UntestableRule::kAcc
 
 struct SampleSizeSearch {
     const GeomDistribution* model = nullptr;  // the true p and the method
+    // When set: the law the samples are drawn from, in place of `model`'s geometric law.
+    std::optional<TrueModel> trueModel;
     // Strictly between 0 and 1, not the model's p; the hypothesis tested is SnapToGrid(p0), as
     // in a sweep, and the rows name p0.
     double p0 = 0.0;

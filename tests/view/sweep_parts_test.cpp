@@ -37,7 +37,7 @@ SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts) {
                 row.untestable += untestable;
                 row.rejections += untestable + (j * k) % (slice - untestable + 1);
             }
-            row.asymptoticPower = AsymptoticPowerOf(row, t.settings);  // as the sweep has it
+            row.asymptoticPower = AsymptoticPowerOf(GeometricModel(ExpGeom(row.p)), row, t.settings);  // as the sweep has it
             t.rows.push_back(row);
             ++j;
         }
@@ -69,7 +69,7 @@ TEST(SweepPartsTest, PartsAddUpToTheWholeUnderEveryRule) {
         // Parts of parts: 1 and 2 into "1-2/3", which adds up with part 3.
         const std::string first = Combined(Csv(rule, 2, 2) + Csv(rule, 1, 1), PartRun{1, 2, 3});
         EXPECT_EQ(first, Csv(rule, 1, 2));
-        EXPECT_NE(first.find(",1-2/3,10,"), std::string::npos);
+        EXPECT_NE(first.find(",1-2/3,10,geometric("), std::string::npos);
         EXPECT_EQ(Combined(Csv(rule, 3, 3) + first), whole);
         EXPECT_EQ(Combined(Csv(rule, 3, 3), PartRun{3, 3, 3}), Csv(rule, 3, 3));
     }
@@ -99,15 +99,15 @@ TEST(SweepPartsTest, PiecesOfAnySize) {
     EXPECT_EQ(Combined(crlf), whole);
 }
 
-// A part as tables were written before the asymptotic power: its header's 18 columns, and each
-// row without its last value.
+// A part as tables were written before the true model's and the asymptotic power's columns: the
+// first 18 values of each line.
 std::string WithoutAsymptotic(const std::string& csv) {
     std::string old;
-    std::size_t at = csv.find('\n') + 1;
-    old = std::string(kSweepColumnsBeforeAsymptotic) + "\n";
-    for (std::size_t end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
+    for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = csv.substr(at, end - at);
-        old += line.substr(0, line.rfind(',')) + "\n";
+        std::size_t cut = 0;
+        for (int k = 0; k < 18 && cut != std::string::npos; ++k) cut = line.find(',', cut + 1);
+        old += line.substr(0, cut) + "\n";
     }
     return old;
 }
@@ -118,7 +118,7 @@ std::string WithoutAsymptotic(const std::string& csv) {
 TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     const UntestableRule accept = UntestableRule::kAccept;
     const std::string whole = Csv(accept, 1, kParts);
-    EXPECT_NE(whole.find(",10,0."), std::string::npos);  // the power is there, not empty
+    EXPECT_NE(whole.find(",10,geometric(0.35),0."), std::string::npos);  // the power is there, not empty
     const std::string old1 = WithoutAsymptotic(Csv(accept, 1, 1));
     const std::string old3 = WithoutAsymptotic(Csv(accept, 3, 3));
     EXPECT_EQ(old1.find("asymptotic"), std::string::npos);
@@ -257,7 +257,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 19 values separated by commas"},
+         "line 2: a row of a sweep's part needs 20 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +267,50 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
             EXPECT_EQ(got, "refused: " + c.error);
         }
     }
+}
+
+// The table as it was written before the model's column.
+std::string WithoutModel(const std::string& csv) {
+    return WithoutAsymptotic(csv);
+}
+
+// Part() over two true models: a negative binomial law's rows (no p, drawn by inversion) and
+// then the geometric law's.
+SweepTable ModelsPart(int first, int last) {
+    SweepTable t = Part(UntestableRule::kReject, first, last);
+    t.models = {"negbin(2,0.4)", "geometric(0.35)"};
+    std::vector<SweepRow> rows = t.rows;
+    for (SweepRow& row : rows) row.p = 0.0;
+    for (SweepRow& row : t.rows) row.model = 1;
+    t.rows.insert(t.rows.begin(), rows.begin(), rows.end());
+    return t;
+}
+
+TEST(SweepPartsTest, PartsOfModelsAndPartsWithoutTheModelColumn) {
+    const UntestableRule rule = UntestableRule::kReject;
+    // Parts written before the model's column are the geometric law's, and add up with others.
+    const std::string whole = Csv(rule, 1, kParts);
+    EXPECT_NE(whole.find(",geometric(0.35),"), std::string::npos);
+    EXPECT_EQ(
+        Combined(WithoutModel(Csv(rule, 3, 3)) + Csv(rule, 1, 1) + WithoutModel(Csv(rule, 2, 2))),
+        whole);
+    // A sweep of models adds up, its model column quoted where it holds a comma.
+    const std::string models = SweepCsv(ModelsPart(1, kParts));
+    EXPECT_NE(models.find("\n,inversion,20,0.3,"), std::string::npos) << models;
+    EXPECT_NE(models.find(",\"negbin(2,0.4)\","), std::string::npos) << models;
+    const std::string part2 = SweepCsv(ModelsPart(2, 2));
+    const std::string parts = SweepCsv(ModelsPart(3, 3)) + SweepCsv(ModelsPart(1, 1)) + part2;
+    EXPECT_EQ(Combined(parts), models);
+    // A part of another model, or a model's row that claims a p, is refused.
+    std::string other = part2;
+    other.replace(other.find("negbin(2,0.4)"), 13, "negbin(2,0.5)");
+    EXPECT_EQ(Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
+              "refused: line 11: its p, n, p0 and alpha differ from those of row 1 of the table "
+              "begun on line 1");
+    std::string claimed = part2;
+    claimed.replace(claimed.find("\n,inversion,"), 12, "\n0.3,inversion,");
+    EXPECT_EQ(Combined(claimed).rfind("refused: line 2: not a row of a sweep's part", 0), 0u)
+        << Combined(claimed);
 }
 
 }  // namespace

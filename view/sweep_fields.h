@@ -1,0 +1,32 @@
+// The fields of a row of a sweep's table as combine reads them: the values between commas
+// (a model's text in double quotes), the model column's text and the part column.
+#pragma once
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "document/sweep_table.h"
+
+namespace sivrak::sweep_fields {
+
+// The fields between commas; a field that begins with a double quote runs to the next one and
+// holds no quote itself (as SweepCsv quotes a model's text that holds a comma). A quote left
+// open, or followed by anything but a comma, makes no fields.
+std::vector<std::string_view> Fields(std::string_view line);
+
+// Whether a model's text names one of the models drawn by inversion: "negbin(...)" and the like.
+bool IsTabledText(std::string_view model);
+
+// "I/K" or "I-J/K" into source's part, lastPart and parts.
+bool ReadPart(std::string_view text, SweepSource& source);
+
+// The whole field as a number of type T.
+template <class T>
+bool Whole(std::string_view field, T& value) {
+    const char* end = field.data() + field.size();
+    const auto r = std::from_chars(field.data(), end, value);
+    return !field.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+}  // namespace sivrak::sweep_fields
