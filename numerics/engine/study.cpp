@@ -15,3 +15,8 @@ PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& st
     return start.Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
                        static_cast<std::uint64_t>(AllRepeats(study)));
 }
+
+std::vector<Statistic> StatisticsOf(const RepeatedTest& study) {
+    return study.statistics.empty() ? std::vector<Statistic>{study.settings.statistic}
+                                    : study.statistics;
+}
