@@ -35,7 +35,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule) {
                      std::nullopt,
                      sweep.repeats,
                      std::nullopt,
-                     std::move(warning)};
+                     std::move(warning),
+                     StatisticsOr(sweep.statistics, sweep.settings)};
     SetStream(outcome->stream);
     m_sweep = std::move(table);
     UpdateAllViews(nullptr, 0, nullptr);

@@ -45,6 +45,8 @@ struct SweepTable {
     // The warning of a sweep that drew more than the classic source's period
     // (StreamPeriodWarning), which its page states; empty for none.
     std::string warning;
+    // The statistics its rows were decided by, each row's an index into them.
+    std::vector<Statistic> statistics = {Statistic{}};
 };
 
 // Where a table that began at `start` drew from: its seed and substream on the long-period

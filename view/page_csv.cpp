@@ -150,6 +150,9 @@ std::string PartText(const SweepSource& source) {
 
 SweepRowText::SweepRowText(const SweepTable& table)
     : m_method(table.method), m_rule(table.rule), m_wholeRepeats(table.wholeRepeats) {
+    for (const Statistic& statistic : table.statistics) {
+        m_statistics.push_back(StatisticWord(statistic));
+    }
     m_tail = std::string(",") + UntestableRuleName(table.rule) + "," +
              Number(table.settings.minExpected);
     if (table.source) {
@@ -162,6 +165,12 @@ SweepRowText::SweepRowText(const SweepTable& table)
 }
 
 void SweepRowText::Append(const SweepRow& row, std::string& out) const {
+    AppendUpToStatistic(row, out);
+    out += ",";
+    out += m_statistics[static_cast<std::size_t>(row.statistic)];
+}
+
+void SweepRowText::AppendUpToStatistic(const SweepRow& row, std::string& out) const {
     const RowShare share = ShareOf(row, m_rule);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Interval interval =

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/page_data.h"
 #include "view/sweep_page.h"
@@ -60,19 +61,22 @@ class SweepRowText {
     explicit SweepRowText(const SweepTable& table);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
+    // Appends its values up to its statistic's, without the comma before that.
+    void AppendUpToStatistic(const SweepRow& row, std::string& out) const;
 
   private:
     std::string m_method;
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
     int m_wholeRepeats;
+    std::vector<std::string> m_statistics;  // the words of the table's statistics
 };
 
 // The header of SweepCsv's table, without its line end: a table of another kind built on it
 // appends its own columns.
 inline constexpr const char* kSweepColumns =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
-    "source,seed,substream,part,sweep_repetitions";
+    "source,seed,substream,part,sweep_repetitions,statistic";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

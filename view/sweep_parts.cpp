@@ -20,7 +20,14 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-constexpr int kColumns = 18;
+constexpr int kColumns = 19;
+
+// The header of the tables written before the rows named their statistic, every row then
+// Pearson's: the columns up to the statistic's.
+std::string_view PearsonHeader() {
+    const std::string_view all = kSweepColumns;
+    return all.substr(0, all.find(",statistic"));
+}
 
 // The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
@@ -134,7 +141,9 @@ bool SweepPartsSum::Add(std::string_view piece, std::string& error) {
 bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
-    if (line == kSweepColumns) return HeaderLine(error);
+    if (line == kSweepColumns || line == PearsonHeader()) {
+        return HeaderLine(line == kSweepColumns, error);
+    }
     if (line.starts_with("# incomplete")) {
         return Fail(
             error,
@@ -156,9 +165,10 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     return RowLine(line, error);
 }
 
-bool SweepPartsSum::HeaderLine(std::string& error) {
+bool SweepPartsSum::HeaderLine(bool named, std::string& error) {
     if (!EndTable(error)) return false;
     m_table = Table{m_line};
+    m_table->named = named;
     m_text.reset();
     return true;
 }
@@ -166,17 +176,30 @@ bool SweepPartsSum::HeaderLine(std::string& error) {
 bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
     SweepTable t;
     SweepRow r;
-    return ReadRow(line, t, r, error) && PlaceRow(line, t, r, error) && AddToSums(t, r, error);
+    if (!ReadRow(line, t, r, error) || !PlaceRow(line, t, r, error)) return false;
+    r.statistic = StatisticIndex(t.statistics.front());
+    return AddToSums(t, r, error);
+}
+
+int SweepPartsSum::StatisticIndex(const Statistic& statistic) {
+    std::vector<Statistic>& all = m_sweep->statistics;
+    const auto at = std::find(all.begin(), all.end(), statistic);
+    if (at != all.end()) return static_cast<int>(at - all.begin());
+    all.push_back(statistic);
+    return static_cast<int>(all.size()) - 1;
 }
 
 // The values of a row, each within a sweep's bounds, its counts within its repetitions.
 bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
-    if (static_cast<int>(f.size()) != kColumns) {
-        return Fail(error, "a row of a sweep's part needs " + std::to_string(kColumns) +
+    const int columns = m_table->named ? kColumns : kColumns - 1;
+    if (static_cast<int>(f.size()) != columns) {
+        return Fail(error, "a row of a sweep's part needs " + std::to_string(columns) +
                                " values separated by commas");
     }
+    const std::optional<Statistic> statistic =
+        m_table->named ? StatisticNamed(std::string(f[18])) : Statistic{};
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -191,10 +214,11 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
         !Whole(f[10], r.untestable) || !rule || !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
-        !Whole(f[17], t.wholeRepeats)) {
+        !Whole(f[17], t.wholeRepeats) || !statistic) {
         return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
                                QuotedShort(std::string(line)));
     }
+    t.statistics = {*statistic};
     t.method = MethodName(*method);
     t.rule = *rule;
     t.source = source;
@@ -276,7 +300,8 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
     if (!m_text) m_text.emplace(t);  // every row of the table is of its sweep and part
-    m_text->Append(r, written);
+    m_text->AppendUpToStatistic(r, written);
+    if (m_table->named) written += "," + StatisticWord(t.statistics.front());
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
@@ -301,7 +326,7 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     }
     SweepRow& sum = m_sums[j];
     if (!SameCombination(r, sum)) {
-        return Fail(error, "its p, n, p0 and alpha differ from those of row " +
+        return Fail(error, "its p, n, p0, statistic and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }
     sum.repeats += r.repeats;

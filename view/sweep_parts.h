@@ -44,9 +44,10 @@ class SweepPartsSum {
         int line = 0;  // of its header
         int first = 0, last = 0;
         std::size_t rows = 0;
+        bool named = true;  // its rows name their statistic; those of older tables are Pearson's
     };
     bool Line(std::string_view line, std::string& error);
-    bool HeaderLine(std::string& error);
+    bool HeaderLine(bool named, std::string& error);
     bool RowLine(std::string_view line, std::string& error);
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
@@ -54,7 +55,9 @@ class SweepPartsSum {
     bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);
     bool EndTable(std::string& error);
     bool CheckCombinations(std::string& error);
-    // Whether two rows are of one combination: the same p, n, p0 and alpha.
+    // The index of a row's statistic among the sweep's, which takes it when it is new.
+    int StatisticIndex(const Statistic& statistic);
+    // Whether two rows are of one combination: the same p, n, p0, statistic and alpha.
     static bool SameCombination(const SweepRow& a, const SweepRow& b);
     bool Fail(std::string& error, const std::string& reason, bool atLine = true);
 

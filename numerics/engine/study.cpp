@@ -17,6 +17,5 @@ PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& st
 }
 
 std::vector<Statistic> StatisticsOf(const RepeatedTest& study) {
-    return study.statistics.empty() ? std::vector<Statistic>{study.settings.statistic}
-                                    : study.statistics;
+    return StatisticsOr(study.statistics, study.settings);
 }

@@ -53,3 +53,8 @@ std::string StatisticWord(const Statistic& statistic) {
     }
     return text;
 }
+
+std::vector<Statistic> StatisticsOr(const std::vector<Statistic>& list,
+                                    const TestSettings& settings) {
+    return list.empty() ? std::vector<Statistic>{settings.statistic} : list;
+}

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A group closes once it expects this many: the rule of thumb that keeps Pearson's statistic
 // near its chi-square law (Cochran 1954). The pages and reports use it; a sweep may be told
@@ -61,6 +62,10 @@ struct TestSettings {
     Hypothesis hypothesis = Hypothesis::kP0Given;
     bool operator==(const TestSettings&) const = default;
 };
+
+// The statistics a study decides: `list`, or the settings' statistic alone where it is empty.
+std::vector<Statistic> StatisticsOr(const std::vector<Statistic>& list,
+                                    const TestSettings& settings);
 
 // What one group of `o` observed values that expects `e` adds to the statistic of kind K with
 // `lambda` (the kind's own for the named ones, whose terms are written out). A group observed

@@ -396,9 +396,9 @@ for threads in 1 3; do
     "$cli" --threads "$threads" "${study[@]}" sweep "$grid" 60 0.05 300 export "$work/sweep.csv" \
         export - >"$work/sweep.out" 2>"$work/err"
     if [ "$(tail -n +3 "$work/curve.csv" | cut -d, -f2)" = "$(tail -n +2 "$work/sweep.csv" | cut -d, -f7)" ] &&
-       [ "$(head -n 1 "$work/sweep.csv")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,source,seed,substream,part,sweep_repetitions" ] &&
+       [ "$(head -n 1 "$work/sweep.csv")" = "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,source,seed,substream,part,sweep_repetitions,statistic" ] &&
        [ "$(sed -n 5p "$work/sweep.csv" | cut -d, -f1-7)" = "0.3,bernully,60,0.15,0.05,300,$(sed -n 6p "$work/curve.csv" | cut -d, -f2)" ] &&
-       [ "$(sed -n 5p "$work/sweep.csv" | cut -d, -f14-)" = "classic,,,,300" ] &&
+       [ "$(sed -n 5p "$work/sweep.csv" | cut -d, -f14-18)" = "classic,,,,300" ] &&
        cat "$work/sweep.csv" "$work/sweep.csv" | cmp -s - "$work/sweep.out" && [ ! -s "$work/err" ]; then
         pass; else fail "sweep against the power curve, $threads threads"; diff "$work/curve.csv" "$work/sweep.csv" | head; fi
 done

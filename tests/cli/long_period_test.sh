@@ -132,7 +132,7 @@ for parts in 1 2 3 7; do
     done
     ls -r "$work"/part-*.csv | xargs cat | "$cli" combine - >"$work/combined.csv"
     if cmp -s "$work/combined.csv" "$work/whole.csv" &&
-       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-)" = "$((101 / parts)),philox,11,20,1/$parts,101" ]; then
+       [ "$(sed -n 2p "$work/part-1.csv" | cut -d, -f6,14-18)" = "$((101 / parts)),philox,11,20,1/$parts,101" ]; then
         pass; else fail "$parts parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 done
 # Parts of parts: 1 to 3 and 4 to 7 of the 7 parts added up apart, each a table of its run of
@@ -150,7 +150,7 @@ if cmp -s "$work/combined.csv" "$work/whole.csv" &&
     pass; else fail "combine a file, export its page"; fi
 # Parts that do not make one sweep are refused, naming what is wrong.
 sed 1d "$work/part-3.csv" >"$work/rows"
-sed '2s|,1/7,101$|,1/2147483647,101|' "$work/part-1.csv" >"$work/many.csv"
+sed '2s|,1/7,101,|,1/2147483647,101,|' "$work/part-1.csv" >"$work/many.csv"
 cat "$work/part-1.csv" "$work/part-2.csv" "$work/part-2.csv" >"$work/twice.csv"
 "$cli" --seed 1 parameters exponential 0.3 50 sweep 0.3 20 0.05 10 >"$work/classic.csv"
 while IFS='|' read -r file expected; do

@@ -20,26 +20,29 @@ constexpr int kParts = 3;  // slices of 3, 3 and 4 repetitions
 // A sweep's table of four combinations (n 20 and 50, p0 0.3 and 0.4) as parts first to last of
 // kParts write it; parts 1 to kParts of 1: the whole. Each part's counts are its own, with
 // untestable samples in most rows, so that a sum that drops or miscounts them shows.
-SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts) {
+SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts,
+                const std::vector<Statistic>& statistics = {Statistic{}}) {
     SweepTable t;
+    t.statistics = statistics;
     t.method = "exponential";
     t.rule = rule;
     t.wholeRepeats = kReps;
     t.source = SweepSource{42, 7, first, parts, last};
     int j = 0;
     for (int n : {20, 50}) {
-        for (double p0 : {0.3, 0.4}) {
-            SweepRow row{0.35, n, p0, 0.05, 0, 0, 0};
-            for (int k = first; k <= last; ++k) {
-                const int slice = SliceOf(kReps, k, kParts).count;
-                const int untestable = (j + k) % 3;
-                row.repeats += slice;
-                row.untestable += untestable;
-                row.rejections += untestable + (j * k) % (slice - untestable + 1);
+        for (double p0 : {0.3, 0.4})
+            for (int s = 0; s < static_cast<int>(statistics.size()); ++s) {
+                SweepRow row{0.35, n, p0, 0.05, 0, 0, 0, s};
+                for (int k = first; k <= last; ++k) {
+                    const int slice = SliceOf(kReps, k, kParts).count;
+                    const int untestable = (j + k) % 3;
+                    row.repeats += slice;
+                    row.untestable += untestable;
+                    row.rejections += untestable + (j * k) % (slice - untestable + 1);
+                }
+                t.rows.push_back(row);
+                ++j;
             }
-            t.rows.push_back(row);
-            ++j;
-        }
     }
     if (first == 1 && last == parts) t.source = SweepSource{42, 7, 1, 1, 1};
     return t;
@@ -68,7 +71,7 @@ TEST(SweepPartsTest, PartsAddUpToTheWholeUnderEveryRule) {
         // Parts of parts: 1 and 2 into "1-2/3", which adds up with part 3.
         const std::string first = Combined(Csv(rule, 2, 2) + Csv(rule, 1, 1), PartRun{1, 2, 3});
         EXPECT_EQ(first, Csv(rule, 1, 2));
-        EXPECT_NE(first.find(",1-2/3,10\n"), std::string::npos);
+        EXPECT_NE(first.find(",1-2/3,10,pearson\n"), std::string::npos);
         EXPECT_EQ(Combined(Csv(rule, 3, 3) + first), whole);
         EXPECT_EQ(Combined(Csv(rule, 3, 3), PartRun{3, 3, 3}), Csv(rule, 3, 3));
     }
@@ -192,7 +195,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          header + row + row,
          {},
          "line 1: the rows of the table begun on line 1 are not a sweep's: one row a combination, "
-         "by true p, then n, then p0, then alpha, each value once"},
+         "by true p, then n, then p0, then statistic, then alpha, each value once"},
         {"rows out of order",
          header + whole.substr(header.size() + row.size()).substr(0, row.size()) + row,
          {},
@@ -218,14 +221,14 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          "p0,alpha,repetitions,rejections,power,lower,upper\"... (a sweep's parts made by another "
          "version do not add up)"},
         {"a table of another kind",
-         Replaced(p1, ",sweep_repetitions", ",sweep_repetitions,n_answer"),
+         Replaced(p1, kSweepColumns, std::string(kSweepColumns) + ",n_answer"),
          {},
          "line 1: a table of another kind, with columns of its own after a sweep's: only the parts "
          "of a sweep run with --source philox --part I/K add up"},
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 18 values separated by commas"},
+         "line 2: a row of a sweep's part needs 19 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +238,52 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
             EXPECT_EQ(got, "refused: " + c.error);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The statistics of a sweep that decides several: Pearson's, Neyman's and lambda 0.5.
+const std::vector<Statistic> kSeveral = {Statistic{}, *StatisticNamed("neyman"),
+                                         *StatisticNamed("0.5")};
+
+std::string SeveralCsv(int first, int last) {
+    return SweepCsv(Part(UntestableRule::kReject, first, last, kParts, kSeveral));
+}
+
+// A part as the tables were written before their rows named the statistic: Pearson's.
+std::string WithoutStatistic(const std::string& csv) {
+    std::string old;
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = csv.find('\n', at);
+        const std::string line = csv.substr(at, end - at);
+        old += line.substr(0, line.rfind(',')) + "\n";
+        at = end + 1;
+    }
+    return old;
+}
+
+// Parts that decide several statistics add up statistic by statistic, and a table written
+// before the statistic column reads as Pearson's; parts whose statistics differ do not add up.
+TEST(SweepPartsTest, SeveralStatisticsAndTablesWithoutTheColumn) {
+    const std::string whole = SeveralCsv(1, kParts);
+    EXPECT_NE(whole.find(",10,neyman\n"), std::string::npos);
+    EXPECT_EQ(Combined(SeveralCsv(2, 2) + SeveralCsv(3, 3) + SeveralCsv(1, 1)), whole);
+    const std::string pearson = Csv(UntestableRule::kReject, 1, kParts);
+    EXPECT_EQ(Combined(WithoutStatistic(Csv(UntestableRule::kReject, 1, 1)) +
+                       Csv(UntestableRule::kReject, 2, 2) +
+                       WithoutStatistic(Csv(UntestableRule::kReject, 3, 3))),
+              pearson);
+    const std::string p1 = SeveralCsv(1, 1);
+    EXPECT_EQ(Combined(p1 + Csv(UntestableRule::kReject, 2, 2) + SeveralCsv(3, 3)),
+              "refused: line 16: its p, n, p0, statistic and alpha differ from those of row 2 "
+              "of the table begun on line 1");
+    EXPECT_TRUE(Combined(Replaced(p1, ",neyman\n", ",chi2\n"))
+                    .starts_with("refused: line 3: not a row of a sweep's part as sivrak-cli "
+                                 "writes it: \""));
+    EXPECT_TRUE(Combined(Replaced(p1, ",0.5\n", ",0.50\n"))
+                    .starts_with("refused: line 4: not a row as sivrak-cli writes it: \""));
 }
 
 }  // namespace
