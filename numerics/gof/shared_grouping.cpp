@@ -32,15 +32,24 @@ int SharedGrouping::Score(const int* freq, int k, const Statistic* statistics, i
         if (m_observed.size() <= static_cast<std::size_t>(groups)) {
             m_observed.resize(groups + 1);
             m_expected.resize(groups + 1);
+            m_logRatios.resize(groups + 1);
         }
         m_observed[groups] = o;
         m_expected[groups] = e;
         ++groups;
     });
+    // One logarithm a group for all the statistics written with it, the number each makes.
+    bool logRatios = false;
+    for (int i = 0; i < count; ++i) logRatios = logRatios || UsesLogRatio(statistics[i].kind);
+    for (int g = 0; logRatios && g < groups; ++g) {
+        m_logRatios[g] = LogRatio(m_observed[g], m_expected[g]);
+    }
     for (int i = 0; i < count; ++i) {
         out[i] = WithStatistic(statistics[i], [&](auto fixed) {
             double s = 0.0;
-            for (int g = 0; g < groups; ++g) s += fixed.Term(m_observed[g], m_expected[g]);
+            for (int g = 0; g < groups; ++g) {
+                s += fixed.TermWith(m_observed[g], m_expected[g], m_logRatios[g]);
+            }
             return s;
         });
     }

@@ -73,6 +73,7 @@ class SharedGrouping {
     std::vector<Plan> m_plans;  // m_plans[k - 2]: for samples of k classes
     Plan m_wide{};              // the plan of the last sample beyond those kept
     std::vector<int> m_below;   // m_below[c]: the counts of classes 0 .. c - 1
-    // A sample's groups, observed and expected, for several statistics.
-    std::vector<double> m_observed, m_expected;
+    // A sample's groups, observed, expected and ln(observed / expected), for several
+    // statistics.
+    std::vector<double> m_observed, m_expected, m_logRatios;
 };

@@ -67,38 +67,64 @@ struct TestSettings {
 std::vector<Statistic> StatisticsOr(const std::vector<Statistic>& list,
                                     const TestSettings& settings);
 
+// Whether the term of kind K is written with ln(O / E): the log-likelihood's, the modified
+// one's and Cressie-Read's (O / E)^(2/3) = exp(2/3 ln(O / E)), so that a sample decided by
+// several of them takes one logarithm a group.
+constexpr bool UsesLogRatio(StatisticKind kind) {
+    return kind == StatisticKind::kLogLikelihood || kind == StatisticKind::kModLogLikelihood ||
+           kind == StatisticKind::kCressieRead;
+}
+
 // What one group of `o` observed values that expects `e` adds to the statistic of kind K with
-// `lambda` (the kind's own for the named ones, whose terms are written out). A group observed
-// empty adds the term's limit: 0 for lambda > -1, an infinite statistic for lambda <= -1 (the
-// sample is then rejected at every level, as scipy's inf is).
+// `lambda` (the kind's own for the named ones, whose terms are written out); `logRatio` is
+// ln(o / e) where UsesLogRatio(K). A group observed empty adds the term's limit: 0 for lambda
+// > -1, an infinite statistic for lambda <= -1 (the sample is then rejected at every level;
+// scipy gives inf for the modified log-likelihood, and nan for the others, from 0 * inf).
 template <StatisticKind K>
-inline double PowerDivergenceTerm(double lambda, double o, double e) {
+inline double PowerDivergenceTerm(double lambda, double o, double e, double logRatio) {
     constexpr double kInfinite = std::numeric_limits<double>::infinity();
     if constexpr (K == StatisticKind::kPearson) {
         const double d = o - e;
         return d * d / e;
     } else if constexpr (K == StatisticKind::kLogLikelihood) {
-        return o > 0.0 ? 2.0 * (o * std::log(o / e)) : 0.0;
-    } else if constexpr (K == StatisticKind::kModLogLikelihood) {
-        return o > 0.0 ? 2.0 * (e * std::log(e / o)) : kInfinite;
+        return o > 0.0 ? 2.0 * (o * logRatio) : 0.0;
+    } else if constexpr (K == StatisticKind::kModLogLikelihood) {  // 2 sum E ln(E / O)
+        return o > 0.0 ? -2.0 * (e * logRatio) : kInfinite;
     } else if constexpr (K == StatisticKind::kFreemanTukey) {  // 2 / (-1/2 * 1/2) = -8
         return o > 0.0 ? -8.0 * (o * (std::sqrt(e / o) - 1.0)) : 0.0;
     } else if constexpr (K == StatisticKind::kNeyman) {  // 2 / (-2 * -1) = 1
         const double r = e / o;
         return o > 0.0 ? o * (r * r - 1.0) : kInfinite;
     } else if constexpr (K == StatisticKind::kCressieRead) {  // 2 / (2/3 * 5/3) = 9/5
-        return o > 0.0 ? 1.8 * (o * (std::pow(o / e, 2.0 / 3.0) - 1.0)) : 0.0;
+        return o > 0.0 ? 1.8 * (o * (std::exp(2.0 / 3.0 * logRatio) - 1.0)) : 0.0;
     } else {
         if (!(o > 0.0)) return lambda > -1.0 ? 0.0 : kInfinite;
         return 2.0 / (lambda * (lambda + 1.0)) * (o * (std::pow(o / e, lambda) - 1.0));
     }
 }
 
+// The logarithm those terms are written with.
+inline double LogRatio(double o, double e) {
+    return std::log(o / e);
+}
+
 // A statistic whose kind is a constant where it is compiled: its Term chooses nothing.
+// TermWith takes the group's logarithm made once for several statistics; Term makes it, the
+// same number, so that either gives the term to the bit.
 template <StatisticKind K>
 struct FixedStatistic {
+    static constexpr bool kUsesLogRatio = UsesLogRatio(K);
     double lambda;
-    double Term(double o, double e) const { return PowerDivergenceTerm<K>(lambda, o, e); }
+    double TermWith(double o, double e, double logRatio) const {
+        return PowerDivergenceTerm<K>(lambda, o, e, logRatio);
+    }
+    double Term(double o, double e) const {
+        if constexpr (kUsesLogRatio) {
+            return TermWith(o, e, LogRatio(o, e));
+        } else {
+            return TermWith(o, e, 0.0);
+        }
+    }
 };
 
 // Calls f with `statistic` as a FixedStatistic, so that a loop over the groups inside f is
