@@ -80,7 +80,8 @@ std::vector<StepForm> SweepForms() {
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
          "part on the " +
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
-             " source alone; sweep_repetitions: REPS)",
+             " source alone; sweep_repetitions: REPS), statistic (a row\n"
+             "for each of --statistic, after the p0, on the same samples)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -89,7 +90,8 @@ std::vector<StepForm> SweepForms() {
         {"sweep-p",
          {{"PS", Word::kNumbers, kMinModelP, kMaxModelP}, kP0s, kNs, kAlphas, kReps},
          "the sweep over a list of true p as well: the model's method with\n"
-         "each p of PS (0.0001 to 1) in turn; rows by p, n, p0 and alpha",
+         "each p of PS (0.0001 to 1) in turn; rows by p, n, p0, statistic\n"
+         "and alpha",
          Needs::kModel,
          Gives::kNothing,
          CheckSweepP,

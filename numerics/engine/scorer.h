@@ -26,7 +26,10 @@ class Scorer {
           m_kernels(kernels),
           m_total(total),
           m_alphas(study.alphas.size()),
-          m_statistics(StatisticsOf(study)) {}
+          m_statistics(StatisticsOf(study)),
+          m_grouping(study.settings) {
+        m_grouping.statistic = m_statistics.front();
+    }
 
     const sivrak::kernels::KernelSet& Kernels() const { return m_kernels; }
     int SampleSize() const { return m_study.sampleSize; }
@@ -39,13 +42,16 @@ class Scorer {
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
-            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.settings);
+            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_grouping);
         }
         const int pass = w.pass;
         const std::size_t statistics = m_statistics.size();
-        double* values = w.statistics.data();
-        const int groups = w.grouping.Score(freq, classes, m_statistics.data(),
-                                            static_cast<int>(statistics), values);
+        // One statistic, the grouping's own, takes the shortest way.
+        double alone = 0.0;
+        double* values = statistics == 1 ? &alone : w.statistics.data();
+        const int groups = statistics == 1 ? w.grouping.Score(freq, classes, alone)
+                                           : w.grouping.Score(freq, classes, m_statistics.data(),
+                                                              static_cast<int>(statistics), values);
         if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
         int* rejections =
             w.rejections.data() + static_cast<std::size_t>(pass) * statistics * m_alphas;
@@ -107,6 +113,7 @@ class Scorer {
     long long m_total;
     std::size_t m_alphas;
     std::vector<Statistic> m_statistics;
+    TestSettings m_grouping;  // the study's settings with its first statistic
 };
 
 }  // namespace sivrak::engine

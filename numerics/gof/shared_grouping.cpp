@@ -14,18 +14,23 @@ void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n,
 }
 
 int SharedGrouping::Score(const int* freq, int k, double& statistic) {
-    return Score(freq, k, &m_settings.statistic, 1, &statistic);
+    return WithStatistic(m_settings.statistic,
+                         [&](auto fixed) { return ScoreBy(fixed, freq, k, statistic); });
+}
+
+template <class Fixed>
+int SharedGrouping::ScoreBy(Fixed fixed, const int* freq, int k, double& statistic) {
+    double s = 0.0;
+    const int groups = Walk(freq, k, [&](double o, double e) { s += fixed.Term(o, e); });
+    statistic = s;
+    return groups;
 }
 
 int SharedGrouping::Score(const int* freq, int k, const Statistic* statistics, int count,
                           double* out) {
     if (count == 1) {  // summed as the groups come: the one statistic's loop chooses nothing
-        return WithStatistic(statistics[0], [&](auto fixed) {
-            double s = 0.0;
-            const int groups = Walk(freq, k, [&](double o, double e) { s += fixed.Term(o, e); });
-            out[0] = s;
-            return groups;
-        });
+        return WithStatistic(statistics[0],
+                             [&](auto fixed) { return ScoreBy(fixed, freq, k, out[0]); });
     }
     int groups = 0;
     Walk(freq, k, [&](double o, double e) {

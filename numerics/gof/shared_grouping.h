@@ -26,7 +26,7 @@ class SharedGrouping {
     void Reset(const GeomDistribution& hypothesis, int n, const TestSettings& settings);
 
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
-    // statistic. k is at least 1.
+    // statistic (the settings'). k is at least 1.
     int Score(const int* freq, int k, double& statistic);
     // The same for `count` statistics on the same groups, into out[0 .. count): each as Score
     // gives it alone, to the bit (the groups are made once and each sums its terms in order).
@@ -59,6 +59,9 @@ class SharedGrouping {
     void Extend(int k);
     // The end of ChiSquareTest::Group for k classes, from the state after class k - 2.
     Plan MakePlan(int k) const;
+    // Score for a statistic whose kind is a constant where it is compiled (FixedStatistic).
+    template <class Fixed>
+    int ScoreBy(Fixed fixed, const int* freq, int k, double& statistic);
     // Calls add(observed, expected) for each group of a sample of k classes, in order; returns
     // the number of groups.
     template <class Add>

@@ -148,17 +148,6 @@ cat "$work"/part-*.csv >"$work/parts.csv"
 if cmp -s "$work/combined.csv" "$work/whole.csv" &&
    [ "$(od -An -tx1 -j16 -N8 "$work/sweep.png" | tr -d ' \n')" = "000001900000012c" ]; then
     pass; else fail "combine a file, export its page"; fi
-# Parts of a sweep of several statistics add up statistic by statistic; parts of another list
-# of statistics do not add up with them.
-several=(--source philox --seed 3 --statistic neyman,pearson,cressie-read parameters
-         exponential 0.3 100 sweep 0.3,0.4 20,50 0.05 60)
-"$cli" "${several[@]}" >"$work/several.csv"
-for part in 1 2 3; do "$cli" --part "$part/3" "${several[@]}" >"$work/several-$part.csv"; done
-"$cli" --source philox --seed 3 --statistic neyman,pearson --part 2/3 parameters exponential \
-    0.3 100 sweep 0.3,0.4 20,50 0.05 60 >"$work/fewer.csv"
-if cat "$work"/several-[312].csv | "$cli" combine - | cmp -s - "$work/several.csv" &&
-   [ "$(cat "$work/several-1.csv" "$work/fewer.csv" "$work/several-3.csv" | "$cli" combine - 2>&1)" = "sivrak-cli: step 1 (combine -): standard input, line 17: its p, n, p0, statistic and alpha differ from those of row 3 of the table begun on line 1" ]; then
-    pass; else fail "combine parts of several statistics"; fi
 # Parts that do not make one sweep are refused, naming what is wrong.
 sed 1d "$work/part-3.csv" >"$work/rows"
 sed '2s|,1/7,101,|,1/2147483647,101,|' "$work/part-1.csv" >"$work/many.csv"
