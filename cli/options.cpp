@@ -109,6 +109,26 @@ void TakeAsymptoticCurves(Options& o, const std::string&) {
     o.asymptoticCurves = true;
 }
 
+// A list of statistics, each named once: the n step's one becomes the settings' statistic.
+void TakeStatistic(Options& o, const std::string& value) {
+    o.statistics.clear();
+    for (const std::string& word : SplitAt(value, ',')) {
+        const std::optional<Statistic> statistic = StatisticNamed(word);
+        if (!statistic) {
+            Refuse(
+                "--statistic needs pearson, log-likelihood, freeman-tukey, mod-log-likelihood, "
+                "neyman, cressie-read or a number (the lambda of the power-divergence "
+                "family), separated by commas, not " +
+                QuotedShort(word));
+        }
+        if (std::find(o.statistics.begin(), o.statistics.end(), *statistic) != o.statistics.end()) {
+            Refuse("--statistic names " + StatisticWord(*statistic) + " twice");
+        }
+        o.statistics.push_back(*statistic);
+    }
+    o.settings.statistic = o.statistics.front();
+}
+
 void TakeReach(Options& o, const std::string& value) {
     const std::optional<ReachRule> reach = ReachRuleNamed(value);
     if (!reach) Refuse("--reach needs estimate or lower, not " + QuotedShort(value));
@@ -169,6 +189,14 @@ const std::vector<OptionForm>& OptionForms() {
          "than the classic series up to 40 degrees of freedom and\n"
          "Wilson-Hilferty above, which every result uses by default",
          TakeExactTails},
+        {"--statistic", "LIST",
+         "the statistics sweeps decide on the same samples, a row each (default\n"
+         "pearson): pearson, log-likelihood (G^2), freeman-tukey,\n"
+         "mod-log-likelihood, neyman, cressie-read (lambda 2/3) or any lambda of\n"
+         "Cressie and Read's power-divergence family as a number, separated by\n"
+         "commas; n-for-power takes one. A sample with an empty group is\n"
+         "rejected at every level by those of lambda <= -1 (infinite statistic)",
+         TakeStatistic},
         {"--reach", "RULE",
          "when n-for-power takes a power to reach the target: estimate (the\n"
          "default: the estimated power at or above it) or lower (the lower limit\n"

@@ -30,6 +30,9 @@ struct Options {
     // (the sweeps count them as rejections, as the pages do; the n step as acceptances).
     std::optional<UntestableRule> untestable;
     TestSettings settings;  // how the sweeps and the n step test a sample
+    // The statistics the sweeps decide on each sample (--statistic); none: Pearson's alone.
+    // The n step takes one, as its settings' statistic.
+    std::vector<Statistic> statistics;
     ReachRule reach = ReachRule::kEstimate;
     bool asymptoticCurves = false;  // sweep pages draw the asymptotic power beside each curve
     // The true model of sweep and n-for-power, as written (read when the step runs: a pmf's

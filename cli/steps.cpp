@@ -82,9 +82,10 @@ std::vector<StepForm> SweepForms() {
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
              " source alone; sweep_repetitions: REPS), then model (the\n"
              "row's true model as --model writes it, such as geometric(0.3), in\n"
-             "double quotes where it holds a comma) and asymptotic_power (the\n"
-             "noncentral chi-square's power of the row's test on the most groups\n"
-             "a sample can have; empty where that is one group)",
+             "double quotes where it holds a comma), statistic (a row for each of\n"
+             "--statistic, after the p0, on the same samples) and asymptotic_power\n"
+             "(the noncentral chi-square's power of the row's test on the most\n"
+             "groups a sample can have; empty where that is one group)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -93,7 +94,8 @@ std::vector<StepForm> SweepForms() {
         {"sweep-p",
          {{"PS", Word::kNumbers, kMinModelP, kMaxModelP}, kP0s, kNs, kAlphas, kReps},
          "the sweep over a list of true p as well: the model's method with\n"
-         "each p of PS (0.0001 to 1) in turn; rows by p, n, p0 and alpha",
+         "each p of PS (0.0001 to 1) in turn; rows by p, n, p0, statistic\n"
+         "and alpha",
          Needs::kModel,
          Gives::kNothing,
          CheckSweepP,

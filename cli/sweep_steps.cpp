@@ -70,6 +70,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.part = s.options.part;
     sweep.parts = s.options.parts;
     sweep.settings = s.options.settings;
+    sweep.statistics = s.options.statistics;
     try {
         StepMessages messages(step);
         doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
@@ -137,6 +138,10 @@ namespace {
 // the lower limit of the power's interval cannot reach with the repetitions given.
 void RefuseSampleSize(const Step& step, const Options& options, std::optional<double> modelP) {
     const std::vector<ValueForm>& values = step.form->values;
+    if (options.statistics.size() > 1) {
+        Refuse("--statistic: n-for-power decides one statistic, not " +
+               std::to_string(options.statistics.size()));
+    }
     if (modelP && ReadNumber(values[0], step.args[0]) == *modelP) {
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
@@ -269,7 +274,8 @@ void RunSampleSize(Session& s, const Step& step) {
                      answer->range,
                      std::move(warning),
                      s.options.asymptoticCurves,
-                     {}};
+                     {},
+                     {search.settings.statistic}};
     if (trueModel) table.models = {ModelText(*trueModel)};
     s.doc.ShowSweep(std::move(table));
     Write("-", comment);

@@ -47,7 +47,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
                      std::nullopt,
                      std::move(warning),
                      asymptoticCurves,
-                     {}};
+                     {},
+                     StatisticsOr(sweep.statistics, sweep.settings)};
     for (const TrueModel& model : sweep.models) table.models.push_back(ModelText(model));
     SetStream(outcome->stream);
     m_sweep = std::move(table);

@@ -51,6 +51,8 @@ struct SweepTable {
     // The texts of its true models ("negbin(2,0.4)"), by SweepRow::model; none: each row's model
     // is the geometric law of its p.
     std::vector<std::string> models;
+    // The statistics its rows were decided by, each row's an index into them.
+    std::vector<Statistic> statistics = {Statistic{}};
 };
 
 // The text of a row's true model in `table`.

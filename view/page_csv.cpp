@@ -155,6 +155,9 @@ SweepRowText::SweepRowText(const SweepTable& table, bool full)
       m_method(table.method),
       m_rule(table.rule),
       m_wholeRepeats(table.wholeRepeats) {
+    for (const Statistic& statistic : table.statistics) {
+        m_statistics.push_back(StatisticWord(statistic));
+    }
     m_tail = std::string(",") + UntestableRuleName(table.rule) + "," +
              Number(table.settings.minExpected);
     if (table.source) {
@@ -184,6 +187,7 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
         std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
     if (!m_full) return;
     out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
+    out += "," + m_statistics[static_cast<std::size_t>(row.statistic)];
     out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
 }
 

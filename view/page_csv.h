@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/page_data.h"
 #include "view/sweep_page.h"
@@ -59,8 +60,8 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    // `full`: with the columns of the true model and the asymptotic power (false: as the tables
-    // before them were written, their first 18 values).
+    // `full`: with the columns of the true model, the statistic and the asymptotic power
+    // (false: as the tables before them were written, their first 18 values).
     explicit SweepRowText(const SweepTable& table, bool full = true);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
@@ -72,20 +73,21 @@ class SweepRowText {
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
     int m_wholeRepeats;
+    std::vector<std::string> m_statistics;  // the words of the table's statistics
 };
 
 // The header of SweepCsv's table, without its line end: a table of another kind built on it
 // appends its own columns.
 // The model column holds the model's text ("negbin(2,0.4)"), in double quotes where it holds a
 // comma, as CSV quotes a field; the p column is empty and the method "inversion" for a model
-// other than the geometric law. The columns of the tables written before the model's column and
-// the asymptotic power's:
+// other than the geometric law. The columns of the tables written before the model's, the
+// statistic's and the asymptotic power's:
 inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
 inline constexpr const char* kSweepColumns =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
-    "source,seed,substream,part,sweep_repetitions,model,asymptotic_power";
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

@@ -22,11 +22,11 @@ bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t 
 
 bool SweepPartsSum::SameCombination(const SweepRow& a, const SweepRow& b) {
     return a.model == b.model && a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 &&
-           a.alpha == b.alpha;
+           a.statistic == b.statistic && a.alpha == b.alpha;
 }
 
-// The rows of the first table are a sweep's: by true model (or p), then n, then p0, then alpha,
-// each value of its list once, every combination once.
+// The rows of the first table are a sweep's: by true model (or p), then n, then p0, then
+// statistic, then alpha, each value of its list once, every combination once.
 bool SweepPartsSum::CheckCombinations(std::string& error) {
     const std::vector<SweepRow>& rows = m_sums;
     const std::size_t size = rows.size();
@@ -36,30 +36,36 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
         return count;
     };
     const std::size_t levels = run(1, [](const SweepRow& a, const SweepRow& b) {
+        return a.model == b.model && a.sampleSize == b.sampleSize && a.p0 == b.p0 &&
+               a.statistic == b.statistic;
+    });
+    const std::size_t statistics = run(levels, [](const SweepRow& a, const SweepRow& b) {
         return a.model == b.model && a.sampleSize == b.sampleSize && a.p0 == b.p0;
     });
-    const std::size_t hypotheses = run(levels, [](const SweepRow& a, const SweepRow& b) {
+    const std::size_t perP0 = levels * statistics;
+    const std::size_t hypotheses = run(perP0, [](const SweepRow& a, const SweepRow& b) {
         return a.model == b.model && a.sampleSize == b.sampleSize;
     });
-    const std::size_t perP = levels * hypotheses;
+    const std::size_t perP = perP0 * hypotheses;
     const std::size_t sizes =
         run(perP, [](const SweepRow& a, const SweepRow& b) { return a.model == b.model; });
     const std::size_t block = perP * sizes;
     const std::size_t ps = (size + block - 1) / block;
     const std::string refusal =
         "the rows of the table begun on line " + std::to_string(m_modelLine) +
-        " are not a sweep's: one row a combination, by true p, then n, then p0, then alpha, each "
-        "value once";
+        " are not a sweep's: one row a combination, by true p, then n, then p0, then statistic, "
+        "then alpha, each value once";
     for (std::size_t j = 0; j < size; ++j) {
         const SweepRow expected{rows[j / block * block].p,
                                 rows[j / perP % sizes * perP].sampleSize,
-                                rows[j / levels % hypotheses * levels].p0,
+                                rows[j / perP0 % hypotheses * perP0].p0,
                                 rows[j % levels].alpha,
                                 0,
                                 0,
                                 0,
                                 -1.0,
-                                rows[j / block * block].model};
+                                rows[j / block * block].model,
+                                rows[j / levels % statistics * levels].statistic};
         if (!SameCombination(rows[j], expected)) {
             m_line = m_modelLine;
             return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");
@@ -67,7 +73,8 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
     }
     if (size != ps * block ||
         !Distinct(rows, levels, 1, [](const SweepRow& r) { return r.alpha; }) ||
-        !Distinct(rows, hypotheses, levels, [](const SweepRow& r) { return r.p0; }) ||
+        !Distinct(rows, statistics, levels, [](const SweepRow& r) { return r.statistic; }) ||
+        !Distinct(rows, hypotheses, perP0, [](const SweepRow& r) { return r.p0; }) ||
         !Distinct(rows, sizes, perP, [](const SweepRow& r) { return double(r.sampleSize); }) ||
         !Distinct(rows, ps, block, [](const SweepRow& r) { return double(r.model); })) {
         m_line = m_modelLine;

@@ -20,16 +20,20 @@ std::vector<Curve> CurvesOf(const SweepTable& table) {
     std::vector<Curve> curves;
     for (const SweepRow& row : table.rows) {
         auto curve = std::find_if(curves.begin(), curves.end(), [&](const Curve& c) {
-            return c.p == row.p && c.p0 == row.p0 && c.alpha == row.alpha;
+            return c.p == row.p && c.p0 == row.p0 && c.statistic == row.statistic &&
+                   c.alpha == row.alpha;
         });
         if (curve == curves.end()) {
             // A colour for each pair of p and p0, in the order they come.
             const int color =
                 IndexOf(ps, row.p) * static_cast<int>(p0s.size()) + IndexOf(p0s, row.p0);
             const int level = IndexOf(alphas, row.alpha);
+            const int marker = table.statistics.size() > 1 ? row.statistic % kStatisticMarkers
+                                                           : color / kColors % kMarkerCount;
             const Look look{kPalette[color % kColors], &kStyles[level % kStyleCount],
-                            static_cast<Marker>(color / kColors % kMarkerCount)};
-            curve = curves.insert(curves.end(), {row.p, row.p0, row.alpha, {}, look});
+                            static_cast<Marker>(marker)};
+            curve =
+                curves.insert(curves.end(), {row.p, row.p0, row.alpha, row.statistic, {}, look});
         }
         curve->points.push_back(&row);
     }
@@ -108,6 +112,13 @@ void DrawMarker(CDC* pDC, CPoint at, Marker marker) {
         case Marker::kDown: {
             const CPoint p[] = {{x - 4, y - 3}, {x + 4, y - 3}, {x, y + 4}};
             pDC->Polygon(p, 3);
+            return;
+        }
+        case Marker::kPlus: {
+            const CPoint p[] = {{x - 1, y - 4}, {x + 1, y - 4}, {x + 1, y - 1}, {x + 4, y - 1},
+                                {x + 4, y + 1}, {x + 1, y + 1}, {x + 1, y + 4}, {x - 1, y + 4},
+                                {x - 1, y + 1}, {x - 4, y + 1}, {x - 4, y - 1}, {x - 1, y - 1}};
+            pDC->Polygon(p, 12);
             return;
         }
     }

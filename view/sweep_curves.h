@@ -26,23 +26,29 @@ inline const Dashes kStyles[] = {
     {}, {9, 5}, {2, 4}, {9, 4, 2, 4}, {16, 5}, {9, 4, 2, 4, 2, 4}, {4, 4}, {16, 4, 4, 4}};
 constexpr int kStyleCount = static_cast<int>(std::size(kStyles));
 
-enum class Marker { kSquare, kCircle, kTriangle, kDiamond, kDown };
-constexpr int kMarkerCount = 5;
+enum class Marker { kSquare, kCircle, kTriangle, kDiamond, kDown, kPlus };
+constexpr int kMarkerCount = 5;  // that the p0 take in turn past the colours
+// A table of several statistics gives each its marker, of all six shapes.
+constexpr int kStatisticMarkers = 6;
 
 // What a curve looks like: a colour and a marker for its p0 (or its pair of true p and p0) and a
 // line style for its level. Past ten p0 the colours come round again with the next marker, so
-// that no two curves look alike (up to fifty p0 and eight levels).
+// that no two curves look alike (up to fifty p0 and eight levels). In a table of several
+// statistics the marker is the statistic's instead (no two alike up to ten p0, six statistics
+// and eight levels).
 struct Look {
     COLORREF color;
     const Dashes* dashes;
     Marker marker;
 };
 
-// One curve: a true p, a hypothesis and a level, its rows in increasing sample size.
+// One curve: a true p, a hypothesis, a statistic and a level, its rows in increasing sample
+// size.
 struct Curve {
     double p;
     double p0;
     double alpha;
+    int statistic;
     std::vector<const SweepRow*> points;
     Look look;
 };

@@ -24,7 +24,8 @@ constexpr LegendSpacing kDenseLegend{12, 3, 8, 12};
 }  // namespace
 
 int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
-               const std::vector<double>& levels, int top, int limit, const CRect& client) {
+               const std::vector<double>& levels, const std::vector<Statistic>& statistics, int top,
+               int limit, const CRect& client) {
     struct Entry {
         std::string text;
         Look look;
@@ -37,7 +38,16 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
             (severalPs ? "p = " + Value(c.p) + ", " : std::string()) + "p0 = " + Value(c.p0);
         const bool seen = std::any_of(entries.begin(), entries.end(),
                                       [&](const Entry& e) { return e.text == text; });
-        if (!seen) entries.push_back({text, {c.look.color, &kStyles[0], c.look.marker}, true, {}});
+        if (!seen) {
+            entries.push_back(
+                {text, {c.look.color, &kStyles[0], c.look.marker}, statistics.size() < 2, {}});
+        }
+    }
+    for (std::size_t i = 0; statistics.size() > 1 && i < statistics.size(); ++i) {
+        entries.push_back({StatisticWord(statistics[i]),
+                           {kBlack, &kStyles[0], static_cast<Marker>(i % kStatisticMarkers)},
+                           true,
+                           {}});
     }
     for (std::size_t i = 0; levels.size() > 1 && i < levels.size(); ++i) {
         entries.push_back({"alpha = " + Value(levels[i]),

@@ -10,9 +10,11 @@
 #include "view/sweep_curves.h"
 
 // The legend under the header, every entry whole: each p0 (or pair of true p and p0) with its
-// colour and marker, then, where there are several, each level with its line style; entries in
+// colour and marker (only its colour where there are several statistics), then, where there
+// are several, each statistic with its marker and each level with its line style; entries in
 // rows across the width, as many rows as they need. The legend ends no lower than `limit`, so
 // that at least half the page is left for the plot: in denser rows if need be, else as a note
 // that gives the number of curves and points to the CSV, which names each. Returns its bottom.
 int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
-               const std::vector<double>& levels, int top, int limit, const CRect& client);
+               const std::vector<double>& levels, const std::vector<Statistic>& statistics, int top,
+               int limit, const CRect& client);

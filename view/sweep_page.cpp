@@ -249,8 +249,8 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
     pDC->SelectObject(&labelFont);
     // The plot keeps at least half the page: the legend ends 4 units above that half.
     const int legendLimit = client.bottom - (client.bottom - client.top) / 2 - 4;
-    const int legendBottom =
-        DrawLegend(pDC, curves, ps.size() > 1, levels, headerBottom + 3, legendLimit, client);
+    const int legendBottom = DrawLegend(pDC, curves, ps.size() > 1, levels, table.statistics,
+                                        headerBottom + 3, legendLimit, client);
 
     // The plot below the legend, as the other pages lay theirs out below their header, with a
     // band under it for the horizontal axis's title and room above it for the vertical one's.

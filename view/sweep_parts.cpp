@@ -24,9 +24,9 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-// The columns of a row: with the true model's and the asymptotic power's, or (the tables
-// written before them) without.
-constexpr int kColumns = 20;
+// The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
+// (the tables written before them, every row Pearson's of the geometric law) without.
+constexpr int kColumns = 21;
 constexpr int kColumnsBeforeModel = 18;
 
 // The header of the classic source's tables before they took the columns of both sources.
@@ -142,7 +142,17 @@ bool SweepPartsSum::HeaderLine(int columns, std::string& error) {
 bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
     SweepTable t;
     SweepRow r;
-    return ReadRow(line, t, r, error) && PlaceRow(line, t, r, error) && AddToSums(t, r, error);
+    if (!ReadRow(line, t, r, error) || !PlaceRow(line, t, r, error)) return false;
+    r.statistic = StatisticIndex(t.statistics.front());
+    return AddToSums(t, r, error);
+}
+
+int SweepPartsSum::StatisticIndex(const Statistic& statistic) {
+    std::vector<Statistic>& all = m_sweep->statistics;
+    const auto at = std::find(all.begin(), all.end(), statistic);
+    if (at != all.end()) return static_cast<int>(at - all.begin());
+    all.push_back(statistic);
+    return static_cast<int>(all.size()) - 1;
 }
 
 // The values of a row, each within a sweep's bounds, its counts within its repetitions.
@@ -153,12 +163,16 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
         return Fail(error, "a row of a sweep's part needs " + std::to_string(m_table->columns) +
                                " values separated by commas");
     }
-    // The row's model: the geometric law of its p in a table without the model's column.
+    // The row's model: the geometric law of its p in a table without the model's column; its
+    // statistic Pearson's there.
     const std::string model = f.size() > kColumnsBeforeModel ? std::string(f[kColumnsBeforeModel])
                                                              : std::string(GeometricModel::kName) +
                                                                    "(" + std::string(f[0]) + ")";
     const bool tabled = IsTabledText(model);
     t.models = {model};
+    const std::optional<Statistic> statistic =
+        f.size() > kColumnsBeforeModel + 1 ? StatisticNamed(std::string(f[kColumnsBeforeModel + 1]))
+                                           : Statistic{};
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -175,10 +189,11 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
         !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
-        !Whole(f[17], t.wholeRepeats)) {
+        !Whole(f[17], t.wholeRepeats) || !statistic) {
         return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
                                QuotedShort(std::string(line)));
     }
+    t.statistics = {*statistic};
     t.method = tabled ? std::string() : MethodName(*method);
     t.rule = *rule;
     t.source = source;
@@ -229,7 +244,10 @@ bool SweepPartsSum::AsymptoticOfRow(const std::vector<std::string_view>& f, cons
     const std::string& model = t.models.front();
     const std::size_t j = m_table->rows;
     SweepRow same = r;
-    if (m_modelDone && j < m_sums.size()) same.model = m_sums[j].model;
+    if (m_modelDone && j < m_sums.size()) {
+        same.model = m_sums[j].model;
+        same.statistic = m_sums[j].statistic;
+    }
     const bool known = m_modelDone && j < m_sums.size() && SameCombination(same, m_sums[j]) &&
                        m_sweep->models[m_sums[j].model] == model && t.settings == m_sweep->settings;
     if (!IsTabledText(model)) {
@@ -323,7 +341,7 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     }
     SweepRow& sum = m_sums[j];
     if (!SameCombination(row, sum)) {
-        return Fail(error, "its p, n, p0 and alpha differ from those of row " +
+        return Fail(error, "its p, n, p0, statistic and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }
     sum.repeats += r.repeats;

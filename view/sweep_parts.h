@@ -47,7 +47,7 @@ class SweepPartsSum {
         int line = 0;  // of its header
         int first = 0, last = 0;
         std::size_t rows = 0;
-        int columns = 0;  // of its rows: with the model's column or without
+        int columns = 0;  // of its rows: with the new columns (model, statistic, ...) or without
     };
     bool Line(std::string_view line, std::string& error);
     bool HeaderLine(int columns, std::string& error);
@@ -60,7 +60,9 @@ class SweepPartsSum {
     bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);
     bool EndTable(std::string& error);
     bool CheckCombinations(std::string& error);
-    // Whether two rows are of one combination: the same p, n, p0 and alpha.
+    // The index of a row's statistic among the sweep's, which takes it when it is new.
+    int StatisticIndex(const Statistic& statistic);
+    // Whether two rows are of one combination: the same p, n, p0, statistic and alpha.
     static bool SameCombination(const SweepRow& a, const SweepRow& b);
     bool Fail(std::string& error, const std::string& reason, bool atLine = true);
 

@@ -1,6 +1,7 @@
 #include "numerics/distributions/distributions.h"
 
 #include <cmath>
+#include <limits>
 
 bool IsNearlyEqual(double a, double b) {
     return std::fabs(a - b) < 1e-15;
@@ -67,6 +68,9 @@ double NormalUpperQuantile(double q) {
 
 double ChiSquareUpperTail(double x, double df) {
     if (IsNearlyEqual(x, 0.0)) return 1.0;
+    // Beyond every critical value: a statistic of the family made infinite by an empty group.
+    // (The series would meet 0 * infinity there.)
+    if (x == std::numeric_limits<double>::infinity()) return 0.0;
     if (df > 40) {
         // Wilson and Hilferty, "The distribution of chi-square", Proc. Nat. Acad. Sci. 17 (1931)
         // 684-688; Abramowitz & Stegun 26.4.17: (X/df)^(1/3) is nearly normal with mean 1 - v

@@ -40,8 +40,9 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
     const int levels = study.below ? study.levelCount : 0;
     EngineStorage fresh;
     EngineStorage::Kept& kept = *(options.storage ? options.storage : &fresh)->m_kept;
-    Workers workers(kept.workers, team.Size(), BatchOf(n, ParameterOf(draw)), n, passes, levels,
-                    study.alphas, study.settings.tails);
+    const int statistics = static_cast<int>(StatisticsOf(study).size());
+    Workers workers(kept.workers, team.Size(), BatchOf(n, ParameterOf(draw)), n, passes, statistics,
+                    levels, study.alphas, study.settings.tails);
     Scorer scorer(study, kernels, total);
     StudyProgress progress(study.progress, total, team.Size());
     StudyRun run{study, draw, total, team, workers, scorer, progress, options.tuning, kept.rounds};
@@ -71,7 +72,8 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
         study.untestable[h] = workers.Sum([h](const Worker& w) { return w.untestable[h]; });
     }
     if (study.rejections) {
-        const std::size_t counts = static_cast<std::size_t>(passes) * study.alphas.size();
+        const std::size_t counts =
+            static_cast<std::size_t>(passes) * statistics * study.alphas.size();
         for (std::size_t i = 0; i < counts; ++i) {
             study.rejections[i] = workers.Sum([i](const Worker& w) { return w.rejections[i]; });
         }

@@ -28,8 +28,8 @@ void AddTable(std::vector<int>& table, int& classes, const std::vector<int>& add
     for (int k = 0; k < addClasses; ++k) table[k] += add[k];
 }
 
-void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas,
-                     ChiSquareTails tails) {
+void Worker::Prepare(int batch, int n, int passes, int statistics, int levels,
+                     const std::vector<double>& alphas, ChiSquareTails tails) {
     if (n <= kPiece) {
         samples.resize(batch, Sample(0));
         for (Sample& s : samples) {
@@ -41,7 +41,8 @@ void Worker::Prepare(int batch, int n, int passes, int levels, const std::vector
         samples.clear();
         piece.resize(kPiece);
     }
-    rejections.assign(static_cast<std::size_t>(passes) * alphas.size(), 0);
+    rejections.assign(static_cast<std::size_t>(passes) * statistics * alphas.size(), 0);
+    this->statistics.assign(static_cast<std::size_t>(statistics), 0.0);
     untestable.assign(static_cast<std::size_t>(passes), 0);
     below.assign(static_cast<std::size_t>(levels), 0);
     decide.clear();

@@ -39,8 +39,8 @@ void AddTable(std::vector<int>& table, int& classes, const std::vector<int>& add
 struct alignas(64) Worker {
     // Ready for a study: its counts cleared, its buffers sized for it (they keep their storage
     // from the study before).
-    void Prepare(int batch, int n, int passes, int levels, const std::vector<double>& alphas,
-                 ChiSquareTails tails);
+    void Prepare(int batch, int n, int passes, int statistics, int levels,
+                 const std::vector<double>& alphas, ChiSquareTails tails);
     std::vector<Sample> samples;  // a batch of small samples
     std::vector<int> piece;       // a piece of a large sample
     std::vector<int> table;       // a large sample's table, piece by piece
@@ -48,8 +48,10 @@ struct alignas(64) Worker {
     std::vector<int> pieceTable;
     std::vector<int> scratch;  // the kernels' scratch tables
     SharedGrouping grouping;
-    // rejections[pass * levels + a]: the repetitions of the pass rejected at alphas[a].
+    // rejections[(pass * statistics + s) * levels + a]: the repetitions of the pass rejected
+    // by statistic s at alphas[a].
     std::vector<int> rejections;
+    std::vector<double> statistics;  // a sample's statistics, in the study's order
     // untestable[pass]: the repetitions of the pass left with a single group.
     std::vector<int> untestable;
     // below[i]: the p-levels strictly below the study's i-th level.
@@ -64,12 +66,13 @@ struct alignas(64) Worker {
 class Workers {
   public:
     Workers(std::vector<std::unique_ptr<Worker>>& kept, int count, int batch, int n, int passes,
-            int levels, const std::vector<double>& alphas, ChiSquareTails tails)
+            int statistics, int levels, const std::vector<double>& alphas, ChiSquareTails tails)
         : m_kept(kept),
           m_used(count, 0),
           m_batch(batch),
           m_n(n),
           m_passes(passes),
+          m_statistics(statistics),
           m_levels(levels),
           m_alphas(alphas),
           m_tails(tails) {
@@ -79,7 +82,7 @@ class Workers {
     Worker& operator[](int w) {
         if (!m_used[w]) {
             if (!m_kept[w]) m_kept[w] = std::make_unique<Worker>();
-            m_kept[w]->Prepare(m_batch, m_n, m_passes, m_levels, m_alphas, m_tails);
+            m_kept[w]->Prepare(m_batch, m_n, m_passes, m_statistics, m_levels, m_alphas, m_tails);
             m_used[w] = 1;
         }
         return *m_kept[w];
@@ -98,7 +101,7 @@ class Workers {
   private:
     std::vector<std::unique_ptr<Worker>>& m_kept;
     std::vector<char> m_used;
-    int m_batch, m_n, m_passes, m_levels;
+    int m_batch, m_n, m_passes, m_statistics, m_levels;
     const std::vector<double>& m_alphas;
     ChiSquareTails m_tails;
 };

@@ -66,11 +66,13 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         pLevels = own.data();
     }
     long long done = 0;
+    const std::vector<Statistic> statistics = StatisticsOf(study);
+    const std::size_t levels = study.alphas.size();
+    const std::size_t counts = statistics.size() * levels;  // of one hypothesis
     for (int pass = 0; pass < passes; ++pass) {
         const GeomDistribution* hypothesis = study.hypotheses[pass];
-        const std::size_t levels = study.alphas.size();
-        int* rejected = study.rejections ? study.rejections + pass * levels : nullptr;
-        std::fill(rejected, rejected + (rejected ? levels : 0), 0);
+        int* rejected = study.rejections ? study.rejections + pass * counts : nullptr;
+        std::fill(rejected, rejected + (rejected ? counts : 0), 0);
         if (study.untestable) study.untestable[pass] = 0;
         for (int r = 0; r < study.repeats; ++r) {
             draws.Draw(*sample, pass, r);
@@ -83,11 +85,17 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             test->Group(study.settings);
             const int groups = test->m_classes;
             if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
-            const double statistic = test->Statistic();
             const ChiSquareTails tails = study.settings.tails;
-            if (pass == 0 && pLevels) pLevels[r] = RepeatedTestPLevel(groups, statistic, tails);
-            for (std::size_t a = 0; rejected && a < levels; ++a) {
-                if (RepeatedTestRejects(groups, statistic, study.alphas[a], tails)) ++rejected[a];
+            for (std::size_t s = 0; s < statistics.size(); ++s) {
+                const double statistic = test->StatisticBy(statistics[s]);
+                if (s == 0 && pass == 0 && pLevels) {
+                    pLevels[r] = RepeatedTestPLevel(groups, statistic, tails);
+                }
+                for (std::size_t a = 0; rejected && a < levels; ++a) {
+                    if (RepeatedTestRejects(groups, statistic, study.alphas[a], tails)) {
+                        ++rejected[s * levels + a];
+                    }
+                }
             }
             // The progress hears of every 64th repetition and of the last.
             ++done;

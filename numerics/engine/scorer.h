@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "numerics/distributions/distributions.h"
 #include "numerics/engine/engine_workers.h"
@@ -21,7 +22,14 @@ namespace sivrak::engine {
 class Scorer {
   public:
     Scorer(const RepeatedTest& study, const sivrak::kernels::KernelSet& kernels, long long total)
-        : m_study(study), m_kernels(kernels), m_total(total), m_alphas(study.alphas.size()) {}
+        : m_study(study),
+          m_kernels(kernels),
+          m_total(total),
+          m_alphas(study.alphas.size()),
+          m_statistics(StatisticsOf(study)),
+          m_grouping(study.settings) {
+        m_grouping.statistic = m_statistics.front();
+    }
 
     const sivrak::kernels::KernelSet& Kernels() const { return m_kernels; }
     int SampleSize() const { return m_study.sampleSize; }
@@ -34,14 +42,22 @@ class Scorer {
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
-            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_study.settings);
+            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_grouping);
         }
         const int pass = w.pass;
-        double statistic = 0.0;
-        const int groups = w.grouping.Score(freq, classes, statistic);
+        const std::size_t statistics = m_statistics.size();
+        // One statistic, the grouping's own, takes the shortest way.
+        double alone = 0.0;
+        double* values = statistics == 1 ? &alone : w.statistics.data();
+        const int groups = statistics == 1 ? w.grouping.Score(freq, classes, alone)
+                                           : w.grouping.Score(freq, classes, m_statistics.data(),
+                                                              static_cast<int>(statistics), values);
         if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
+        int* rejections =
+            w.rejections.data() + static_cast<std::size_t>(pass) * statistics * m_alphas;
+        std::size_t decided = 0;  // the statistics whose rejections are counted
         if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
-            const double pLevel = RepeatedTestPLevel(groups, statistic, m_study.settings.tails);
+            const double pLevel = RepeatedTestPLevel(groups, values[0], m_study.settings.tails);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
             if (m_study.levelCount > 0) {
                 AddLevelsBelow({&pLevel, 1},
@@ -54,15 +70,14 @@ class Scorer {
                     const auto byPLevel = [&](double, int) {
                         return PLevelRejects(pLevel, m_study.alphas[a]);
                     };
-                    if (RepeatedTestRejectsBy(groups, statistic, byPLevel)) {
-                        ++w.rejections[static_cast<std::size_t>(pass) * m_alphas + a];
-                    }
+                    if (RepeatedTestRejectsBy(groups, values[0], byPLevel)) ++rejections[a];
                 }
             }
-        } else if (m_study.rejections) {
+            decided = 1;
+        }
+        for (std::size_t s = decided; m_study.rejections && s < statistics; ++s) {
             for (std::size_t a = 0; a < m_alphas; ++a) {
-                if (w.decide[a].Rejects(groups, statistic))
-                    ++w.rejections[static_cast<std::size_t>(pass) * m_alphas + a];
+                if (w.decide[a].Rejects(groups, values[s])) ++rejections[s * m_alphas + a];
             }
         }
     }
@@ -97,6 +112,8 @@ class Scorer {
     const sivrak::kernels::KernelSet& m_kernels;
     long long m_total;
     std::size_t m_alphas;
+    std::vector<Statistic> m_statistics;
+    TestSettings m_grouping;  // the study's settings with its first statistic
 };
 
 }  // namespace sivrak::engine

@@ -15,3 +15,7 @@ PhiloxStream PhiloxStreamAfter(const RepeatedTest& study, const PhiloxStream& st
     return start.Ahead(static_cast<std::uint64_t>(study.hypotheses.size()) *
                        static_cast<std::uint64_t>(AllRepeats(study)));
 }
+
+std::vector<Statistic> StatisticsOf(const RepeatedTest& study) {
+    return StatisticsOr(study.statistics, study.settings);
+}

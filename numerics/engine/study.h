@@ -91,11 +91,15 @@ struct RepeatedTest {
     const double* levels = nullptr;
     int levelCount = 0;
     int* below = nullptr;
-    // When set: for each hypothesis and each level of `alphas`, the repetitions that reject it
-    // at that level (RepeatedTestRejects), hypothesis by hypothesis:
-    // rejections[h * alphas.size() + a]. Every level is decided on the same samples.
+    // When set: for each hypothesis, each statistic of StatisticsOf and each level of
+    // `alphas`, the repetitions that reject it at that level (RepeatedTestRejects), hypothesis
+    // by hypothesis, statistic by statistic: rejections[(h * statistics + s) * alphas.size() +
+    // a]. Every statistic and level is decided on the same samples.
     int* rejections = nullptr;
     std::vector<double> alphas;
+    // The statistics the rejections count; none: the settings' alone. The p-levels and their
+    // counts below the levels are those of the first.
+    std::vector<Statistic> statistics;
     // When set: for each hypothesis, the repetitions whose test is left with a single group
     // (which CannotAccept, and which the rejections count at every level).
     int* untestable = nullptr;
@@ -116,6 +120,9 @@ struct StudyEnd {
 // The repetitions of the whole study of which this one may be a slice: allRepeats, or repeats
 // where that is 0.
 int AllRepeats(const RepeatedTest& study);
+
+// The statistics a study decides: its list, or its settings' statistic alone.
+std::vector<Statistic> StatisticsOf(const RepeatedTest& study);
 
 // The substream of the long-period source that repetition r (from 0) of hypothesis h of the
 // study draws from: start.Substream() + h * allRepeats + firstRepeat + r. So the repetitions

@@ -65,12 +65,14 @@ void ChiSquareTest::Group(const TestSettings& settings) {
 }
 
 double ChiSquareTest::Statistic() const {
-    return WithStatistic(m_settings.statistic, [this](auto statistic) {
+    return StatisticBy(m_settings.statistic);
+}
+
+double ChiSquareTest::StatisticBy(const ::Statistic& statistic) const {
+    return WithStatistic(statistic, [this](auto fixed) {
         const double n = m_sampleSize;
         double s = 0.0;
-        for (int i = 0; i < m_classes; ++i) {
-            s += StatisticTerm(statistic, m_observed[i], n * m_probabilities[i]);
-        }
+        for (int i = 0; i < m_classes; ++i) s += fixed.Term(m_observed[i], n * m_probabilities[i]);
         return s;
     });
 }

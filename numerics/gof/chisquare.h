@@ -79,6 +79,8 @@ class ChiSquareTest {
     void Group(const TestSettings& settings = {});
     // The settings' statistic over the groups. Changes nothing.
     double Statistic() const;
+    // Another statistic over the same groups. Changes nothing.
+    double StatisticBy(const ::Statistic& statistic) const;
 
     // Observed count of each class; after grouping, of each group, then -1 up to k.
     std::vector<int> m_observed;

@@ -15,13 +15,56 @@ void SharedGrouping::Reset(const GeomDistribution& hypothesis, int n,
 
 int SharedGrouping::Score(const int* freq, int k, double& statistic) {
     return WithStatistic(m_settings.statistic,
-                         [&](auto s) { return ScoreBy<s()>(freq, k, statistic); });
+                         [&](auto fixed) { return ScoreBy(fixed, freq, k, statistic); });
 }
 
-template <Statistic S>
-int SharedGrouping::ScoreBy(const int* freq, int k, double& statistic) {
+template <class Fixed>
+int SharedGrouping::ScoreBy(Fixed fixed, const int* freq, int k, double& statistic) {
+    double s = 0.0;
+    const int groups = Walk(freq, k, [&](double o, double e) { s += fixed.Term(o, e); });
+    statistic = s;
+    return groups;
+}
+
+int SharedGrouping::Score(const int* freq, int k, const Statistic* statistics, int count,
+                          double* out) {
+    if (count == 1) {  // summed as the groups come: the one statistic's loop chooses nothing
+        return WithStatistic(statistics[0],
+                             [&](auto fixed) { return ScoreBy(fixed, freq, k, out[0]); });
+    }
+    int groups = 0;
+    Walk(freq, k, [&](double o, double e) {
+        if (m_observed.size() <= static_cast<std::size_t>(groups)) {
+            m_observed.resize(groups + 1);
+            m_expected.resize(groups + 1);
+            m_logRatios.resize(groups + 1);
+        }
+        m_observed[groups] = o;
+        m_expected[groups] = e;
+        ++groups;
+    });
+    // One logarithm a group for all the statistics written with it, the number each makes.
+    bool logRatios = false;
+    for (int i = 0; i < count; ++i) logRatios = logRatios || UsesLogRatio(statistics[i].kind);
+    for (int g = 0; logRatios && g < groups; ++g) {
+        m_logRatios[g] = LogRatio(m_observed[g], m_expected[g]);
+    }
+    for (int i = 0; i < count; ++i) {
+        out[i] = WithStatistic(statistics[i], [&](auto fixed) {
+            double s = 0.0;
+            for (int g = 0; g < groups; ++g) {
+                s += fixed.TermWith(m_observed[g], m_expected[g], m_logRatios[g]);
+            }
+            return s;
+        });
+    }
+    return groups;
+}
+
+template <class Add>
+int SharedGrouping::Walk(const int* freq, int k, Add add) {
     if (k == 1) {  // one class of probability 1 - 0 = 1, one group
-        statistic = StatisticTerm(S, freq[0], m_n);
+        add(freq[0], m_n);
         return 1;
     }
     if (static_cast<int>(m_states.size()) < k - 1) Extend(k);
@@ -32,16 +75,14 @@ int SharedGrouping::ScoreBy(const int* freq, int k, double& statistic) {
     int* below = m_below.data();
     below[0] = 0;
     for (int c = 0; c < k; ++c) below[c + 1] = below[c] + freq[c];
-    double s = 0.0;
     int begin = 0;
-    const auto add = [&](int end, double e) {
+    const auto group = [&](int end, double e) {
         const double observed = below[end] - below[begin];
         begin = end;
-        s += StatisticTerm(S, observed, e);
+        add(observed, e);
     };
-    for (int g = 0; g < plan.unchanged; ++g) add(m_closed[g].end, m_closed[g].expected);
-    for (int t = 0; t < plan.others; ++t) add(plan.group[t].end, plan.group[t].expected);
-    statistic = s;
+    for (int g = 0; g < plan.unchanged; ++g) group(m_closed[g].end, m_closed[g].expected);
+    for (int t = 0; t < plan.others; ++t) group(plan.group[t].end, plan.group[t].expected);
     return plan.unchanged + plan.others;
 }
 

@@ -26,8 +26,11 @@ class SharedGrouping {
     void Reset(const GeomDistribution& hypothesis, int n, const TestSettings& settings);
 
     // The number of groups of a sample with `k` classes and counts freq[0..k), and its
-    // statistic. k is at least 1.
+    // statistic (the settings'). k is at least 1.
     int Score(const int* freq, int k, double& statistic);
+    // The same for `count` statistics on the same groups, into out[0 .. count): each as Score
+    // gives it alone, to the bit (the groups are made once and each sums its terms in order).
+    int Score(const int* freq, int k, const Statistic* statistics, int count, double* out);
 
   private:
     struct Closed {
@@ -56,9 +59,13 @@ class SharedGrouping {
     void Extend(int k);
     // The end of ChiSquareTest::Group for k classes, from the state after class k - 2.
     Plan MakePlan(int k) const;
-    // Score for the statistic S, a constant where it is compiled.
-    template <Statistic S>
-    int ScoreBy(const int* freq, int k, double& statistic);
+    // Score for a statistic whose kind is a constant where it is compiled (FixedStatistic).
+    template <class Fixed>
+    int ScoreBy(Fixed fixed, const int* freq, int k, double& statistic);
+    // Calls add(observed, expected) for each group of a sample of k classes, in order; returns
+    // the number of groups.
+    template <class Add>
+    int Walk(const int* freq, int k, Add add);
 
     GeometricTerms m_terms{0.0};
     double m_n = 0.0;
@@ -69,4 +76,7 @@ class SharedGrouping {
     std::vector<Plan> m_plans;  // m_plans[k - 2]: for samples of k classes
     Plan m_wide{};              // the plan of the last sample beyond those kept
     std::vector<int> m_below;   // m_below[c]: the counts of classes 0 .. c - 1
+    // A sample's groups, observed, expected and ln(observed / expected), for several
+    // statistics.
+    std::vector<double> m_observed, m_expected, m_logRatios;
 };

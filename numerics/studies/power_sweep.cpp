@@ -12,7 +12,8 @@
 
 namespace {
 
-// The counters a worker keeps for one study: its hypotheses times its levels. A sweep of many
+// The counters a worker keeps for one study: its hypotheses times its statistics times its
+// levels. A sweep of many
 // of both runs as several studies, each of as many hypotheses as keep the counters under this
 // (256 KB a worker); the samples are the same, since each hypothesis draws its own repetitions
 // in turn and the stream runs on from study to study.
@@ -103,9 +104,11 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
     hypotheses.reserve(sweep.hypotheses.size());
     for (double p0 : sweep.hypotheses) hypotheses.emplace_back(SnapToGrid(p0));
     const std::size_t levels = sweep.alphas.size();
+    const std::size_t statistics = StatisticsOr(sweep.statistics, sweep.settings).size();
+    const std::size_t perHypothesis = statistics * levels;
     const std::size_t batch = std::max<std::size_t>(
-        1, std::min(kMostCounters / std::max<std::size_t>(levels, 1), hypotheses.size()));
-    std::vector<int> rejections(batch * levels), untestable(batch);
+        1, std::min(kMostCounters / std::max<std::size_t>(perHypothesis, 1), hypotheses.size()));
+    std::vector<int> rejections(batch * perHypothesis), untestable(batch);
 
     // The work of a study is its share of the variates: the progress moves evenly however the
     // sizes differ.
@@ -115,7 +118,8 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 
     const std::vector<TrueModel> models = SweepModels(sweep);
     SweepOutcome outcome;
-    outcome.rows.reserve(models.size() * sweep.sampleSizes.size() * hypotheses.size() * levels);
+    outcome.rows.reserve(models.size() * sweep.sampleSizes.size() * hypotheses.size() *
+                         perHypothesis);
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
     for (std::size_t m = 0; m < models.size(); ++m) {
@@ -141,6 +145,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.untestable = untestable.data();
                 study.alphas = sweep.alphas;
                 study.settings = sweep.settings;
+                study.statistics = sweep.statistics;
                 const double share = static_cast<double>(n) * count * slice.count;
                 if (sweep.progress) {
                     study.progress = [&](long long done, long long total) {
@@ -155,11 +160,14 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 for (std::size_t h = 0; h < count; ++h) {
                     const AsymptoticLaw law = AsymptoticLawOf(values, hypotheses[first + h].m_p, n,
                                                               sweep.settings.minExpected);
-                    for (std::size_t a = 0; a < levels; ++a) {
-                        outcome.rows.push_back(
-                            {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
-                             rejections[h * levels + a], untestable[h],
-                             AsymptoticPowerAt(law, sweep.alphas[a]), static_cast<int>(m)});
+                    for (std::size_t s = 0; s < statistics; ++s) {
+                        for (std::size_t a = 0; a < levels; ++a) {
+                            outcome.rows.push_back(
+                                {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
+                                 rejections[(h * statistics + s) * levels + a], untestable[h],
+                                 AsymptoticPowerAt(law, sweep.alphas[a]), static_cast<int>(m),
+                                 static_cast<int>(s)});
+                        }
                     }
                 }
             }

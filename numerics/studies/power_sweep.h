@@ -44,17 +44,20 @@ struct PowerSweep {
     int parts = 1;
     // How each sample is tested.
     TestSettings settings;
+    // The statistics decided on each sample, its rows' in this order; none: the settings'
+    // alone (StatisticsOr).
+    std::vector<Statistic> statistics;
     // When set: told now and then, on the calling thread, how much of the whole work is done
     // (in millionths); false stops the sweep.
     std::function<bool(long long done, long long total)> progress;
 };
 
-// One combination: the rejections of `repeats` tests of samples of `sampleSize` drawn from the
-// sweep's model `model` (the geometric law of p, for a geometric model; p is 0 for any other)
-// against p0 at level alpha, and how many of those tests were left with a single group. p0 is
-// the value asked for; the hypothesis tested is SnapToGrid(p0). The rejections count the
-// untestable samples too, as the pages do. Beside them the asymptotic power of the same test
-// (asymptotic.h), none where the limit grouping has a single group.
+// One combination: the rejections of `repeats` tests by a statistic of samples of `sampleSize`
+// drawn from the sweep's model `model` (the geometric law of p, for a geometric model; p is 0
+// for any other) against p0 at level alpha, and how many of those tests were left with a single
+// group. p0 is the value asked for; the hypothesis tested is SnapToGrid(p0). The rejections
+// count the untestable samples too, as the pages do. Beside them the asymptotic power of the
+// same test (asymptotic.h), none where the limit grouping has a single group.
 struct SweepRow {
     double p = 0.0;
     int sampleSize = 0;
@@ -65,6 +68,7 @@ struct SweepRow {
     int untestable = 0;
     double asymptoticPower = -1.0;  // the noncentral chi-square's power; < 0: none
     int model = 0;                  // the row's true model, an index into its sweep's list
+    int statistic = 0;              // the row's statistic, an index into its sweep's list
 };
 
 // What a table makes of the samples whose classes merge into one group, which the test cannot
@@ -86,8 +90,8 @@ struct RowShare {
 RowShare ShareOf(const SweepRow& row, UntestableRule rule);
 
 struct SweepOutcome {
-    // By true model (or p), then sample size, then hypothesis, then level, each in the order
-    // given.
+    // By true model (or p), then sample size, then hypothesis, then statistic, then level, each
+    // in the order given.
     std::vector<SweepRow> rows;
     StudyStream stream;  // where drawing the samples left the stream (the whole sweep's end)
 };

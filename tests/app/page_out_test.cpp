@@ -216,7 +216,8 @@ TEST_F(AppTest, SweepRunsFromTheModelMenuAndGoesOutAsAnyPage) {
     const std::string csv = Bytes(exportName).toStdString();
     EXPECT_EQ(csv.rfind("p,method,n,p0,alpha,", 0), 0u) << csv;
     EXPECT_NE(csv.find("0.4,exponential,40,0.3,0.05,200,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",exclude,5,classic,,,,200,geometric(0.4),"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",exclude,5,classic,,,,200,geometric(0.4),pearson,"), std::string::npos)
+        << csv;
     Frame().OnCommand(ID_EDIT_COPY);
     EXPECT_EQ(QApplication::clipboard()->mimeData()->text().toStdString(), csv);
 

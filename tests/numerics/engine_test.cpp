@@ -85,9 +85,22 @@ StudyStream StartOf(const Case& c, RandomSourceKind source) {
     return RandomStream::Seeded(c.seed);
 }
 
+// The statistics a study decides: the power studies several of the family at once, a p-level
+// study one other than Pearson's, whose p-levels are then its own.
+std::vector<Statistic> StatisticsFor(bool power) {
+    if (!power) return {StatisticOfLambda(-2.0), Statistic{}};
+    return {Statistic{},
+            StatisticOfLambda(0.0),
+            StatisticOfLambda(-0.5),
+            StatisticOfLambda(-1.0),
+            StatisticOfLambda(2.0 / 3.0),
+            StatisticOfLambda(0.5)};
+}
+
 Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const EngineOptions& options,
                  int firstRepeat = 0, int repeats = 0,
-                 ChiSquareTails tails = ChiSquareTails::kClassic) {
+                 ChiSquareTails tails = ChiSquareTails::kClassic,
+                 const std::vector<Statistic>* statistics = nullptr) {
     std::unique_ptr<GeomDistribution> model;
     if (c.transform) {
         model = std::make_unique<ExpGeom>(c.p);
@@ -115,7 +128,8 @@ Outcome RunStudy(const Case& c, RandomSourceKind source, bool power, const Engin
     // Several levels of rejection, 0 among them (only a single group rejects there), both
     // where the p-levels are wanted too and where they are not.
     study.alphas = power ? std::vector<double>{0.05, 0.0, 0.2} : std::vector<double>{0.5, 0.05};
-    out.rejections.assign(hypotheses.size() * study.alphas.size(), -1);
+    study.statistics = statistics ? *statistics : StatisticsFor(power);
+    out.rejections.assign(hypotheses.size() * study.statistics.size() * study.alphas.size(), -1);
     study.rejections = out.rejections.data();
     if (!power) {
         out.pLevels.assign(study.repeats, -1.0);
@@ -221,6 +235,37 @@ TEST(Engine, SlicesOfAStudyAreTheWholeStudy) {
     EXPECT_THROW(RunRepeatedTest(classic, fast), std::invalid_argument);
 }
 
+// A study of several statistics counts for each what a study of that statistic alone counts
+// on the same samples, in the order hypothesis, statistic, level (the grid's far hypotheses
+// leave groups empty, whose modified log-likelihood is infinite).
+TEST(Engine, SeveralStatisticsCountWhatEachCountsAlone) {
+    const Case c{true, 0.3, 40, 300, 0.3, 8};
+    EngineOptions fast;
+    fast.workers = 3;
+    fast.tuning.parallelVariates = 0;
+    fast.tuning.chunkVariates = 200;
+    WorkerPool pool;
+    fast.pool = &pool;
+    const std::vector<Statistic> several = StatisticsFor(true);
+    for (const RandomSourceKind source : {RandomSourceKind::kClassic, RandomSourceKind::kPhilox}) {
+        const Outcome all =
+            RunStudy(c, source, true, fast, 0, 0, ChiSquareTails::kClassic, &several);
+        const std::size_t levels = 3, hypotheses = kGrid.size();
+        for (std::size_t s = 0; s < several.size(); ++s) {
+            SCOPED_TRACE(StatisticWord(several[s]));
+            const std::vector<Statistic> one{several[s]};
+            const Outcome alone =
+                RunStudy(c, source, true, fast, 0, 0, ChiSquareTails::kClassic, &one);
+            for (std::size_t h = 0; h < hypotheses; ++h) {
+                for (std::size_t a = 0; a < levels; ++a) {
+                    ASSERT_EQ(all.rejections[(h * several.size() + s) * levels + a],
+                              alone.rejections[h * levels + a]);
+                }
+            }
+        }
+    }
+}
+
 // Stopped at its first report, a study gives nothing; the stream it was given is a copy, so
 // nothing else changed either.
 TEST(Engine, StoppedStudyGivesNothing) {
@@ -273,9 +318,12 @@ TEST(Engine, ExactTailsFastGivesWhatTheReferenceGives) {
                                 expected);
                 }
             }
+            // Pearson's alone, whose p-levels decide its rejections.
+            const std::vector<Statistic> pearson = {Statistic{}};
             const Outcome exact =
-                RunStudy(c, source, false, reference, 0, 0, ChiSquareTails::kExact);
-            const Outcome classic = RunStudy(c, source, false, reference);
+                RunStudy(c, source, false, reference, 0, 0, ChiSquareTails::kExact, &pearson);
+            const Outcome classic =
+                RunStudy(c, source, false, reference, 0, 0, ChiSquareTails::kClassic, &pearson);
             EXPECT_EQ(classic.values, exact.values);
             differs = differs || classic.pLevels != exact.pLevels;
             const double alphas[] = {0.5, 0.05};  // RunStudy's levels without the power

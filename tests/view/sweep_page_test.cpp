@@ -75,6 +75,32 @@ struct SweepPageTest : testing::Test {
         for (const auto& c : dc->Of(Op::TextOut)) texts.push_back(c.text);
         return texts;
     }
+    // The looks of the curves drawn: each one's colour, whether dashed (more than the two
+    // lines a solid curve of two points draws: to its start and on to its end), and the shape
+    // of its markers, read from what was drawn right after its line.
+    std::set<std::tuple<COLORREF, bool, std::size_t>> Looks() const {
+        std::set<std::tuple<COLORREF, bool, std::size_t>> looks;
+        const std::vector<CRecordingDC::Call>& calls = dc->calls;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].op != Op::LineTo || calls[i].pen.lopnWidth != 2 || calls[i].y() < YOf(1.0))
+                continue;
+            const COLORREF color = calls[i].pen.lopnColor;
+            int segments = 0;
+            std::size_t j = i;
+            for (; j < calls.size() && calls[j].op != Op::Rectangle && calls[j].op != Op::Polygon;
+                 ++j) {
+                segments += calls[j].op == Op::LineTo;
+            }
+            EXPECT_LT(j, calls.size());
+            if (j == calls.size()) break;
+            const std::size_t corners = calls[j].op == Op::Rectangle ? 0 : calls[j].points.size();
+            looks.insert({color, segments > 2, corners});
+            while (j < calls.size() && (calls[j].op == Op::Rectangle || calls[j].op == Op::Polygon))
+                ++j;
+            i = j;
+        }
+        return looks;
+    }
     std::unique_ptr<CRecordingDC> dc;
 };
 
@@ -183,29 +209,29 @@ TEST_F(SweepPageTest, NoTwoCurvesAlike) {
     std::vector<double> p0s;
     for (int i = 1; i <= 12; ++i) p0s.push_back(i / 20.0);
     Draw(Table({20, 50}, p0s, {0.01, 0.05}), false);
-    // A curve's look: its colour, whether dashed (more than the two lines a solid curve of two
-    // points draws: to its start and on to its end),
-    // and the shape of its markers, read from what was drawn right after its line.
-    std::set<std::tuple<COLORREF, int, std::size_t>> looks;
-    const std::vector<CRecordingDC::Call>& calls = dc->calls;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].op != Op::LineTo || calls[i].pen.lopnWidth != 2 || calls[i].y() < YOf(1.0))
-            continue;
-        const COLORREF color = calls[i].pen.lopnColor;
-        int segments = 0;
-        std::size_t j = i;
-        for (; j < calls.size() && calls[j].op != Op::Rectangle && calls[j].op != Op::Polygon;
-             ++j) {
-            segments += calls[j].op == Op::LineTo;
+    EXPECT_EQ(Looks().size(), 24u);
+}
+
+// A table of several statistics (as combine may give one) draws a curve for each, a marker
+// shape a statistic, and the legend names them: two p0 by three statistics, six curves.
+TEST_F(SweepPageTest, EachStatisticItsOwnCurves) {
+    SweepTable table = Table({20, 50}, {0.3, 0.4}, {0.05});
+    table.statistics = {Statistic{}, *StatisticNamed("neyman"), *StatisticNamed("0.5")};
+    std::vector<SweepRow> rows;
+    for (const SweepRow& row : table.rows) {
+        for (int s = 0; s < 3; ++s) {
+            rows.push_back(row);
+            rows.back().statistic = s;
+            rows.back().rejections = (row.rejections + 30 * s) % 101;
         }
-        ASSERT_LT(j, calls.size());
-        const std::size_t corners = calls[j].op == Op::Rectangle ? 0 : calls[j].points.size();
-        looks.insert({color, segments > 2, corners});
-        while (j < calls.size() && (calls[j].op == Op::Rectangle || calls[j].op == Op::Polygon))
-            ++j;
-        i = j;
     }
-    EXPECT_EQ(looks.size(), 24u);
+    table.rows = rows;
+    Draw(table, false);
+    EXPECT_EQ(Looks().size(), 6u);
+    const std::vector<std::string> texts = Texts();
+    for (const char* word : {"pearson", "neyman", "0.5"}) {
+        EXPECT_NE(std::find(texts.begin(), texts.end(), word), texts.end()) << word;
+    }
 }
 
 TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {

@@ -20,27 +20,33 @@ constexpr int kParts = 3;  // slices of 3, 3 and 4 repetitions
 // A sweep's table of four combinations (n 20 and 50, p0 0.3 and 0.4) as parts first to last of
 // kParts write it; parts 1 to kParts of 1: the whole. Each part's counts are its own, with
 // untestable samples in most rows, so that a sum that drops or miscounts them shows.
-SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts) {
+SweepTable Part(UntestableRule rule, int first, int last, int parts = kParts,
+                const std::vector<Statistic>& statistics = {Statistic{}}) {
     SweepTable t;
+    t.statistics = statistics;
     t.method = "exponential";
     t.rule = rule;
     t.wholeRepeats = kReps;
     t.source = SweepSource{42, 7, first, parts, last};
     int j = 0;
     for (int n : {20, 50}) {
-        for (double p0 : {0.3, 0.4}) {
-            SweepRow row{0.35, n, p0, 0.05, 0, 0, 0};
-            for (int k = first; k <= last; ++k) {
-                const int slice = SliceOf(kReps, k, kParts).count;
-                const int untestable = (j + k) % 3;
-                row.repeats += slice;
-                row.untestable += untestable;
-                row.rejections += untestable + (j * k) % (slice - untestable + 1);
+        for (double p0 : {0.3, 0.4})
+            for (int s = 0; s < static_cast<int>(statistics.size()); ++s) {
+                SweepRow row{0.35, n, p0, 0.05, 0, 0, 0};
+                row.statistic = s;
+                for (int k = first; k <= last; ++k) {
+                    const int slice = SliceOf(kReps, k, kParts).count;
+                    const int untestable = (j + k) % 3;
+                    row.repeats += slice;
+                    row.untestable += untestable;
+                    row.rejections += untestable + (j * k) % (slice - untestable + 1);
+                }
+                // as the sweep has it
+                row.asymptoticPower =
+                    AsymptoticPowerOf(GeometricModel(ExpGeom(row.p)), row, t.settings);
+                t.rows.push_back(row);
+                ++j;
             }
-            row.asymptoticPower = AsymptoticPowerOf(GeometricModel(ExpGeom(row.p)), row, t.settings);  // as the sweep has it
-            t.rows.push_back(row);
-            ++j;
-        }
     }
     if (first == 1 && last == parts) t.source = SweepSource{42, 7, 1, 1, 1};
     return t;
@@ -69,7 +75,7 @@ TEST(SweepPartsTest, PartsAddUpToTheWholeUnderEveryRule) {
         // Parts of parts: 1 and 2 into "1-2/3", which adds up with part 3.
         const std::string first = Combined(Csv(rule, 2, 2) + Csv(rule, 1, 1), PartRun{1, 2, 3});
         EXPECT_EQ(first, Csv(rule, 1, 2));
-        EXPECT_NE(first.find(",1-2/3,10,geometric("), std::string::npos);
+        EXPECT_NE(first.find(",1-2/3,10,geometric(0.35),pearson,"), std::string::npos);
         EXPECT_EQ(Combined(Csv(rule, 3, 3) + first), whole);
         EXPECT_EQ(Combined(Csv(rule, 3, 3), PartRun{3, 3, 3}), Csv(rule, 3, 3));
     }
@@ -118,7 +124,8 @@ std::string WithoutAsymptotic(const std::string& csv) {
 TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     const UntestableRule accept = UntestableRule::kAccept;
     const std::string whole = Csv(accept, 1, kParts);
-    EXPECT_NE(whole.find(",10,geometric(0.35),0."), std::string::npos);  // the power is there, not empty
+    EXPECT_NE(whole.find(",10,geometric(0.35),pearson,0."),
+              std::string::npos);  // the power is there, not empty
     const std::string old1 = WithoutAsymptotic(Csv(accept, 1, 1));
     const std::string old3 = WithoutAsymptotic(Csv(accept, 3, 3));
     EXPECT_EQ(old1.find("asymptotic"), std::string::npos);
@@ -224,7 +231,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          header + row + row,
          {},
          "line 1: the rows of the table begun on line 1 are not a sweep's: one row a combination, "
-         "by true p, then n, then p0, then alpha, each value once"},
+         "by true p, then n, then p0, then statistic, then alpha, each value once"},
         {"rows out of order",
          header + whole.substr(header.size() + row.size()).substr(0, row.size()) + row,
          {},
@@ -250,14 +257,14 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
          "p0,alpha,repetitions,rejections,power,lower,upper\"... (a sweep's parts made by another "
          "version do not add up)"},
         {"a table of another kind",
-         Replaced(p1, ",sweep_repetitions", ",sweep_repetitions,n_answer"),
+         Replaced(p1, kSweepColumns, std::string(kSweepColumns) + ",n_answer"),
          {},
          "line 1: a table of another kind, with columns of its own after a sweep's: only the parts "
          "of a sweep run with --source philox --part I/K add up"},
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 20 values separated by commas"},
+         "line 2: a row of a sweep's part needs 21 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,12 +312,52 @@ TEST(SweepPartsTest, PartsOfModelsAndPartsWithoutTheModelColumn) {
     std::string other = part2;
     other.replace(other.find("negbin(2,0.4)"), 13, "negbin(2,0.5)");
     EXPECT_EQ(Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
-              "refused: line 11: its p, n, p0 and alpha differ from those of row 1 of the table "
+              "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
+              "table "
               "begun on line 1");
     std::string claimed = part2;
     claimed.replace(claimed.find("\n,inversion,"), 12, "\n0.3,inversion,");
     EXPECT_EQ(Combined(claimed).rfind("refused: line 2: not a row of a sweep's part", 0), 0u)
         << Combined(claimed);
+}
+
+}  // namespace
+
+namespace {
+
+// The statistics of a sweep that decides several: Pearson's, Neyman's and lambda 0.5.
+const std::vector<Statistic> kSeveral = {Statistic{}, *StatisticNamed("neyman"),
+                                         *StatisticNamed("0.5")};
+
+std::string SeveralCsv(int first, int last) {
+    return SweepCsv(Part(UntestableRule::kReject, first, last, kParts, kSeveral));
+}
+
+// A part as the tables were written before their rows named the statistic: Pearson's.
+std::string WithoutStatistic(const std::string& csv) {
+    return WithoutAsymptotic(csv);
+}
+
+// Parts that decide several statistics add up statistic by statistic, and a table written
+// before the statistic column reads as Pearson's; parts whose statistics differ do not add up.
+TEST(SweepPartsTest, SeveralStatisticsAndTablesWithoutTheColumn) {
+    const std::string whole = SeveralCsv(1, kParts);
+    EXPECT_NE(whole.find(",10,geometric(0.35),neyman,"), std::string::npos);
+    EXPECT_EQ(Combined(SeveralCsv(2, 2) + SeveralCsv(3, 3) + SeveralCsv(1, 1)), whole);
+    const std::string pearson = Csv(UntestableRule::kReject, 1, kParts);
+    EXPECT_EQ(Combined(WithoutStatistic(Csv(UntestableRule::kReject, 1, 1)) +
+                       Csv(UntestableRule::kReject, 2, 2) +
+                       WithoutStatistic(Csv(UntestableRule::kReject, 3, 3))),
+              pearson);
+    const std::string p1 = SeveralCsv(1, 1);
+    EXPECT_EQ(Combined(p1 + Csv(UntestableRule::kReject, 2, 2) + SeveralCsv(3, 3)),
+              "refused: line 16: its p, n, p0, statistic and alpha differ from those of row 2 "
+              "of the table begun on line 1");
+    EXPECT_TRUE(Combined(Replaced(p1, ",neyman,", ",chi2,"))
+                    .starts_with("refused: line 3: not a row of a sweep's part as sivrak-cli "
+                                 "writes it: \""));
+    EXPECT_TRUE(Combined(Replaced(p1, ",geometric(0.35),0.5,", ",geometric(0.35),0.50,"))
+                    .starts_with("refused: line 4: not a row as sivrak-cli writes it: \""));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "numerics/gof/test_settings.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Named {
+    StatisticKind kind;
+    double lambda;
+    const char* word;  // scipy.stats.power_divergence's name of it
+};
+constexpr std::array<Named, 6> kNamed{{
+    {StatisticKind::kPearson, 1.0, "pearson"},
+    {StatisticKind::kLogLikelihood, 0.0, "log-likelihood"},
+    {StatisticKind::kFreemanTukey, -0.5, "freeman-tukey"},
+    {StatisticKind::kModLogLikelihood, -1.0, "mod-log-likelihood"},
+    {StatisticKind::kNeyman, -2.0, "neyman"},
+    {StatisticKind::kCressieRead, 2.0 / 3.0, "cressie-read"},
+}};
+
+}  // namespace
+
+Statistic StatisticOfLambda(double lambda) {
+    for (const Named& n : kNamed) {
+        if (n.lambda == lambda) return {n.kind, n.lambda};
+    }
+    return {StatisticKind::kLambda, lambda};
+}
+
+std::optional<Statistic> StatisticNamed(const std::string& word) {
+    for (const Named& n : kNamed) {
+        if (word == n.word) return Statistic{n.kind, n.lambda};
+    }
+    if (word.empty() || word.find_first_of(" \t\n") != std::string::npos) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double lambda = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(lambda)) return std::nullopt;
+    return StatisticOfLambda(lambda);
+}
+
+std::string StatisticWord(const Statistic& statistic) {
+    for (const Named& n : kNamed) {
+        if (n.kind == statistic.kind) return n.word;
+    }
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, statistic.lambda);
+        if (std::strtod(text, nullptr) == statistic.lambda) break;
+    }
+    return text;
+}
+
+std::vector<Statistic> StatisticsOr(const std::vector<Statistic>& list,
+                                    const TestSettings& settings) {
+    return list.empty() ? std::vector<Statistic>{settings.statistic} : list;
+}
