@@ -1,8 +1,13 @@
 #include "view/sweep_fields.h"
 
+#include <cmath>
 #include <string>
 
 #include "numerics/models/count_models.h"
+#include "numerics/models/variates.h"
+#include "numerics/random/random_source.h"
+#include "numerics/studies/power_sweep.h"
+#include "view/page_csv.h"
 
 namespace sivrak::sweep_fields {
 
@@ -56,6 +61,24 @@ bool ReadPart(std::string_view text, SweepSource& source) {
         return true;
     }
     return Whole(run.substr(0, dash), source.part) && Whole(run.substr(dash + 1), source.lastPart);
+}
+
+std::string OnlyParts() {
+    return std::string("only the parts of a sweep run with --source ") +
+           RandomSourceName(RandomSourceKind::kPhilox) + " --part I/K add up";
+}
+
+bool Probability(double x) {
+    return IsProbability(x) && !std::signbit(x);
+}
+
+std::string PartName(int first, int last, int parts) {
+    return "part " + PartText(SweepSource{0, 0, first, parts, last});
+}
+
+int RunRepeats(int repeats, int first, int last, int parts) {
+    const RepeatSlice from = SliceOf(repeats, first, parts), to = SliceOf(repeats, last, parts);
+    return to.first + to.count - from.first;
 }
 
 }  // namespace sivrak::sweep_fields

@@ -3,12 +3,31 @@
 #pragma once
 
 #include <charconv>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/sweep_table.h"
 
 namespace sivrak::sweep_fields {
+
+// The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
+// (the tables written before them, every row Pearson's of the geometric law) without.
+inline constexpr int kColumns = 21;
+inline constexpr int kColumnsBeforeModel = 18;
+
+// What a table must be to add up: the parts of a sweep on the long-period source, the one
+// that runs in parts.
+std::string OnlyParts();
+
+// Whether x is a sweep's p0 or level: from 0 to 1, and not -0, which its table would print "-0".
+bool Probability(double x);
+
+// "part I/K" or "part I-J/K".
+std::string PartName(int first, int last, int parts);
+
+// The repetitions of parts first to last of `parts` of a sweep of `repeats`.
+int RunRepeats(int repeats, int first, int last, int parts);
 
 // The fields between commas; a field that begins with a double quote runs to the next one and
 // holds no quote itself (as SweepCsv quotes a model's text that holds a comma). A quote left

@@ -24,38 +24,12 @@ namespace {
 // longer one is no line of a table, and holding it could take any memory.
 constexpr std::size_t kLongestLine = 4096;
 
-// The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
-// (the tables written before them, every row Pearson's of the geometric law) without.
-constexpr int kColumns = 21;
-constexpr int kColumnsBeforeModel = 18;
-
 // The header of the classic source's tables before they took the columns of both sources.
 constexpr const char* kClassicHeader =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected";
 
-// What a table must be to add up: the parts of a sweep on the long-period source, the one
-// that runs in parts.
-std::string OnlyParts() {
-    return std::string("only the parts of a sweep run with --source ") +
-           RandomSourceName(RandomSourceKind::kPhilox) + " --part I/K add up";
-}
-
-bool Probability(double x) {
-    return IsProbability(x) && !std::signbit(x);
-}
-
-std::string PartName(int first, int last, int parts) {
-    return "part " + PartText(SweepSource{0, 0, first, parts, last});
-}
-
 std::string RunName(const PartRun& run) {
     return "parts " + PartText(SweepSource{0, 0, run.first, run.parts, run.last});
-}
-
-// The repetitions of parts first to last of `parts` of a sweep of `repeats`.
-int RunRepeats(int repeats, int first, int last, int parts) {
-    const RepeatSlice from = SliceOf(repeats, first, parts), to = SliceOf(repeats, last, parts);
-    return to.first + to.count - from.first;
 }
 
 // A table's method is that of its geometric rows; one of rows drawn by inversion alone has none.
@@ -153,121 +127,6 @@ int SweepPartsSum::StatisticIndex(const Statistic& statistic) {
     if (at != all.end()) return static_cast<int>(at - all.begin());
     all.push_back(statistic);
     return static_cast<int>(all.size()) - 1;
-}
-
-// The values of a row, each within a sweep's bounds, its counts within its repetitions.
-bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
-    if (!m_table) return Fail(error, "each part must begin with its header line");
-    const std::vector<std::string_view> f = Fields(line);
-    if (static_cast<int>(f.size()) != m_table->columns) {
-        return Fail(error, "a row of a sweep's part needs " + std::to_string(m_table->columns) +
-                               " values separated by commas");
-    }
-    // The row's model: the geometric law of its p in a table without the model's column; its
-    // statistic Pearson's there.
-    const std::string model = f.size() > kColumnsBeforeModel ? std::string(f[kColumnsBeforeModel])
-                                                             : std::string(GeometricModel::kName) +
-                                                                   "(" + std::string(f[0]) + ")";
-    const bool tabled = IsTabledText(model);
-    t.models = {model};
-    const std::optional<Statistic> statistic =
-        f.size() > kColumnsBeforeModel + 1 ? StatisticNamed(std::string(f[kColumnsBeforeModel + 1]))
-                                           : Statistic{};
-    if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
-        whole && !SourceRunsInParts(*whole)) {
-        return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
-                               " source: " + OnlyParts());
-    }
-    SweepSource source;
-    long long counted = 0;
-    const std::optional<UntestableRule> rule = UntestableRuleNamed(std::string(f[11]));
-    const std::optional<GeomMethod> method = MethodNamed(f[1]);
-    const bool drawn = tabled ? f[0].empty() && f[1] == TabledModel::kGenerator
-                              : IsGeometricText(model) && Whole(f[0], r.p) && method;
-    if (!drawn || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) || !Whole(f[4], r.alpha) ||
-        !Whole(f[5], r.repeats) || !Whole(f[6], counted) || !Whole(f[10], r.untestable) || !rule ||
-        !Whole(f[12], t.settings.minExpected) ||
-        f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
-        !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
-        !Whole(f[17], t.wholeRepeats) || !statistic) {
-        return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
-                               QuotedShort(std::string(line)));
-    }
-    t.statistics = {*statistic};
-    t.method = tabled ? std::string() : MethodName(*method);
-    t.rule = *rule;
-    t.source = source;
-    if ((!tabled && !IsValidModelP(r.p)) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
-        !Probability(r.p0) || !Probability(r.alpha) ||
-        !(t.settings.minExpected >= kLeastMinExpected) ||
-        !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
-        t.wholeRepeats > kMaxRepeats || source.parts < 1 || source.parts > kMaxSweepParts ||
-        source.part < 1 || source.part > source.lastPart || source.lastPart > source.parts) {
-        return Fail(error, "its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to " +
-                               std::to_string(kMaxSampleSize) +
-                               ", p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, "
-                               "sweep_repetitions from 1 to " +
-                               std::to_string(kMaxRepeats) +
-                               ", the part I/K or I-J/K with 1 <= I <= J <= K <= " +
-                               std::to_string(kMaxSweepParts));
-    }
-    const std::string name = PartName(source.part, source.lastPart, source.parts);
-    if (source.parts > t.wholeRepeats) {
-        return Fail(error, name + ": a sweep of " + std::to_string(t.wholeRepeats) +
-                               " repetitions has at most as many parts");
-    }
-    const int slice = RunRepeats(t.wholeRepeats, source.part, source.lastPart, source.parts);
-    if (r.repeats != slice) {
-        return Fail(error, name + " has " + std::to_string(r.repeats) +
-                               " repetitions where its slice of the sweep's " +
-                               std::to_string(t.wholeRepeats) + " has " + std::to_string(slice));
-    }
-    // The rejections as the pages count them: the untestable samples among them.
-    const int untestableOut = t.rule == UntestableRule::kReject ? 0 : r.untestable;
-    if (r.untestable < 0 || r.untestable > r.repeats || counted < 0 ||
-        counted > r.repeats - untestableOut ||
-        (t.rule == UntestableRule::kReject && counted < r.untestable)) {
-        return Fail(error,
-                    "its counts cannot be a sweep's: at least one repetition, and no more "
-                    "rejections and untestable samples than repetitions");
-    }
-    r.rejections = static_cast<int>(counted) + untestableOut;
-    return AsymptoticOfRow(f, t, r, error);
-}
-
-// The row's asymptotic power, worked out once a combination: the first table's, where this row
-// is of its combination. The geometric law's is worked out from the row; a law given by its
-// table (a pmf's file, say) is not in the row, so its power is read, and every part must give
-// the one of the first.
-bool SweepPartsSum::AsymptoticOfRow(const std::vector<std::string_view>& f, const SweepTable& t,
-                                    SweepRow& r, std::string& error) {
-    const std::string& model = t.models.front();
-    const std::size_t j = m_table->rows;
-    SweepRow same = r;
-    if (m_modelDone && j < m_sums.size()) {
-        same.model = m_sums[j].model;
-        same.statistic = m_sums[j].statistic;
-    }
-    const bool known = m_modelDone && j < m_sums.size() && SameCombination(same, m_sums[j]) &&
-                       m_sweep->models[m_sums[j].model] == model && t.settings == m_sweep->settings;
-    if (!IsTabledText(model)) {
-        r.asymptoticPower = known ? m_sums[j].asymptoticPower
-                                  : AsymptoticPowerOf(GeometricModel(ExpGeom(r.p)), r, t.settings);
-        return true;
-    }
-    const std::string_view power =
-        f.size() == static_cast<std::size_t>(kColumns) ? f[kColumns - 1] : std::string_view();
-    r.asymptoticPower = -1.0;
-    if (!power.empty() && !(Whole(power, r.asymptoticPower) && Probability(r.asymptoticPower))) {
-        return Fail(error,
-                    "its asymptotic power is no probability: " + QuotedShort(std::string(power)));
-    }
-    if (known && r.asymptoticPower != m_sums[j].asymptoticPower) {
-        return Fail(error, "its asymptotic power differs from that of row " +
-                               std::to_string(j + 1) + " of the table begun on line " +
-                               std::to_string(m_modelLine));
-    }
-    return true;
 }
 
 // The row in its sweep, its part and its table, and written as sivrak-cli writes it.

@@ -11,16 +11,17 @@
 
 namespace {
 
-// The groups a sample with k classes (largest value k - 1) forms: the test's own grouping.
+// The groups a sample of n with k classes (largest value k - 1) forms, grouped by the test
+// itself.
 int SampleGroups(double p0, int n, double minExpected, int k) {
-    std::vector<double> probabilities(k);
-    ClassProbabilities(ExpGeom(p0), k, probabilities.data());
-    GreedyGrouping walk(n, minExpected, probabilities[0]);
-    for (int j = 1; j < k; ++j) {
-        double closed = 0.0;
-        walk.Take(probabilities[j], closed);
-    }
-    return walk.Closed() + (walk.LastJoinsBefore() ? 0 : 1);
+    Sample sample(n);
+    std::fill(sample.m_values.begin(), sample.m_values.end(), 0);
+    sample.m_values.back() = k - 1;
+    sample.Tabulate();
+    const ExpGeom hypothesis(p0);
+    ChiSquareTest test(&hypothesis, &sample);
+    test.Group({.minExpected = minExpected});
+    return test.m_classes;
 }
 
 // The limit grouping is the most groups any sample forms, and the grouping of every sample
