@@ -46,6 +46,8 @@ struct Look {
 // size.
 struct Curve {
     double p;
+    int model;          // the row's true model, as SweepRow::model
+    std::string label;  // how the legend names the model: "p = 0.3" for the geometric law
     double p0;
     double alpha;
     int statistic;

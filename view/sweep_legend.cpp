@@ -23,7 +23,7 @@ constexpr LegendSpacing kDenseLegend{12, 3, 8, 12};
 
 }  // namespace
 
-int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
+int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalModels,
                const std::vector<double>& levels, const std::vector<Statistic>& statistics, int top,
                int limit, const CRect& client) {
     struct Entry {
@@ -35,7 +35,7 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
     std::vector<Entry> entries;
     for (const Curve& c : curves) {
         const std::string text =
-            (severalPs ? "p = " + Value(c.p) + ", " : std::string()) + "p0 = " + Value(c.p0);
+            (severalModels ? c.label + ", " : std::string()) + "p0 = " + Value(c.p0);
         const bool seen = std::any_of(entries.begin(), entries.end(),
                                       [&](const Entry& e) { return e.text == text; });
         if (!seen) {

@@ -15,6 +15,6 @@
 // rows across the width, as many rows as they need. The legend ends no lower than `limit`, so
 // that at least half the page is left for the plot: in denser rows if need be, else as a note
 // that gives the number of curves and points to the CSV, which names each. Returns its bottom.
-int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalPs,
+int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalModels,
                const std::vector<double>& levels, const std::vector<Statistic>& statistics, int top,
                int limit, const CRect& client);

@@ -131,6 +131,27 @@ void DrawAxes(CDC* pDC, const PlotFrame& f, const Scale& scale, const CRect& are
 // The header lines (the model, what the points are, the levels and a search's target, then the
 // warning of a sweep past the classic source's period), each wrapped to the width. Returns the
 // bottom of the last.
+// The line that names the true models: the geometric law's method and its p as ever, or where
+// the table holds others, each model's text in the order they come.
+std::string ModelsLine(const SweepTable& table, const std::vector<double>& ps) {
+    std::vector<std::string> models;
+    for (const SweepRow& row : table.rows) {
+        const std::string model = SweepRowModel(table, row);
+        if (std::find(models.begin(), models.end(), model) == models.end()) {
+            models.push_back(model);
+        }
+    }
+    if (std::all_of(models.begin(), models.end(), IsGeometricText)) {
+        return "Geometric distribution (" + table.method + ") with p = " + List(ps);
+    }
+    std::string line = "True models: ";
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        line += (m > 0 ? ", " : "") + models[m];
+        if (IsGeometricText(models[m])) line += " (" + table.method + ")";
+    }
+    return line;
+}
+
 int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                const std::vector<double>& levels, const CRect& client) {
     std::string what = "Power against sample size n, " + std::to_string(table.rows[0].repeats) +
@@ -149,8 +170,10 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
         levelText += "; answer n = " + std::to_string(*table.answer) +
                      "; dotted: where the grouping changes (the power may drop just past it)";
     }
-    std::vector<std::string> texts = {
-        "Geometric distribution (" + table.method + ") with p = " + List(ps), what, levelText};
+    if (table.statistics.size() == 1 && !(table.statistics.front() == Statistic{})) {
+        what += "; statistic " + StatisticWord(table.statistics.front());
+    }
+    std::vector<std::string> texts = {ModelsLine(table, ps), what, levelText};
     if (!table.warning.empty()) texts.push_back(table.warning);
     int y = 4;
     for (const std::string& text : texts) {
@@ -249,7 +272,8 @@ void DrawSweepPage(CDC* pDC, const SweepTable& table, const CRect& client, bool 
     pDC->SelectObject(&labelFont);
     // The plot keeps at least half the page: the legend ends 4 units above that half.
     const int legendLimit = client.bottom - (client.bottom - client.top) / 2 - 4;
-    const int legendBottom = DrawLegend(pDC, curves, ps.size() > 1, levels, table.statistics,
+    const std::vector<double> models = Distinct(table, [](const SweepRow& r) { return r.model; });
+    const int legendBottom = DrawLegend(pDC, curves, models.size() > 1, levels, table.statistics,
                                         headerBottom + 3, legendLimit, client);
 
     // The plot below the legend, as the other pages lay theirs out below their header, with a

@@ -234,6 +234,30 @@ TEST_F(SweepPageTest, EachStatisticItsOwnCurves) {
     }
 }
 
+// Models other than the geometric law have no p (their rows' p is 0): each model is its own
+// curve, named by its text in the header and the legend.
+TEST_F(SweepPageTest, EachTrueModelItsOwnCurve) {
+    SweepTable table = Table({20, 50}, {0.3}, {0.05});
+    table.models = {"negbin(2,0.4)", "poisson(1.5)"};
+    std::vector<SweepRow> rows;
+    for (int m = 0; m < 2; ++m) {
+        for (SweepRow row : table.rows) {
+            row.p = 0.0;
+            row.model = m;
+            rows.push_back(row);
+        }
+    }
+    table.rows = rows;
+    Draw(table, false);
+    EXPECT_EQ(Looks().size(), 2u);
+    std::string page;
+    for (const std::string& text : Texts()) page += text + "|";
+    for (const char* text : {"True models: negbin(2,0.4), poisson(1.5)|",
+                             "negbin(2,0.4), p0 = 0.3|", "poisson(1.5), p0 = 0.3|"}) {
+        EXPECT_NE(page.find(text), std::string::npos) << text << " in " << page;
+    }
+}
+
 TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {
     SweepTable table = Table({17, 34, 68, 136, 153, 157, 272}, {0.3}, {0.05});
     table.rule = UntestableRule::kAccept;
