@@ -162,12 +162,15 @@ SweepTable ManyCurvesSweep(double p, int n) {
     table.method = "exponential";
     int k = 0;
     for (int size : {std::max(10, n / 4), std::max(11, n)}) {
+        int model = 0;  // each true p its own model, as a sweep over them has it
         for (double truth : {p, p * 0.9, p * 0.8}) {
             for (double p0 : {p * 0.7, p * 0.75, p * 0.85, p * 0.95}) {
                 for (double alpha : {0.01, 0.05, 0.1}) {
                     table.rows.push_back({truth, size, p0, alpha, 1000, (k++ * 97) % 1001, 0});
+                    table.rows.back().model = model;
                 }
             }
+            ++model;
         }
     }
     return table;
