@@ -131,12 +131,15 @@ if [ "$status" -eq 141 ] && [ ! -s "$work/err" ]; then
 
 # --asymptotic-curves draws the asymptotic power beside the curves and leaves the table as it
 # is; --exact-tails moves no rejection of this sweep, where the classic tails lie within 5e-5 of
-# the exact ones at its levels; the page's CSV carries the column asymptotic_power.
+# the exact ones at its levels, and its column tails says "exact" where the others say
+# "classic"; the page's CSV carries the column asymptotic_power.
 asym=(--source philox --seed 1 parameters exponential 0.012 100 sweep 0.01,0.012 2000 0.01,0.05 400)
 "$cli" "${asym[@]}" export "$work/plain.png" >"$work/plain.csv"
 "$cli" --asymptotic-curves "${asym[@]}" export "$work/asym.png" >"$work/asym.csv"
 "$cli" --exact-tails "${asym[@]}" >"$work/exact.csv"
-if cmp -s "$work/plain.csv" "$work/asym.csv" && cmp -s "$work/plain.csv" "$work/exact.csv" &&
+if cmp -s "$work/plain.csv" "$work/asym.csv" &&
+   [ "$(sed 's/,classic$/,exact/' "$work/plain.csv")" = "$(cat "$work/exact.csv")" ] &&
+   [ "$(grep -c ',classic$' "$work/plain.csv")" = 4 ] &&
    ! cmp -s "$work/plain.png" "$work/asym.png" &&
    [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
         { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then
