@@ -145,4 +145,17 @@ if cmp -s "$work/plain.csv" "$work/asym.csv" &&
         { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then
     pass; else fail "--asymptotic-curves, --exact-tails"; cat "$work/plain.csv" "$work/exact.csv"; fi
 
+# --exact-tails reaches the pages' experiments too: at p = 0.05, n = 2000 (some 60 groups, past
+# the 40 degrees of freedom where the classic tails turn to Wilson-Hilferty) its p-levels are
+# not the classic ones; its report says so in a line, and opened again gives the p-levels it
+# was saved with, under the option or not; a report of the classic tails has no such line.
+pl=(--source philox --seed 2 parameters exponential 0.05 2000 plevels 0.05 50 export-plevels)
+"$cli" --exact-tails "${pl[@]}" "$work/pe" save "$work/re.txt"
+"$cli" "${pl[@]}" "$work/pc" save "$work/rc.txt"
+"$cli" --seed 9 open "$work/re.txt" export-plevels "$work/pe2" save "$work/re2.txt"
+if grep -qx $'Chi-square tails = exact\r' "$work/re.txt" && ! grep -q tails "$work/rc.txt" &&
+   ! cmp -s "$work/pe" "$work/pc" && cmp -s "$work/pe" "$work/pe2" &&
+   cmp -s "$work/re.txt" "$work/re2.txt"; then
+    pass; else fail "--exact-tails on the p-levels and their report"; fi
+
 finish
