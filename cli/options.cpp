@@ -184,10 +184,14 @@ const std::vector<OptionForm>& OptionForms() {
          "least X (0.01 to 1000; default 5, as the pages and reports always do)",
          TakeMinExpected},
         {"--exact-tails", nullptr,
-         "sweeps and n-for-power take each p-level from the exact chi-square\n"
-         "tail, the regularised incomplete gamma function (Boost.Math), rather\n"
-         "than the classic series up to 40 degrees of freedom and\n"
-         "Wilson-Hilferty above, which every result uses by default",
+         "every step takes each p-level from the exact chi-square tail, the\n"
+         "regularised incomplete gamma function (Boost.Math), rather than the\n"
+         "classic series up to 40 degrees of freedom and Wilson-Hilferty above,\n"
+         "which every result uses by default: generate's test, plevels (and\n"
+         "export-plevels), power, the sweeps and n-for-power; the tables say so\n"
+         "in their column tails, the pages in a line, a report saved in its line\n"
+         "\"Chi-square tails = exact\". open takes the tails of its report (the\n"
+         "classic ones without that line) for it and the steps after it",
          TakeExactTails},
         {"--statistic", "LIST",
          "the statistics sweeps decide on the same samples, a row each (default\n"

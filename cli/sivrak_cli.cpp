@@ -76,6 +76,7 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
         doc.SelectSource(options.source);
         if (options.seeded) doc.SeedSources(options.seed);
         doc.SetWorkers(options.threads);
+        doc.SetTails(options.settings.tails);
         CSivrakView view;  // follows the document as the window's would, for export
         view.m_errorBands = options.errorBands;
         doc.AddView(&view);

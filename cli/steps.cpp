@@ -83,9 +83,11 @@ std::vector<StepForm> SweepForms() {
              " source alone; sweep_repetitions: REPS), then model (the\n"
              "row's true model as --model writes it, such as geometric(0.3), in\n"
              "double quotes where it holds a comma), statistic (a row for each of\n"
-             "--statistic, after the p0, on the same samples) and asymptotic_power\n"
+             "--statistic, after the p0, on the same samples), asymptotic_power\n"
              "(the noncentral chi-square's power of the row's test on the most\n"
-             "groups a sample can have; empty where that is one group)",
+             "groups a sample can have; empty where that is one group) and tails\n"
+             "(how the p-levels were evaluated: classic, or exact with\n"
+             "--exact-tails)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -141,7 +143,9 @@ std::vector<StepForm> SweepForms() {
          "the whole sweep, on standard output as the sweep prints it (with\n"
          "--part I-J/K: parts I to J into one table that adds up again);\n"
          "FILE holds the parts' tables one after another (cat\n"
-         "part-*.csv), - reads them from standard input",
+         "part-*.csv), - reads them from standard input; parts of different\n"
+         "tails do not add up, and parts written before the column tails are\n"
+         "read as classic",
          Needs::kNothing,
          Gives::kNothing,
          nullptr,
@@ -156,7 +160,7 @@ std::vector<StepForm> FileForms() {
         {"open",
          {kFile},
          "read a report: its parameters and results (the p-levels are\n"
-         "simulated anew)",
+         "simulated anew, with the report's chi-square tails)",
          Needs::kNothing,
          Gives::kAnything,
          nullptr,

@@ -10,6 +10,7 @@
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
 #include "numerics/distributions/distributions.h"
+#include "numerics/distributions/exact_chi_square.h"
 #include "numerics/engine/engine.h"
 #include "numerics/models/true_model.h"
 #include "numerics/studies/monte_carlo.h"
@@ -38,7 +39,7 @@ void CSivrakDoc::OnModelGenerateSample() {
     Advance(start, stream);
     m_sample = std::move(sample);
     m_test = std::move(test);
-    m_pLevel = ChiSquarePLevel(m_test->Statistic(), m_test->m_classes - 1);
+    m_pLevel = ChiSquarePLevelBy(m_pageTests.tails, m_test->Statistic(), m_test->m_classes - 1);
     m_singleTest = SingleTestResult{m_test->Statistic(), m_test->m_classes - 1};
     ShowResults(PAGE_BAR_CHART, std::move(warning));
 }
@@ -53,7 +54,7 @@ StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
 CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
                                                       const GeomDistribution& model, int n,
                                                       const GeomDistribution& hypothesis,
-                                                      int repeats) {
+                                                      int repeats, const TestSettings& tests) {
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
     r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed; entry 0 stays 0
@@ -72,6 +73,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
     study.levelCount = GRID_POINTS - 1;
     study.below = r.counts.get() + 1;
     study.stream = from;
+    study.settings = tests;
     r.start = from;
     r.end = Run(study);
     return r;
@@ -102,7 +104,8 @@ UniformFit CSivrakDoc::PLevelsFit() const {
 
 void CSivrakDoc::ComputePLevels() {
     CWaitCursorScope wait;
-    StorePLevels(SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_repeats));
+    StorePLevels(
+        SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_repeats, m_pageTests));
 }
 
 void CSivrakDoc::OnModelPLevels() {
@@ -124,7 +127,8 @@ void CSivrakDoc::OnModelPLevels() {
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, dlg.m_count);
+        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, dlg.m_count,
+                                  m_pageTests);
     }
     m_hypothesis = std::move(hypothesis);
     m_repeats = dlg.m_count;
@@ -154,6 +158,7 @@ void CSivrakDoc::OnModelPowerFromP() {
     for (const ExpGeom& h : grid) study.hypotheses.push_back(&h);
     study.rejections = power.get();
     study.alphas = {dlg.m_level};
+    study.settings = m_pageTests;
     const StudyStream start = Stream();
     study.stream = start;
     StudyEnd end = Run(study);

@@ -53,6 +53,8 @@ struct PageData {
     std::string_view warning;
     // Where the page's experiment began (PageStream).
     StudyStream start;
+    // How its p-levels were evaluated; the page and its CSV say so of the exact tails alone.
+    ChiSquareTails tails = ChiSquareTails::kClassic;
     // The power sweep shown in place of the page while there is one.
     const SweepTable* sweep = nullptr;
 };

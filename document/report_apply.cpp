@@ -27,6 +27,7 @@ void CSivrakDoc::Serialize(CArchive& ar) {
 Report CSivrakDoc::ReportOf() const {
     Report report;
     report.page = m_page;
+    report.tails = m_pageTests.tails;
     if (m_model) report.model = ReportModel{m_model->m_p, MethodOf(*m_model), m_sampleSize};
     if (m_hypothesis) report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats};
     if (m_power) {
@@ -57,6 +58,12 @@ Report CSivrakDoc::ReportOf() const {
         std::copy(m_pLevelCounts.get(), m_pLevelCounts.get() + GRID_POINTS, table.below.begin());
     }
     return report;
+}
+
+TestSettings CSivrakDoc::TestsOf(const Report& report) const {
+    TestSettings tests = m_pageTests;
+    tests.tails = report.tails;
+    return tests;
 }
 
 void CSivrakDoc::DropResults() noexcept {
@@ -117,7 +124,8 @@ CSivrakDoc::ReportResults CSivrakDoc::BuildReport(const Report& report) {
         r.pLevelsWarning = WarnOfStreamPeriod(KindOf(r.from), *studyModel,
                                               static_cast<double>(repeats) * r.sampleSize);
         CWaitCursorScope wait;
-        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis, repeats);
+        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis, repeats,
+                                    TestsOf(report));
     }
     if (report.power) {
         r.power = std::make_unique<int[]>(GRID_POINTS);
@@ -139,6 +147,8 @@ void CSivrakDoc::StoreReport(const Report& report, ReportResults r) noexcept {
     // the report holds.
     ShowPage(report.page,
              report.page == PAGE_PLEVELS ? std::move(r.pLevelsWarning) : std::string());
+    // The study goes on with the tails its report was saved with.
+    m_pageTests = TestsOf(report);
     m_source = KindOf(r.from);
     Advance(r.from, r.from);
     if (r.model) {

@@ -86,6 +86,11 @@ void WriteReport(CArchive& ar, const Report& report) {
         if (source->next != DefaultNext(*source, repeats)) field(kReportNextField, source->next);
         WriteLine(ar, "%s\r\n", line);
     }
+    // Written for the exact tails alone, where readers that do not know it look for nothing:
+    // a report of the classic tails stays as it always was.
+    if (report.tails == ChiSquareTails::kExact) {
+        WriteLine(ar, "%s%s\r\n", kReportTailsLine, ChiSquareTailsName(report.tails));
+    }
     WriteLine(ar, "\r\nResults:\r\n\r\n");
 
     if (report.page == PAGE_BAR_CHART && report.test) {

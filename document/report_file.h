@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "numerics/distributions/exact_chi_square.h"
 #include "numerics/models/geom_method.h"
 #include "numerics/random/philox.h"
 #include "numerics/studies/grid.h"
@@ -92,6 +93,9 @@ struct Report {
     std::optional<ReportSource> source;
     std::optional<ReportTest> test;            // the bar-chart page
     std::optional<ReportPLevels> pLevelTable;  // the p-level page
+    // How the study's p-levels were evaluated: the line "Chi-square tails = exact" for the
+    // exact tails, none for the classic ones (every report before the exact tails).
+    ChiSquareTails tails = ChiSquareTails::kClassic;
 };
 
 // What the study a report is read into holds already, which a report without the lines leans

@@ -19,6 +19,9 @@ inline constexpr const char* kReportSourceLine = "Random source = ";
 // stands after the study (", p-levels substream = 0, next substream = 88").
 inline constexpr const char* kReportPLevelsField = "p-levels substream";
 inline constexpr const char* kReportNextField = "next substream";
+// The line of the exact chi-square tails, where the study's p-levels were evaluated by them:
+// "Chi-square tails = exact" (ChiSquareTailsName; "classic" reads as no line).
+inline constexpr const char* kReportTailsLine = "Chi-square tails = ";
 // The power block's own count of repetitions, where it differs from the p-levels'.
 inline constexpr const char* kReportPowerRepeatsLine = "Repetitions of powers = ";
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "document/report_file.h"
 #include "document/report_lines.h"
 #include "numerics/distributions/distributions.h"
+#include "numerics/distributions/exact_chi_square.h"
 #include "numerics/random/random_source.h"
 #include "platform/text_scan.h"
 
@@ -106,14 +108,28 @@ bool ReadSubstreams(std::string_view text, ReportSource& source, bool& hasPLevel
     return text.empty();
 }
 
-// The line of the long-period source, wherever it stands after the parameter blocks and before
-// the empty line that precedes the results; none for a report of the classic source. `repeats`
-// is the number of p-levels the report simulates anew, 0 without a hypothesis block. The fields
-// the line leaves out are those a reader of the line without them takes. Leaves that empty line
-// current.
-std::optional<ReportSource> ReadSourceLine(ReportLines& in, int repeats) {
+// The line of the exact tails: "exact", or "classic" as a report without the line reads.
+bool ReadTailsLine(ReportLines& in, ChiSquareTails& tails) {
+    const std::optional<ChiSquareTails> read =
+        ChiSquareTailsNamed(std::string_view(in.Line()).substr(std::strlen(kReportTailsLine)));
+    if (read) {
+        tails = *read;
+        return true;
+    }
+    return in.Fail(std::string("the chi-square tails must read \"") + kReportTailsLine +
+                   ChiSquareTailsName(ChiSquareTails::kExact) + "\" (or " +
+                   ChiSquareTailsName(ChiSquareTails::kClassic) + ")");
+}
+
+// The lines of the long-period source and of the exact tails, wherever they stand after the
+// parameter blocks and before the empty line that precedes the results; no source for a report
+// of the classic source, the classic tails without their line. `repeats` is the number of
+// p-levels the report simulates anew, 0 without a hypothesis block. The fields the source line
+// leaves out are those a reader of the line without them takes. Leaves that empty line current.
+std::optional<ReportSource> ReadSourceLine(ReportLines& in, int repeats, ChiSquareTails& tails) {
     std::optional<ReportSource> source;
     while (!in.Line().empty() && !in.Is("Results:")) {
+        if (in.StartsWith(kReportTailsLine) && !ReadTailsLine(in, tails)) return std::nullopt;
         if (in.StartsWith(kReportSourceLine)) {
             const std::string& line = in.Line();
             const std::string seedAt = std::string(kReportSourceLine) +
@@ -161,12 +177,12 @@ double AsWritten(double value) {
 // writes it: the p-level of some statistic within the rounding of the one written, itself
 // rounded. The p-level falls as the statistic grows, so those of the rounding's two ends bound
 // it. Taken as written, a report saved again is checked alike.
-bool PLevelAgrees(const SingleTestResult& test, double pLevel) {
+bool PLevelAgrees(const SingleTestResult& test, double pLevel, ChiSquareTails tails) {
     const double statistic = AsWritten(test.statistic);
     const int df = test.degreesOfFreedom;
-    const double lowest = ChiSquarePLevel(statistic + kSixDecimals, df);
-    const double highest = ChiSquarePLevel(std::max(0.0, statistic - kSixDecimals), df);
-    const double at = ChiSquarePLevel(statistic, df);
+    const double lowest = ChiSquarePLevelBy(tails, statistic + kSixDecimals, df);
+    const double highest = ChiSquarePLevelBy(tails, std::max(0.0, statistic - kSixDecimals), df);
+    const double at = ChiSquarePLevelBy(tails, statistic, df);
     const double margin = kSixDecimals + kReadingSlack;
     const double written = AsWritten(pLevel);
     return written >= std::min(lowest, at) - margin && written <= std::max(highest, at) + margin;
@@ -174,8 +190,9 @@ bool PLevelAgrees(const SingleTestResult& test, double pLevel) {
 
 // The three result lines of the bar-chart page, when its results begin with the first of
 // them: a report without them gives no test. Once the first is there, all three must be, in
-// this order and with values a test of a sample of n (0: not known) can have.
-std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n) {
+// this order and with values a test of a sample of n (0: not known) can have, its p-level that of
+// its statistic by `tails`.
+std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n, ChiSquareTails tails) {
     if (!in.ToFirstResult() || !in.StartsWith("Chi Square = ")) return std::nullopt;
     ReportTest test;
     SingleTestResult& result = test.result;
@@ -202,12 +219,12 @@ std::optional<ReportTest> ReadSingleTest(ReportLines& in, int n) {
                 Bounds(kMinProbability, kMaxProbability));
         return std::nullopt;
     }
-    if (!PLevelAgrees(result, test.pLevel)) {
+    if (!PLevelAgrees(result, test.pLevel, tails)) {
         char text[200];
         std::snprintf(text, sizeof text,
                       "the p-level of a chi-square of %lf with %d degrees of freedom is %lf",
                       result.statistic, result.degreesOfFreedom,
-                      ChiSquarePLevel(result.statistic, result.degreesOfFreedom));
+                      ChiSquarePLevelBy(tails, result.statistic, result.degreesOfFreedom));
         in.Fail(text);
         return std::nullopt;
     }
@@ -323,12 +340,13 @@ std::optional<Report> Parse(ReportLines& in, const ReportBasis& basis) {
         report.power = power;
     }
 
-    report.source = ReadSourceLine(in, report.hypothesis ? report.hypothesis->repeats : 0);
+    report.source =
+        ReadSourceLine(in, report.hypothesis ? report.hypothesis->repeats : 0, report.tails);
     if (in.Refusal()) return std::nullopt;
 
     // The results that a page cannot be shown without: the single test of the bar-chart page
     // and the power table. The p-level table is not read: those p-levels are simulated anew.
-    if (report.page == PAGE_BAR_CHART) report.test = ReadSingleTest(in, sampleSize);
+    if (report.page == PAGE_BAR_CHART) report.test = ReadSingleTest(in, sampleSize, report.tails);
     if (report.power) ReadPowerTable(in, *report.power);
     if (in.Refusal()) return std::nullopt;
     return report;

@@ -167,6 +167,7 @@ PageData CSivrakDoc::ShownPage() const {
     page.powerRepeats = m_powerRepeats;
     page.warning = m_pageWarning;
     page.start = PageStream();
+    page.tails = m_pageTests.tails;
     if (m_sweep) page.sweep = &*m_sweep;
     return page;
 }

@@ -51,6 +51,10 @@ class CSivrakDoc : public CDocument {
     void SeedSources(std::int64_t seed);
     // The source the commands draw from; each keeps where it stands while the other is used.
     void SelectSource(RandomSourceKind source) { m_source = source; }
+    // How the experiments of the pages (a sample, the p-levels, the power curve) evaluate their
+    // p-levels from now on: the classic tails, as always, or the exact ones. A report read sets
+    // them as it was saved with. The pages and the report state the exact tails.
+    void SetTails(ChiSquareTails tails) { m_pageTests.tails = tails; }
     // Where the source in use stands, and where an experiment that changes no page (a sweep)
     // left the source it drew from.
     // A source without its case in either does not compile (the switch has no default, and
@@ -129,6 +133,8 @@ class CSivrakDoc : public CDocument {
     const RandomStream& ClassicStream() const { return m_stream; }
     const PhiloxStream& LongPeriodStream() const { return m_philox; }
     const StudyStream& PLevelsStart() const { return m_pLevelsStart; }
+    // How the pages' samples are tested.
+    const TestSettings& PageTests() const { return m_pageTests; }
 
     // How the experiments run, and the choice of the engine and of its workers (0: one per
     // processor the process may use).
@@ -199,6 +205,10 @@ class CSivrakDoc : public CDocument {
     StudyStream m_pageStart;
     // Where the p-levels of m_pLevels began, on the source they drew from.
     StudyStream m_pLevelsStart;
+    // How the pages' samples are tested: Pearson's statistic over groups that expect
+    // kMinExpected, p0 given, as the pages always have; the tails as set or as a report read
+    // states them.
+    TestSettings m_pageTests;
     // How the experiments run: the engine, the number of workers (the window and sivrak-cli
     // leave it at one per processor the process may use), the tuning, and the document's own
     // pool of threads and the storage its workers keep between experiments.
@@ -231,14 +241,17 @@ class CSivrakDoc : public CDocument {
     struct ReportResults;
     ReportResults BuildReport(const Report& report);
     void StoreReport(const Report& report, ReportResults results) noexcept;
+    // How the pages' samples are tested in the study `report` states: with its tails.
+    TestSettings TestsOf(const Report& report) const;
     // Forgets every result: the hypothesis, the p-levels, the power curve and its level, the
     // last sample and test. Cannot fail.
     void DropResults() noexcept;
     // The p-level experiment, changing nothing in the document: `repeats` samples of `n` from
-    // `model`, each tested against `hypothesis`, from the stream `from`. Throws
+    // `model`, each tested against `hypothesis` as `tests` says, from the stream `from`. Throws
     // CExperimentCancelled when the user stops it.
     PLevelResults SimulatePLevels(const StudyStream& from, const GeomDistribution& model, int n,
-                                  const GeomDistribution& hypothesis, int repeats);
+                                  const GeomDistribution& hypothesis, int repeats,
+                                  const TestSettings& tests);
     // Stores results made by SimulatePLevels; cannot fail.
     void StorePLevels(PLevelResults results) noexcept;
     // Runs `study` with the document's engine, progress going to the front end's sink; throws

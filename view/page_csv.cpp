@@ -60,7 +60,11 @@ bool PageCsv(const PageData& page, std::string& csv, std::string& error) {
     if (!PageNumbers(page, csv, error)) return false;
     // The classic source's period outgrown comes first: the numbers below it repeat themselves.
     const std::string warning = page.warning.empty() ? "" : "# " + std::string(page.warning) + "\n";
-    csv = warning + SourceComment(page) + csv;
+    // The exact tails are said; the classic ones, which every page had before them, are not.
+    const std::string tails = page.tails == ChiSquareTails::kExact
+                                  ? "# chi-square tails: exact (regularised incomplete gamma)\n"
+                                  : "";
+    csv = warning + SourceComment(page) + tails + csv;
     return true;
 }
 
@@ -149,9 +153,9 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table, bool full)
+SweepRowText::SweepRowText(const SweepTable& table, int columns)
     : m_table(table),
-      m_full(full),
+      m_columns(columns),
       m_method(table.method),
       m_rule(table.rule),
       m_wholeRepeats(table.wholeRepeats) {
@@ -185,10 +189,13 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
         Number(interval.lower) + "," + Number(interval.upper) + "," +
         std::to_string(row.untestable) + m_tail +
         std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
-    if (!m_full) return;
+    if (m_columns == kSweepColumnsCountBeforeModel) return;
     out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
     out += "," + m_statistics[static_cast<std::size_t>(row.statistic)];
     out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
+    if (m_columns == kSweepColumnsCountBeforeTails) return;
+    out += ",";
+    out += ChiSquareTailsName(m_table.settings.tails);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

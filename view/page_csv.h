@@ -43,7 +43,8 @@ bool PLevelsList(const PageData& page, std::string& text, std::string& error);
 // the sweep began at and the part ("2/8", "1-4/8" for parts 1 to 4 of 8 added up; "1/1" for the
 // whole sweep), empty on the classic source; and the repetitions of the whole sweep (REPS),
 // of which each row's are its part's slice; then the asymptotic power of the row's test, the
-// noncentral chi-square's (numerics/studies/asymptotic.h), empty where it has none. A search
+// noncentral chi-square's (numerics/studies/asymptotic.h), empty where it has none; then the
+// tails its p-levels came from ("classic" or "exact"). A search
 // for n appends four more to every row,
 // after all the others: the target power, the answer, and the least and greatest n of the
 // answer's range (SizeRange: the n evaluated whose 95% interval holds the target, the answer
@@ -56,19 +57,26 @@ std::string SweepCsv(const SweepTable& table);
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
                    const std::function<void(std::size_t rows)>& written = {});
 
+// The counts of columns a sweep's table has had: 18 before the true model's, the statistic's
+// and the asymptotic power's, 21 before the tails', 22 now.
+inline constexpr int kSweepColumnsCountBeforeModel = 18;
+inline constexpr int kSweepColumnsCountBeforeTails = 21;
+inline constexpr int kSweepColumnsCount = 22;
+
 // The rows of one table as SweepCsv writes them, what is the same in every row of the table
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    // `full`: with the columns of the true model, the statistic and the asymptotic power
-    // (false: as the tables before them were written, their first 18 values).
-    explicit SweepRowText(const SweepTable& table, bool full = true);
+    // With `columns` of the counts above: as the tables of that many were written (every row
+    // Pearson's of the geometric law before the model's, with the classic tails before the
+    // tails').
+    explicit SweepRowText(const SweepTable& table, int columns = kSweepColumnsCount);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
     const SweepTable& m_table;
-    bool m_full;
+    int m_columns;
     std::string m_method;
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
@@ -80,14 +88,18 @@ class SweepRowText {
 // appends its own columns.
 // The model column holds the model's text ("negbin(2,0.4)"), in double quotes where it holds a
 // comma, as CSV quotes a field; the p column is empty and the method "inversion" for a model
-// other than the geometric law. The columns of the tables written before the model's, the
-// statistic's and the asymptotic power's:
+// other than the geometric law. The tails column names how the p-levels were evaluated:
+// "classic" or "exact" (ChiSquareTailsName). The columns of the tables written before the
+// model's, the statistic's and the asymptotic power's, and before the tails':
 inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
-inline constexpr const char* kSweepColumns =
+inline constexpr const char* kSweepColumnsBeforeTails =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power";
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

@@ -38,6 +38,11 @@ std::string PageWarning(CDC* pDC, std::string_view warning, int width) {
     if (WrapWords(pDC, text, width).size() <= 3) return text;
     return "Samples repeat: past the random stream's period";
 }
+void AddTailsLine(PageTextColumn& column, const PageData& page) {
+    if (page.tails == ChiSquareTails::kExact) column.Add(kExactTailsText);
+}
+
 void AddWarning(CDC* pDC, PageTextColumn& column, const PageData& page) {
+    AddTailsLine(column, page);
     if (!page.warning.empty()) column.Add(PageWarning(pDC, page.warning, column.Width()));
 }

@@ -77,9 +77,16 @@ std::string ParameterText(double p);
 // there are p-levels, the repetitions they were counted over.
 void AddHeaderLines(PageTextColumn& column, const PageData& page);
 
+// The line of a page whose p-levels come from the exact chi-square tails; a page of the classic
+// tails has none, as the pages always had.
+inline constexpr const char* kExactTailsText =
+    "Chi-square tails: exact (regularised incomplete gamma)";
+// That line under the column's texts, where the page's tails are exact.
+void AddTailsLine(PageTextColumn& column, const PageData& page);
+
 // The warning of an experiment that drew past the classic source's period, under the page's
 // other texts: a picture of the page says what its numbers are worth. Where it would take more
 // than three rows, which a small page needs for its plot, it is said in short.
 std::string PageWarning(CDC* pDC, std::string_view warning, int width);
-// The warning, where the page has one, under the column's texts.
+// The line of the exact tails and the warning, where the page has them, under the column's texts.
 void AddWarning(CDC* pDC, PageTextColumn& column, const PageData& page);

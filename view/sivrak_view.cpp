@@ -144,6 +144,7 @@ void CSivrakView::DrawBarChartPage(CDC* pDC, const PageData& page, PageTextColum
     if (x + widest > client.right - kRightRoom) {
         x = std::max(client.left, client.right - kRightRoom - widest);
     }
+    AddTailsLine(column, page);
     bool beside = true;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         const CRect box = TextBox(x, client.top + kTop[k], pDC->GetTextExtent(texts[k]));

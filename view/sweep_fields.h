@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "document/sweep_table.h"
+#include "view/page_csv.h"
 
 namespace sivrak::sweep_fields {
 
-// The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
-// (the tables written before them, every row Pearson's of the geometric law) without.
-inline constexpr int kColumns = 21;
-inline constexpr int kColumnsBeforeModel = 18;
+// The columns of a row: with the tails' (kSweepColumnsCount), without them (the tables written
+// before them, every row of the classic tails), or without the true model's, the statistic's
+// and the asymptotic power's as well (every row Pearson's of the geometric law).
+inline constexpr int kColumns = kSweepColumnsCount;
+inline constexpr int kColumnsBeforeTails = kSweepColumnsCountBeforeTails;
+inline constexpr int kColumnsBeforeModel = kSweepColumnsCountBeforeModel;
 
 // What a table must be to add up: the parts of a sweep on the long-period source, the one
 // that runs in parts.

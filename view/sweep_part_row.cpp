@@ -35,6 +35,12 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     const std::optional<Statistic> statistic =
         f.size() > kColumnsBeforeModel + 1 ? StatisticNamed(std::string(f[kColumnsBeforeModel + 1]))
                                            : Statistic{};
+    // The tables before the tails' column had the classic tails alone: the exact ones were
+    // offered to the sweeps before that column, but a part without it cannot tell, and is read
+    // as classic.
+    const std::optional<ChiSquareTails> tails = f.size() > kColumnsBeforeTails
+                                                    ? ChiSquareTailsNamed(f[kColumnsBeforeTails])
+                                                    : ChiSquareTails::kClassic;
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -51,11 +57,12 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
         !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
         !Whole(f[15], source.substream) || !ReadPart(f[16], source) ||
-        !Whole(f[17], t.wholeRepeats) || !statistic) {
+        !Whole(f[17], t.wholeRepeats) || !statistic || !tails) {
         return Fail(error, "not a row of a sweep's part as sivrak-cli writes it: " +
                                QuotedShort(std::string(line)));
     }
     t.statistics = {*statistic};
+    t.settings.tails = *tails;
     t.method = tabled ? std::string() : MethodName(*method);
     t.rule = *rule;
     t.source = source;
@@ -117,8 +124,9 @@ bool SweepPartsSum::AsymptoticOfRow(const std::vector<std::string_view>& f, cons
                                   : AsymptoticPowerOf(GeometricModel(ExpGeom(r.p)), r, t.settings);
         return true;
     }
-    const std::string_view power =
-        f.size() == static_cast<std::size_t>(kColumns) ? f[kColumns - 1] : std::string_view();
+    const std::string_view power = f.size() >= static_cast<std::size_t>(kColumnsBeforeTails)
+                                       ? f[kColumnsBeforeTails - 1]
+                                       : std::string_view();
     r.asymptoticPower = -1.0;
     if (!power.empty() && !(Whole(power, r.asymptoticPower) && Probability(r.asymptoticPower))) {
         return Fail(error,

@@ -84,6 +84,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
     if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeTails) return HeaderLine(kColumnsBeforeTails, error);
     if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
     if (line.starts_with("# incomplete")) {
         return Fail(
@@ -137,6 +138,12 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     if (!m_sweep) {
         m_sweep = t;
         m_firstLine = m_line;
+    } else if (t.settings.tails != m_sweep->settings.tails) {
+        return Fail(error, std::string("this row's chi-square tails are ") +
+                               ChiSquareTailsName(t.settings.tails) + " where line " +
+                               std::to_string(m_firstLine) + "'s are " +
+                               ChiSquareTailsName(m_sweep->settings.tails) +
+                               ": parts run with and without --exact-tails do not add up");
     } else if (!OneSweep(t, *m_sweep)) {
         return Fail(error, "this row belongs to another sweep than line " +
                                std::to_string(m_firstLine) +
@@ -169,7 +176,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    SweepRowText(t, table.columns == kColumns).Append(r, written);
+    SweepRowText(t, table.columns).Append(r, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));

@@ -23,13 +23,14 @@ struct PartRun {
 
 // The parts' tables as SweepCsv writes them, one after another in any order (a header line
 // begins each), read as a stream in pieces of any size and added up as they come: every part
-// of one sweep exactly once (the same model, rule, least expected count, seed, first substream,
-// REPS and number of parts, the same combinations in the same order), the repetitions,
+// of one sweep exactly once (the same model, rule, least expected count, tails, seed, first
+// substream, REPS and number of parts, the same combinations in the same order), the repetitions,
 // rejections and untestable samples of each combination summed. A part written before the
 // tables had the true model's and the asymptotic power's columns (its 18 columns) adds up as
 // well: its model is the geometric law of its p, and the power is worked out from its row, as
-// it is for every row of the geometric law. Every row must be what
-// sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
+// it is for every row of the geometric law; so does one written before the tails' column (its
+// 21), read as of the classic tails. Parts of different tails are refused. Every row must be
+// what sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
 // a part, whatever the size of the text.
 class SweepPartsSum {
   public:

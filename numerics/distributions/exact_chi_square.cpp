@@ -45,6 +45,17 @@ double ExactChiSquareUpperQuantile(double q, double df) {
     return 2.0 * boost::math::gamma_q_inv(df / 2.0, q, Quiet());
 }
 
+const char* ChiSquareTailsName(ChiSquareTails tails) {
+    return tails == ChiSquareTails::kExact ? "exact" : "classic";
+}
+
+std::optional<ChiSquareTails> ChiSquareTailsNamed(std::string_view name) {
+    for (const ChiSquareTails tails : {ChiSquareTails::kClassic, ChiSquareTails::kExact}) {
+        if (name == ChiSquareTailsName(tails)) return tails;
+    }
+    return std::nullopt;
+}
+
 double ChiSquarePLevelBy(ChiSquareTails tails, double x, int df) {
     return tails == ChiSquareTails::kExact ? ExactChiSquareUpperTail(x, df)
                                            : ChiSquarePLevel(x, df);

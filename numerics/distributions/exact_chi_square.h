@@ -9,10 +9,18 @@
 // of a double its limit (0 or 1), and a quantile of q = 0 +infinity. Callers test the answer.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 // How the p-level of a chi-square statistic is evaluated: the classic series up to 40 degrees
 // of freedom and Wilson-Hilferty above (ChiSquarePLevel), or the exact upper tail, the
 // regularised incomplete gamma function Q(df / 2, x / 2).
 enum class ChiSquareTails { kClassic, kExact };
+
+// The tails' names in the tables and reports: "classic" or "exact".
+const char* ChiSquareTailsName(ChiSquareTails tails);
+// The tails a name gives; none for any other word.
+std::optional<ChiSquareTails> ChiSquareTailsNamed(std::string_view name);
 
 // P(X > x) for chi-square X with df degrees of freedom: Q(df / 2, x / 2); 1 for x <= 0.
 double ExactChiSquareUpperTail(double x, double df);

@@ -131,15 +131,31 @@ if [ "$status" -eq 141 ] && [ ! -s "$work/err" ]; then
 
 # --asymptotic-curves draws the asymptotic power beside the curves and leaves the table as it
 # is; --exact-tails moves no rejection of this sweep, where the classic tails lie within 5e-5 of
-# the exact ones at its levels; the page's CSV carries the column asymptotic_power.
+# the exact ones at its levels, and its column tails says "exact" where the others say
+# "classic"; the page's CSV carries the column asymptotic_power.
 asym=(--source philox --seed 1 parameters exponential 0.012 100 sweep 0.01,0.012 2000 0.01,0.05 400)
 "$cli" "${asym[@]}" export "$work/plain.png" >"$work/plain.csv"
 "$cli" --asymptotic-curves "${asym[@]}" export "$work/asym.png" >"$work/asym.csv"
 "$cli" --exact-tails "${asym[@]}" >"$work/exact.csv"
-if cmp -s "$work/plain.csv" "$work/asym.csv" && cmp -s "$work/plain.csv" "$work/exact.csv" &&
+if cmp -s "$work/plain.csv" "$work/asym.csv" &&
+   [ "$(sed 's/,classic$/,exact/' "$work/plain.csv")" = "$(cat "$work/exact.csv")" ] &&
+   [ "$(grep -c ',classic$' "$work/plain.csv")" = 4 ] &&
    ! cmp -s "$work/plain.png" "$work/asym.png" &&
    [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
         { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then
     pass; else fail "--asymptotic-curves, --exact-tails"; cat "$work/plain.csv" "$work/exact.csv"; fi
+
+# --exact-tails reaches the pages' experiments too: at p = 0.05, n = 2000 (some 60 groups, past
+# the 40 degrees of freedom where the classic tails turn to Wilson-Hilferty) its p-levels are
+# not the classic ones; its report says so in a line, and opened again gives the p-levels it
+# was saved with, under the option or not; a report of the classic tails has no such line.
+pl=(--source philox --seed 2 parameters exponential 0.05 2000 plevels 0.05 50 export-plevels)
+"$cli" --exact-tails "${pl[@]}" "$work/pe" save "$work/re.txt"
+"$cli" "${pl[@]}" "$work/pc" save "$work/rc.txt"
+"$cli" --seed 9 open "$work/re.txt" export-plevels "$work/pe2" save "$work/re2.txt"
+if grep -qx $'Chi-square tails = exact\r' "$work/re.txt" && ! grep -q tails "$work/rc.txt" &&
+   ! cmp -s "$work/pe" "$work/pc" && cmp -s "$work/pe" "$work/pe2" &&
+   cmp -s "$work/re.txt" "$work/re2.txt"; then
+    pass; else fail "--exact-tails on the p-levels and their report"; fi
 
 finish

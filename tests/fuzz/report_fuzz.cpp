@@ -55,7 +55,7 @@ bool IsExponential(const GeomDistribution& model) {
 }
 
 // A document that holds a model writes a report that stands on its own: read into a fresh
-// document it gives the same model and hypothesis back, to the precision written.
+// document it gives the same model, tails and hypothesis back, to the precision written.
 void CheckReadsBack(const CSivrakDoc& doc, const std::string& written) {
     CSivrakDoc fresh;
     Prepare(fresh);
@@ -69,6 +69,7 @@ void CheckReadsBack(const CSivrakDoc& doc, const std::string& written) {
     Check(IsExponential(*fresh.Model()) == IsExponential(*doc.Model()));
     Check(SixDecimals(fresh.Model()->m_p) == SixDecimals(doc.Model()->m_p));
     Check(fresh.SampleSize() == doc.SampleSize());
+    Check(fresh.PageTests() == doc.PageTests());
     Check((fresh.Hypothesis() != nullptr) == (doc.Hypothesis() != nullptr));
     if (doc.Hypothesis()) {
         Check(SixDecimals(fresh.Hypothesis()->m_p) == SixDecimals(doc.Hypothesis()->m_p));

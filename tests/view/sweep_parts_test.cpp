@@ -105,17 +105,22 @@ TEST(SweepPartsTest, PiecesOfAnySize) {
     EXPECT_EQ(Combined(crlf), whole);
 }
 
-// A part as tables were written before the true model's and the asymptotic power's columns: the
-// first 18 values of each line.
-std::string WithoutAsymptotic(const std::string& csv) {
+// A part as tables were written before columns were added: the first `count` values of each
+// line (its rows of the geometric law, whose model holds no comma).
+std::string FirstValues(const std::string& csv, int count) {
     std::string old;
     for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = csv.substr(at, end - at);
         std::size_t cut = 0;
-        for (int k = 0; k < 18 && cut != std::string::npos; ++k) cut = line.find(',', cut + 1);
+        for (int k = 0; k < count && cut != std::string::npos; ++k) cut = line.find(',', cut + 1);
         old += line.substr(0, cut) + "\n";
     }
     return old;
+}
+
+// Before the true model's and the asymptotic power's columns: 18 values.
+std::string WithoutAsymptotic(const std::string& csv) {
+    return FirstValues(csv, 18);
 }
 
 // Parts of the 18 columns add up with one another and with parts of today's, to the whole
@@ -132,9 +137,34 @@ TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
     EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
     std::string wrong = Csv(accept, 2, 2);
-    wrong.insert(wrong.find('\n', wrong.find('\n') + 1), "1");
+    wrong.insert(wrong.find(",classic\n", wrong.find('\n')), "1");
     EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
               std::string::npos);
+}
+
+// Parts written before the tails' column (21 values) were of the classic tails alone: they add
+// up with today's parts of those, and parts of the exact tails add up with none of them.
+TEST(SweepPartsTest, PartsAddUpOnlyWithPartsOfTheirTails) {
+    const UntestableRule reject = UntestableRule::kReject;
+    const auto exact = [&](int first, int last) {
+        SweepTable t = Part(reject, first, last);
+        t.settings.tails = ChiSquareTails::kExact;
+        return SweepCsv(t);
+    };
+    const std::string whole = Csv(reject, 1, kParts);
+    EXPECT_NE(whole.find(",pearson,0.1"), std::string::npos);
+    EXPECT_NE(whole.find(",classic\n"), std::string::npos);
+    EXPECT_NE(exact(1, kParts).find(",exact\n"), std::string::npos);
+    const std::string old2 = FirstValues(Csv(reject, 2, 2), 21);
+    EXPECT_EQ(old2.find("tails"), std::string::npos);
+    EXPECT_EQ(Combined(Csv(reject, 1, 1) + old2 + Csv(reject, 3, 3)), whole);
+    EXPECT_EQ(Combined(exact(3, 3) + exact(1, 1) + exact(2, 2)), exact(1, kParts));
+    const std::string refused = "refused: line 7: this row's chi-square tails are ";
+    const std::string why = ": parts run with and without --exact-tails do not add up";
+    EXPECT_EQ(Combined(Csv(reject, 1, 1) + exact(2, 2) + Csv(reject, 3, 3)),
+              refused + "exact where line 2's are classic" + why);
+    EXPECT_EQ(Combined(exact(1, 1) + old2 + exact(3, 3)),
+              refused + "classic where line 2's are exact" + why);
 }
 
 // `text` with the first `from` replaced by `to`.
@@ -264,7 +294,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 21 values separated by commas"},
+         "line 2: a row of a sweep's part needs 22 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,10 +341,11 @@ TEST(SweepPartsTest, PartsOfModelsAndPartsWithoutTheModelColumn) {
     // A part of another model, or a model's row that claims a p, is refused.
     std::string other = part2;
     other.replace(other.find("negbin(2,0.4)"), 13, "negbin(2,0.5)");
-    EXPECT_EQ(Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
-              "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
-              "table "
-              "begun on line 1");
+    EXPECT_EQ(
+        Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
+        "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
+        "table "
+        "begun on line 1");
     std::string claimed = part2;
     claimed.replace(claimed.find("\n,inversion,"), 12, "\n0.3,inversion,");
     EXPECT_EQ(Combined(claimed).rfind("refused: line 2: not a row of a sweep's part", 0), 0u)
