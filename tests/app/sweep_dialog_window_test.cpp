@@ -2,9 +2,9 @@
 // with the desktop's open-file dialog, a refusal focused on a check box, and the sweep it runs.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <fstream>
 
 #include "app_fixture.h"
 
@@ -16,10 +16,7 @@ QCheckBox* Check(QWidget* dialog, int id) {
 
 TEST_F(AppTest, SweepDialogChoosesAPmfFileAndTheStatistics) {
     const QString law = dir.filePath("law.txt");
-    QFile file(law);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0 0.2\n1 0.3\n2 0.25\n3 0.15\n4 0.1\n");
-    file.close();
+    std::ofstream(law.toStdString()) << "0 0.2\n1 0.3\n2 0.25\n3 0.15\n4 0.1\n";
     SetModel("0.4", "50", 1);
 
     QString field, refusal;
