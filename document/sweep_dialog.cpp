@@ -72,6 +72,14 @@ TrueModel ModelOfFile(CDataExchange* pDX, const std::string& text) {
     return PmfModel(path, std::get<std::vector<double>>(std::move(read)));
 }
 
+// The true p field for the geometric law, the values field for any other kind (and while no
+// kind is chosen, both).
+void EnableByKind(DialogControls& controls) {
+    const int kind = controls.ComboIndex(IDC_MODEL_KIND);
+    controls.SetEnabled(IDC_TRUE_PS, kind <= static_cast<int>(ModelKind::kGeometric));
+    controls.SetEnabled(IDC_MODEL_VALUES, kind != static_cast<int>(ModelKind::kGeometric));
+}
+
 // A list that may be empty: a blank field is no value.
 void DDX_OptionalList(CDataExchange* pDX, int id, std::vector<double>& values) {
     if (pDX->m_bSaveAndValidate && Trimmed(pDX->Controls().Text(id)).empty()) {
@@ -104,6 +112,11 @@ void CSweepDlg::OnButton(int id, DialogControls& controls) {
     if (!chosen) return;
     controls.SetText(IDC_MODEL_VALUES, *chosen);
     controls.SetComboIndex(IDC_MODEL_KIND, static_cast<int>(ModelKind::kPmf));
+    EnableByKind(controls);
+}
+
+void CSweepDlg::OnSelChange(int id, DialogControls& controls) {
+    if (id == IDC_MODEL_KIND) EnableByKind(controls);
 }
 
 void CSweepDlg::DoDataExchange(CDataExchange* pDX) {
@@ -135,7 +148,10 @@ void CSweepDlg::ExchangeModels(CDataExchange* pDX) {
         DDV_MinMaxDoubles(pDX, m_truePs, kMinModelP, kMaxModelP);
     }
     DDX_Text(pDX, IDC_MODEL_VALUES, m_modelValues);
-    if (!reading) return;
+    if (!reading) {
+        EnableByKind(pDX->Controls());
+        return;
+    }
     m_models.clear();
     if (kind == ModelKind::kPmf) {
         m_models.push_back(ModelOfFile(pDX, m_modelValues));

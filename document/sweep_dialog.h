@@ -49,6 +49,8 @@ class CSweepDlg : public CDialog {
     // Browse... asks for a pmf's file: the path chosen goes into the values field and the kind
     // becomes the pmf's.
     void OnButton(int id, DialogControls& controls) override;
+    // Another kind: the field it takes is enabled, the other one not.
+    void OnSelChange(int id, DialogControls& controls) override;
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -150,6 +150,14 @@ void DialogControls::SetComboIndex(int id, int index) {
     m_comboIndex[id] = index >= 0 && index < size ? index : -1;
 }
 
+void DialogControls::SetEnabled(int id, bool enabled) {
+    if (enabled) {
+        m_disabled.erase(id);
+    } else {
+        m_disabled.insert(id);
+    }
+}
+
 void CDataExchange::Fail(const std::string& message) {
     throw DataExchangeStop{DataExchangeFailure{m_lastControl, message}};
 }
@@ -274,6 +282,8 @@ void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min,
 CDialog::CDialog(const DialogTemplate& tmpl, void*) : m_template(&tmpl), m_controls(tmpl) {}
 
 void CDialog::OnButton(int, DialogControls&) {}
+
+void CDialog::OnSelChange(int, DialogControls&) {}
 
 int CDialog::DoModal() {
     DialogRunner* runner = HookSlot<DialogRunner>().load();

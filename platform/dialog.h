@@ -9,10 +9,12 @@
 // pressed, so every front end gets the same parsing, range checks and messages. On a failure
 // the runner shows LastFailure().message (warning icon), focuses that control and keeps the
 // dialog open. A push button other than OK and Cancel runs the dialog's OnButton, which every
-// runner calls with the controls as they stand (the window's Browse... button, a test's press).
+// runner calls with the controls as they stand (the window's Browse... button, a test's press),
+// and another choice in a drop-down list its OnSelChange; either may enable and disable controls.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,10 @@ class DialogControls {
     // Selects the item at `index`; a position outside the list selects none.
     void SetComboIndex(int id, int index);
 
+    // Whether control `id` takes input; every control does until the dialog says otherwise.
+    bool Enabled(int id) const { return !m_disabled.contains(id); }
+    void SetEnabled(int id, bool enabled);
+
   private:
     std::map<int, std::string> m_texts;
     std::map<int, std::vector<int>> m_groups;  // by first id
@@ -58,6 +64,7 @@ class DialogControls {
     std::map<int, bool> m_checks;
     std::map<int, std::vector<std::string>> m_comboItems;
     std::map<int, int> m_comboIndex;
+    std::set<int> m_disabled;
 };
 
 // Why the last exchange out of the controls stopped: the field and the message to show.
@@ -156,6 +163,8 @@ class CDialog {
     // The push button `id` (neither OK nor Cancel) was pressed: `controls` hold what the dialog
     // shows, and what the handler leaves in them it shows from then on. None by default.
     virtual void OnButton(int id, DialogControls& controls);
+    // The user chose another item of the drop-down list `id`, as OnButton. None by default.
+    virtual void OnSelChange(int id, DialogControls& controls);
 
   protected:
     virtual void DoDataExchange(CDataExchange* pDX) = 0;

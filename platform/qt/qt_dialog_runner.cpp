@@ -68,10 +68,10 @@ void PlaceControls(QDialog& dialog, const DialogTemplate& tmpl, const DialogUnit
 // first tab stop.
 void FocusFirstStop(const std::vector<QWidget*>& tabOrder) {
     const auto firstEdit = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return qobject_cast<QLineEdit*>(w) != nullptr;
+        return qobject_cast<QLineEdit*>(w) != nullptr && w->isEnabled();
     });
     const auto firstStop = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return (w->focusPolicy() & Qt::TabFocus) != 0;
+        return (w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled();
     });
     const auto start = firstEdit != tabOrder.end() ? firstEdit : firstStop;
     if (start != tabOrder.end()) {
@@ -184,6 +184,13 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& c, const DialogUnits
                 combo->addItem(QString::fromStdString(item));
             }
             m_combos[c.id] = combo;
+            const int id = c.id;
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, id] {
+                if (m_filling) return;
+                WindowToControls();
+                m_dialog.OnSelChange(id, m_dialog.Controls());
+                ControlsToWindow();
+            });
             widget = combo;
             break;
         }
@@ -262,6 +269,7 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TemplateDialog::ControlsToWindow() {
     DialogControls& controls = m_dialog.Controls();
+    m_filling = true;
     for (const auto& [id, edit] : m_edits) edit->setText(QString::fromStdString(controls.Text(id)));
     for (const auto& [first, group] : m_radioGroups) {
         QAbstractButton* button = group->button(controls.RadioPosition(first));
@@ -269,6 +277,8 @@ void TemplateDialog::ControlsToWindow() {
     }
     for (const auto& [id, check] : m_checks) check->setChecked(controls.Checked(id));
     for (const auto& [id, combo] : m_combos) combo->setCurrentIndex(controls.ComboIndex(id));
+    for (const auto& [id, widget] : m_widgets) widget->setEnabled(controls.Enabled(id));
+    m_filling = false;
 }
 
 void TemplateDialog::WindowToControls() {

@@ -55,6 +55,7 @@ class TemplateDialog : public QDialog {
     std::map<int, QComboBox*> m_combos;
     std::map<int, QWidget*> m_widgets;  // every control, for the focus a failure gives
     bool m_accepting = false;
+    bool m_filling = false;  // the controls go into the window: no handler runs
 };
 
 // Runs dialogs as TemplateDialog windows over the main window. May be called from the thread

@@ -27,6 +27,11 @@ TEST_F(AppTest, SweepDialogChoosesAPmfFileAndTheStatistics) {
         EXPECT_EQ(kinds->count(), 6);
         EXPECT_EQ(kinds->currentIndex(), 0);
         EXPECT_TRUE(Check(d, IDC_PEARSON)->isChecked());
+        EXPECT_FALSE(Edit(d, IDC_MODEL_VALUES)->isEnabled());
+        kinds->setCurrentIndex(2);
+        EXPECT_TRUE(Edit(d, IDC_MODEL_VALUES)->isEnabled());
+        EXPECT_FALSE(Edit(d, IDC_TRUE_PS)->isEnabled());
+        kinds->setCurrentIndex(0);
         OnNextModal<QFileDialog>([&](QFileDialog* files) {
             files->selectFile(law);
             static_cast<QDialog*>(files)->accept();  // QFileDialog's own, which takes the file
@@ -34,6 +39,7 @@ TEST_F(AppTest, SweepDialogChoosesAPmfFileAndTheStatistics) {
         Press(d, IDC_BROWSE);
         field = Edit(d, IDC_MODEL_VALUES)->text();
         kind = kinds->currentIndex();
+        EXPECT_TRUE(Edit(d, IDC_MODEL_VALUES)->isEnabled());
         Edit(d, IDC_HYPOTHESES)->setText("0.4");
         Edit(d, IDC_SAMPLE_SIZES)->setText("20, 40");
         Edit(d, IDC_REPETITIONS)->setText("100");

@@ -29,8 +29,12 @@ class SweepScript : public DialogRunner {
         shown = dialog.Controls();
         for (const auto& [id, text] : typed) dialog.Controls().SetText(id, text);
         for (const auto& [id, checked] : checks) dialog.Controls().SetCheck(id, checked);
-        if (kind) dialog.Controls().SetComboIndex(IDC_MODEL_KIND, *kind);
+        if (kind) {
+            dialog.Controls().SetComboIndex(IDC_MODEL_KIND, *kind);
+            dialog.OnSelChange(IDC_MODEL_KIND, dialog.Controls());
+        }
         for (int id : pressed) dialog.OnButton(id, dialog.Controls());
+        beforeOk = dialog.Controls();
         if (!dialog.UpdateData(true)) {
             failure = dialog.LastFailure();
             return IDCANCEL;
@@ -43,6 +47,7 @@ class SweepScript : public DialogRunner {
     std::optional<int> kind;
     std::vector<int> pressed;
     DialogControls shown;
+    DialogControls beforeOk;  // as OK found them
     DataExchangeFailure failure;
 
   private:
@@ -175,6 +180,9 @@ TEST(SweepDialogTest, ModelStatisticsAndSwitchesBothWays) {
     EXPECT_EQ(runner.shown.ComboItems(IDC_MODEL_KIND).size(), kModelKinds);
     EXPECT_EQ(runner.shown.ComboItems(IDC_MODEL_KIND)[1], "Negative binomial (r, p)");
     EXPECT_EQ(runner.shown.Text(IDC_MODEL_VALUES), "2, 0.4; 5, 0.4");
+    // Only the field the kind takes takes input.
+    EXPECT_FALSE(runner.shown.Enabled(IDC_TRUE_PS));
+    EXPECT_TRUE(runner.shown.Enabled(IDC_MODEL_VALUES));
     const std::vector<bool> boxes{false, true, false, false, true, false};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(runner.shown.Checked(IDC_PEARSON + i), boxes[i]) << i;
     EXPECT_EQ(runner.shown.Text(IDC_OTHER_LAMBDAS), "0.5, -3");
@@ -211,6 +219,8 @@ TEST(SweepDialogTest, ModelStatisticsAndSwitchesBothWays) {
         std::vector<std::string> texts;
         for (const TrueModel& m : dlg.m_models) texts.push_back(ModelText(m));
         EXPECT_EQ(texts, c.models);
+        EXPECT_EQ(runner.beforeOk.Enabled(IDC_TRUE_PS), c.kind == 0);
+        EXPECT_EQ(runner.beforeOk.Enabled(IDC_MODEL_VALUES), c.kind != 0);
         EXPECT_EQ(dlg.m_truePs, (std::vector<double>{c.kind == 0 ? 0.45 : 0.4}));
         EXPECT_TRUE(dlg.m_exactTails);
         EXPECT_FALSE(dlg.m_asymptoticCurves);
@@ -305,7 +315,10 @@ TEST(SweepDialogTest, BrowsePutsTheChosenFileInTheField) {
     EXPECT_EQ(ModelText(dlg.m_models.at(0)), "negbin(2,0.4)");
 
     files.answer = law;
+    runner.kind = 0;
     ASSERT_EQ(dlg.DoModal(), IDOK) << runner.failure.message;
+    EXPECT_FALSE(runner.beforeOk.Enabled(IDC_TRUE_PS));
+    EXPECT_TRUE(runner.beforeOk.Enabled(IDC_MODEL_VALUES));
     EXPECT_EQ(dlg.m_modelKind, static_cast<int>(ModelKind::kPmf));
     EXPECT_EQ(dlg.m_modelValues, law);
     EXPECT_EQ(ModelText(dlg.m_models.at(0)), "pmf(" + law + ")");

@@ -389,6 +389,10 @@ TEST(DialogControlsTest, CheckBoxesAndListsExchangeBothWays) {
     dlg.Controls().SetCheck(2, true);
     dlg.Controls().SetComboIndex(3, 3);  // no such item
     dlg.OnButton(1, dlg.Controls());     // no handler: nothing changes
+    dlg.OnSelChange(3, dlg.Controls());
+    EXPECT_TRUE(dlg.Controls().Enabled(3));
+    dlg.Controls().SetEnabled(3, false);
+    EXPECT_FALSE(dlg.Controls().Enabled(3));
     ASSERT_TRUE(dlg.UpdateData(true));
     EXPECT_EQ(dlg.one, 1);
     EXPECT_TRUE(dlg.two);
