@@ -36,6 +36,24 @@ struct SameSweep {
     std::string cli;  // sivrak-cli's options and the sweep's step, after its parameters step
 };
 
+// The dialog's answer for `c`.
+Answer AnswerOf(const SameSweep& c) {
+    Answer answer{{{IDC_TRUE_PS, c.truePs},
+                   {IDC_MODEL_VALUES, c.values},
+                   {IDC_HYPOTHESES, "0.3, 0.4"},
+                   {IDC_SAMPLE_SIZES, "30, 60"},
+                   {IDC_LEVELS, "0.01, 0.05"},
+                   {IDC_REPETITIONS, "200"},
+                   {IDC_OTHER_LAMBDAS, c.lambdas}},
+                  {},
+                  true,
+                  {{IDC_UNTESTABLE_REJECT, c.rule}},
+                  {{IDC_ASYMPTOTIC, c.asymptotic}, {IDC_EXACT_TAILS, c.exactTails}},
+                  {{IDC_MODEL_KIND, c.kind}}};
+    for (int i = 0; i < 6; ++i) answer.checks.push_back({IDC_PEARSON + i, c.named[i]});
+    return answer;
+}
+
 class SweepDialogRunTest : public DocTest {};
 
 TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
@@ -91,20 +109,7 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
         doc.SeedSources(7);
         doc.SelectSource(c.source);
         Parameters(1, "0.4", "100");
-        Answer answer{{{IDC_TRUE_PS, c.truePs},
-                       {IDC_MODEL_VALUES, c.values},
-                       {IDC_HYPOTHESES, "0.3, 0.4"},
-                       {IDC_SAMPLE_SIZES, "30, 60"},
-                       {IDC_LEVELS, "0.01, 0.05"},
-                       {IDC_REPETITIONS, "200"},
-                       {IDC_OTHER_LAMBDAS, c.lambdas}},
-                      {},
-                      true,
-                      {{IDC_UNTESTABLE_REJECT, c.rule}},
-                      {{IDC_ASYMPTOTIC, c.asymptotic}, {IDC_EXACT_TAILS, c.exactTails}},
-                      {{IDC_MODEL_KIND, c.kind}}};
-        for (int i = 0; i < 6; ++i) answer.checks.push_back({IDC_PEARSON + i, c.named[i]});
-        dialogs.answers.push_back(answer);
+        dialogs.answers.push_back(AnswerOf(c));
         Command(ID_MODEL_SWEEP);
         ASSERT_TRUE(doc.Sweep().has_value());
         EXPECT_EQ(doc.Sweep()->asymptoticCurves, c.asymptotic);
