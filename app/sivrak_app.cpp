@@ -63,6 +63,7 @@ bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
     };
     m_messages.m_mainWindow = m_frame.get();
     m_dialogs.m_mainWindow = m_frame.get();
+    m_files.m_mainWindow = m_frame.get();
     m_frame->RestorePlacement();
     m_frame->show();
     m_doc->UpdateAllViews(nullptr, 0, nullptr);

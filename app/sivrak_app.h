@@ -85,9 +85,11 @@ class CSivrakApp : public CCmdTarget {
     QtMessageSink m_messages;
     QtCursorSink m_cursor;
     QtDialogRunner m_dialogs;
+    QtFileChooser m_files;
     ScopedHook<MessageSink> m_messagesInstalled{&m_messages};
     ScopedHook<CursorSink> m_cursorInstalled{&m_cursor};
     ScopedHook<DialogRunner> m_dialogsInstalled{&m_dialogs};
+    ScopedHook<FileChooser> m_filesInstalled{&m_files};
 
     CRecentFileList m_recent;
     std::unique_ptr<QPrinter> m_printer;

@@ -5,8 +5,7 @@
 
 #include "cli/refusal.h"
 #include "cli/words.h"
-#include "numerics/models/pmf_text.h"
-#include "platform/file_io.h"
+#include "document/model_kinds.h"
 #include "platform/quoted.h"
 
 namespace {
@@ -40,42 +39,22 @@ std::vector<double> Values(const std::string& what, const std::string& word,
 
 // The probabilities a pmf's file gives, refused naming the file and the line.
 std::vector<double> PmfOfFile(const std::string& what, const std::string& path) {
-    std::string text, error;
-    if (!ReadFileBytes(path, text, error, kMaxPmfText)) Refuse(what + ": " + error);
-    auto read = ReadPmfText(text);
-    if (const auto* refusal = std::get_if<PmfRefusal>(&read)) {
-        Refuse(what + ": " + QuotedShort(path) + ", " + PmfRefusalText(*refusal));
-    }
+    auto read = ReadPmfFile(path);
+    if (const auto* reason = std::get_if<std::string>(&read)) Refuse(what + ": " + *reason);
     return std::get<std::vector<double>>(std::move(read));
 }
 
 TrueModel ModelOf(const std::string& what, const std::string& word, const std::string& name,
                   const std::string& inside, GeomMethod method, bool readFiles) {
-    const auto values = [&](std::size_t count) { return Values(what, word, inside, count); };
-    if (name == GeometricModel::kName) {
-        const double p = values(1)[0];
-        if (!IsValidModelP(p))
-            Refuse(what + " " + QuotedShort(word) + ": p must lie in [0.0001, 1]");
-        return TrueModelOf(*MakeModel(method, p));
-    }
-    if (name == NegBinModel::kName) {
-        const auto v = values(2);
-        return NegBinModel(v[0], v[1]);
-    }
-    if (name == PoissonModel::kName) return PoissonModel(values(1)[0]);
-    if (name == ZiGeomModel::kName) {
-        const auto v = values(2);
-        return ZiGeomModel(v[0], v[1]);
-    }
-    if (name == MixGeomModel::kName) {
-        const auto v = values(3);
-        return MixGeomModel(v[0], v[1], v[2]);
-    }
-    if (name == PmfModel::kName && !inside.empty()) {
+    const ModelKindRow* kind = ModelKindNamed(name);
+    if (kind && kind->kind == ModelKind::kPmf && !inside.empty()) {
         // Unread, a file's law is one certain value until the step runs.
         return PmfModel(inside, readFiles ? PmfOfFile(what, inside) : std::vector<double>{1.0});
     }
-    Refuse(what + " " + QuotedShort(word) + ": a model is " + kModelForms);
+    if (!kind || kind->kind == ModelKind::kPmf) {
+        Refuse(what + " " + QuotedShort(word) + ": a model is " + kModelForms);
+    }
+    return ModelOfValues(kind->kind, Values(what, word, inside, kind->count), method);
 }
 
 }  // namespace

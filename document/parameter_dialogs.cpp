@@ -40,22 +40,3 @@ void CLevelAndCountDlg::DoDataExchange(CDataExchange* pDX) {
 CPLevelsDlg::CPLevelsDlg(void*) : CLevelAndCountDlg(IDD_PLEVELSDLG, 0.5, 100, kMaxRepeats) {}
 
 CPowerDlg::CPowerDlg(void*) : CLevelAndCountDlg(IDD_POWERDLG, kDefaultLevel, 100, kMaxSampleSize) {}
-
-CSweepDlg::CSweepDlg(void* parent)
-    : CDialog(*FindDialogTemplate(IDD_SWEEPDLG), parent), m_repeats(1000), m_rule(0) {}
-
-CSweepDlg::~CSweepDlg() = default;
-
-void CSweepDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_TextList(pDX, IDC_TRUE_PS, m_truePs);
-    DDV_MinMaxDoubles(pDX, m_truePs, kMinModelP, kMaxModelP);
-    DDX_TextList(pDX, IDC_HYPOTHESES, m_hypotheses);
-    DDV_MinMaxDoubles(pDX, m_hypotheses, kMinProbability, kMaxProbability);
-    DDX_TextList(pDX, IDC_SAMPLE_SIZES, m_sampleSizes);
-    DDV_MinMaxInts(pDX, m_sampleSizes, 1, kMaxSampleSize);
-    DDX_TextList(pDX, IDC_LEVELS, m_alphas);
-    DDV_MinMaxDoubles(pDX, m_alphas, kMinProbability, kMaxProbability);
-    DDX_Text(pDX, IDC_REPETITIONS, m_repeats);
-    DDV_MinMaxInt(pDX, m_repeats, 1, kMaxRepeats);
-    DDX_Radio(pDX, IDC_UNTESTABLE_REJECT, m_rule);
-}

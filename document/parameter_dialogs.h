@@ -2,8 +2,6 @@
 // puts its values into the members, runs DoModal and reads them back only after IDOK.
 #pragma once
 
-#include <vector>
-
 #include "platform/dialog.h"
 
 // Upper bounds of the integer fields, so that one sample (10^7 ints, 40 MB) or the p-levels of
@@ -61,22 +59,4 @@ class CPLevelsDlg : public CLevelAndCountDlg {
 class CPowerDlg : public CLevelAndCountDlg {
   public:
     explicit CPowerDlg(void* parent = nullptr);
-};
-
-// The power against sample size: the lists of a sweep, its repetitions and the position of its
-// untestable-sample rule (0 rejections, 1 acceptances, 2 left out; UntestableRule's order).
-class CSweepDlg : public CDialog {
-  public:
-    explicit CSweepDlg(void* parent = nullptr);
-    ~CSweepDlg() override;
-
-    std::vector<double> m_truePs;
-    std::vector<double> m_hypotheses;
-    std::vector<int> m_sampleSizes;
-    std::vector<double> m_alphas;
-    int m_repeats;
-    int m_rule;
-
-  protected:
-    void DoDataExchange(CDataExchange* pDX) override;
 };

@@ -2,6 +2,7 @@
 // three experiments; the four commands of the Model menu with their enabling; the report file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,13 +24,20 @@
 #include "numerics/studies/grid.h"
 #include "platform/document.h"
 
-// The lists the last power sweep of the window asked for, offered again by its dialog.
+// What the last power sweep of the window asked for, offered again by its dialog.
 struct SweepChoice {
+    int modelKind = 0;           // the position of the true model's kind: the geometric law
     std::vector<double> truePs;  // none: the model's p, whatever it is when the dialog opens
+    std::string modelValues;     // the values of the models of another kind, or a pmf's file
     std::vector<double> hypotheses{0.3, 0.4, 0.6, 0.7};
     std::vector<int> sampleSizes{25, 50, 100, 200, 400};
     std::vector<double> alphas{kDefaultLevel};
     int repeats = 1000;
+    // The named statistics chosen (Pearson's alone) and further lambdas.
+    std::array<bool, 6> namedStatistics{true, false, false, false, false, false};
+    std::vector<double> otherLambdas;
+    bool asymptoticCurves = false;
+    bool exactTails = false;
     UntestableRule rule = kSweepUntestableRule;
 };
 

@@ -1,8 +1,8 @@
 // Power sweeps on the document: run for sivrak-cli's steps and for the window's command.
 #include <variant>
 
-#include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
+#include "document/sweep_dialog.h"
 #include "numerics/models/geom_method.h"
 #include "platform/cursor.h"
 #include "platform/progress.h"
@@ -55,42 +55,77 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
-void CSivrakDoc::OnModelSweep() {
-    if (!m_model) return;
-    const SweepChoice& last = m_sweepChoice;
-    CSweepDlg dlg;
-    dlg.m_truePs = last.truePs.empty() ? std::vector<double>{m_model->m_p} : last.truePs;
+namespace {
+
+// The dialog holding `last`, the true p following `modelP` unless a list of them was typed.
+void FillSweepDialog(CSweepDlg& dlg, const SweepChoice& last, double modelP) {
+    dlg.m_modelKind = last.modelKind;
+    dlg.m_truePs = last.truePs.empty() ? std::vector<double>{modelP} : last.truePs;
+    dlg.m_modelValues = last.modelValues;
     dlg.m_hypotheses = last.hypotheses;
     dlg.m_sampleSizes = last.sampleSizes;
     dlg.m_alphas = last.alphas;
     dlg.m_repeats = last.repeats;
+    dlg.m_named = last.namedStatistics;
+    dlg.m_otherLambdas = last.otherLambdas;
+    dlg.m_asymptoticCurves = last.asymptoticCurves;
+    dlg.m_exactTails = last.exactTails;
     dlg.m_rule = static_cast<int>(last.rule);
-    if (dlg.DoModal() != IDOK) return;
+}
 
+// What the dialog chose, to be offered again.
+SweepChoice ChoiceOf(CSweepDlg& dlg, double modelP) {
     // -0 reads as 0: the table would print it "-0".
     for (double& v : dlg.m_hypotheses) v += 0.0;
     for (double& v : dlg.m_alphas) v += 0.0;
     SweepChoice chosen;
+    chosen.modelKind = dlg.m_modelKind;
     // The model's p alone is no list of its own: the sweep is then that of the model, as
     // sivrak-cli's sweep step runs it, and the next dialog offers the model's p of that time.
-    if (dlg.m_truePs != std::vector<double>{m_model->m_p}) chosen.truePs = dlg.m_truePs;
+    if (dlg.m_truePs != std::vector<double>{modelP}) chosen.truePs = dlg.m_truePs;
+    chosen.modelValues = dlg.m_modelValues;
     chosen.hypotheses = dlg.m_hypotheses;
     chosen.sampleSizes = dlg.m_sampleSizes;
     chosen.alphas = dlg.m_alphas;
     chosen.repeats = dlg.m_repeats;
+    chosen.namedStatistics = dlg.m_named;
+    chosen.otherLambdas = dlg.m_otherLambdas;
+    chosen.asymptoticCurves = dlg.m_asymptoticCurves;
+    chosen.exactTails = dlg.m_exactTails;
     chosen.rule = dlg.m_rule >= 0 && dlg.m_rule <= static_cast<int>(UntestableRule::kExclude)
                       ? static_cast<UntestableRule>(dlg.m_rule)
                       : kSweepUntestableRule;
+    return chosen;
+}
+
+}  // namespace
+
+void CSivrakDoc::OnModelSweep() {
+    if (!m_model) return;
+    CSweepDlg dlg;
+    FillSweepDialog(dlg, m_sweepChoice, m_model->m_p);
+    if (dlg.DoModal() != IDOK) return;
+    const SweepChoice chosen = ChoiceOf(dlg, m_model->m_p);
     // Kept even when the run is stopped: the user may well want to run it again.
     m_sweepChoice = chosen;
 
+    // The sweep sivrak-cli's words give for the same choices: sweep-p (or sweep) for the
+    // geometric law, sweep-models for any other kind, --statistic, --exact-tails and
+    // --asymptotic-curves.
     PowerSweep sweep;
-    sweep.truePs = chosen.truePs;
+    if (static_cast<ModelKind>(chosen.modelKind) == ModelKind::kGeometric) {
+        sweep.truePs = chosen.truePs;
+    } else {
+        sweep.models = std::move(dlg.m_models);
+    }
     sweep.hypotheses = chosen.hypotheses;
     sweep.sampleSizes = chosen.sampleSizes;
     sweep.alphas = chosen.alphas;
     sweep.repeats = chosen.repeats;
-    RunSweep(std::move(sweep), chosen.rule);
+    sweep.statistics = dlg.m_statistics;
+    sweep.settings.statistic = sweep.statistics.front();
+    if (chosen.exactTails) sweep.settings.tails = ChiSquareTails::kExact;
+    RunSweep(std::move(sweep), chosen.rule, chosen.asymptoticCurves);
 }
 
 void CSivrakDoc::OnUpdateModelSweep(CCmdUI* pCmdUI) {

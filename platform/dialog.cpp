@@ -91,6 +91,11 @@ DialogControls::DialogControls(const DialogTemplate& tmpl) {
             inGroup = c.kind == CTL_RADIO;
         }
         if (c.kind == CTL_EDIT) m_texts[c.id] = "";
+        if (c.kind == CTL_CHECKBOX) m_checks[c.id] = false;
+        if (c.kind == CTL_COMBO) {
+            m_comboItems[c.id] = SplitAt(c.text, '\n');
+            m_comboIndex[c.id] = -1;
+        }
         if (inGroup && c.kind == CTL_RADIO) group.push_back(c.id);
     }
     if (!group.empty()) DefineRadioGroup(std::move(group));
@@ -124,6 +129,35 @@ void DialogControls::SetRadioPosition(int firstId, int position) {
     m_selected[firstId] = position >= 0 && position < size ? position : -1;
 }
 
+bool DialogControls::Checked(int id) const {
+    const auto it = m_checks.find(id);
+    return it != m_checks.end() && it->second;
+}
+
+const std::vector<std::string>& DialogControls::ComboItems(int id) const {
+    static const std::vector<std::string> none;
+    const auto it = m_comboItems.find(id);
+    return it == m_comboItems.end() ? none : it->second;
+}
+
+int DialogControls::ComboIndex(int id) const {
+    const auto it = m_comboIndex.find(id);
+    return it == m_comboIndex.end() ? -1 : it->second;
+}
+
+void DialogControls::SetComboIndex(int id, int index) {
+    const int size = static_cast<int>(ComboItems(id).size());
+    m_comboIndex[id] = index >= 0 && index < size ? index : -1;
+}
+
+void DialogControls::SetEnabled(int id, bool enabled) {
+    if (enabled) {
+        m_disabled.erase(id);
+    } else {
+        m_disabled.insert(id);
+    }
+}
+
 void CDataExchange::Fail(const std::string& message) {
     throw DataExchangeStop{DataExchangeFailure{m_lastControl, message}};
 }
@@ -134,6 +168,39 @@ void DDX_Radio(CDataExchange* pDX, int firstId, int& value) {
         value = pDX->Controls().RadioPosition(firstId);
     } else {
         pDX->Controls().SetRadioPosition(firstId, value);
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int id, int& value) {
+    pDX->PrepareCtrl(id);
+    if (pDX->m_bSaveAndValidate) {
+        value = pDX->Controls().Checked(id) ? 1 : 0;
+    } else {
+        pDX->Controls().SetCheck(id, value != 0);
+    }
+}
+
+void DDX_Check(CDataExchange* pDX, int id, bool& value) {
+    int checked = value ? 1 : 0;
+    DDX_Check(pDX, id, checked);
+    value = checked != 0;
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index) {
+    pDX->PrepareCtrl(id);
+    if (pDX->m_bSaveAndValidate) {
+        index = pDX->Controls().ComboIndex(id);
+    } else {
+        pDX->Controls().SetComboIndex(id, index);
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
+    pDX->PrepareCtrl(id);
+    if (pDX->m_bSaveAndValidate) {
+        value = pDX->Controls().Text(id);
+    } else {
+        pDX->Controls().SetText(id, value);
     }
 }
 
@@ -213,6 +280,10 @@ void DDV_MinMaxInts(CDataExchange* pDX, const std::vector<int>& values, int min,
 }
 
 CDialog::CDialog(const DialogTemplate& tmpl, void*) : m_template(&tmpl), m_controls(tmpl) {}
+
+void CDialog::OnButton(int, DialogControls&) {}
+
+void CDialog::OnSelChange(int, DialogControls&) {}
 
 int CDialog::DoModal() {
     DialogRunner* runner = HookSlot<DialogRunner>().load();

@@ -1,16 +1,20 @@
 // Modal dialogs with data exchange between members and named controls.
 //
 // A dialog is a plain holder of values with DoDataExchange, written once. Its controls are
-// texts (edit fields) and the selected position of each radio group, kept by id. DoModal hands
+// texts (edit fields), the selected position of each radio group and of each drop-down list,
+// and the state of each check box, kept by id. DoModal hands
 // the dialog to the runner that the front end installed: the window builds it from its
 // template, the batch front end fills the controls from command-line words, tests script it.
 // Each of them calls UpdateData(false) to fill the controls and UpdateData(true) when OK is
 // pressed, so every front end gets the same parsing, range checks and messages. On a failure
 // the runner shows LastFailure().message (warning icon), focuses that control and keeps the
-// dialog open.
+// dialog open. A push button other than OK and Cancel runs the dialog's OnButton, which every
+// runner calls with the controls as they stand (the window's Browse... button, a test's press),
+// and another choice in a drop-down list its OnSelChange; either may enable and disable controls.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +24,12 @@
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
-// Texts and radio selections of one open dialog.
+// Texts, radio selections, check boxes and drop-down lists of one open dialog.
 class DialogControls {
   public:
     DialogControls() = default;
-    // Controls as the template lays them out: its edit fields (empty) and radio groups.
+    // Controls as the template lays them out: its edit fields (empty), radio groups, check boxes
+    // (off) and drop-down lists (their items, none selected).
     explicit DialogControls(const DialogTemplate& tmpl);
 
     void SetText(int id, const std::string& text) { m_texts[id] = text; }
@@ -38,10 +43,28 @@ class DialogControls {
     // Selects the button at `position`; a position outside the group selects none.
     void SetRadioPosition(int firstId, int position);
 
+    bool Checked(int id) const;
+    void SetCheck(int id, bool checked) { m_checks[id] = checked; }
+
+    // The items of the drop-down list `id`, in order; none for an id that is no list.
+    const std::vector<std::string>& ComboItems(int id) const;
+    // Position of its selected item, -1 when none is.
+    int ComboIndex(int id) const;
+    // Selects the item at `index`; a position outside the list selects none.
+    void SetComboIndex(int id, int index);
+
+    // Whether control `id` takes input; every control does until the dialog says otherwise.
+    bool Enabled(int id) const { return !m_disabled.contains(id); }
+    void SetEnabled(int id, bool enabled);
+
   private:
     std::map<int, std::string> m_texts;
     std::map<int, std::vector<int>> m_groups;  // by first id
     std::map<int, int> m_selected;             // by first id
+    std::map<int, bool> m_checks;
+    std::map<int, std::vector<std::string>> m_comboItems;
+    std::map<int, int> m_comboIndex;
+    std::set<int> m_disabled;
 };
 
 // Why the last exchange out of the controls stopped: the field and the message to show.
@@ -71,6 +94,13 @@ class CDataExchange {
 
 // Radio group starting at firstId <-> the position of its selected button (-1 for none).
 void DDX_Radio(CDataExchange* pDX, int firstId, int& value);
+// Check box <-> 1 (on) or 0 (off); into the control any value but 0 is on.
+void DDX_Check(CDataExchange* pDX, int id, int& value);
+void DDX_Check(CDataExchange* pDX, int id, bool& value);
+// Drop-down list <-> the position of its selected item (-1 for none).
+void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
+// The field's text as it stands, both ways.
+void DDX_Text(CDataExchange* pDX, int id, std::string& value);
 // Into the control by "%.*g" with 15 digits; out of it by "%lf" on the whole text, blanks
 // around the number allowed, with a point for the decimal separator whatever the locale. A number
 // written with a decimal comma ("0,3"): "Please enter a number, with a point as the decimal
@@ -129,6 +159,12 @@ class CDialog {
     const DialogTemplate& Template() const { return *m_template; }
     DialogControls& Controls() { return m_controls; }
     const DataExchangeFailure& LastFailure() const { return m_failure; }
+
+    // The push button `id` (neither OK nor Cancel) was pressed: `controls` hold what the dialog
+    // shows, and what the handler leaves in them it shows from then on. None by default.
+    virtual void OnButton(int id, DialogControls& controls);
+    // The user chose another item of the drop-down list `id`, as OnButton. None by default.
+    virtual void OnSelChange(int id, DialogControls& controls);
 
   protected:
     virtual void DoDataExchange(CDataExchange* pDX) = 0;

@@ -11,7 +11,9 @@ enum ControlKind {
     CTL_LABEL,
     CTL_GROUPBOX,
     CTL_RADIO,
-    CTL_ICON  // the application's icon; its text is unused
+    CTL_ICON,      // the application's icon; its text is unused
+    CTL_CHECKBOX,  // a check box, on or off
+    CTL_COMBO      // a drop-down list of fixed items: its text, the items separated by '\n'
 };
 
 struct ControlTemplate {

@@ -2,4 +2,4 @@
 # list for the main build and the fuzzing build.
 set(SIVRAK_PLATFORM_SOURCES
   archive.cpp file_io.cpp cmd_target.cpp document.cpp cursor.cpp message_box.cpp progress.cpp
-  dialog.cpp text_scan.cpp quoted.cpp dc.cpp recording_dc.cpp)
+  dialog.cpp file_chooser.cpp text_scan.cpp quoted.cpp dc.cpp recording_dc.cpp)

@@ -73,34 +73,57 @@ const DialogTemplate& PowerDialog() {
     return t;
 }
 
-// The power against sample size: lists of true p, p0, n and levels, the repetitions of each
-// combination, and what the power makes of a sample left with a single group.
+// The power against sample size: the true model (the geometric law of each true p, or models
+// of another kind by their values or a pmf's file), lists of p0, n and levels, the repetitions
+// of each combination, the statistics decided on the same samples, whether the page draws the
+// asymptotic power and the tails are exact, and what the power makes of a sample left with a
+// single group. The kinds stand in ModelKind's order, the statistics in the family's.
 const DialogTemplate& SweepDialog() {
     constexpr int kList = 170;  // a list field: some 30 characters in view
     static const DialogTemplate t{
         IDD_SWEEPDLG,
         "Power against Sample Size",
         262,
-        180,
+        304,
         {
             {CTL_LABEL, IDC_STATIC, "Lists: values separated by commas, as 50, 100, 200", 7, 7, 200,
              8, kGroup},
-            {CTL_LABEL, IDC_STATIC, "&True p:", 7, 25, 70, 8, kGroup},
-            {CTL_EDIT, IDC_TRUE_PS, "", 82, 22, kList, 14, false},
-            {CTL_LABEL, IDC_STATIC, "&Hypotheses p0:", 7, 43, 70, 8, kGroup},
-            {CTL_EDIT, IDC_HYPOTHESES, "", 82, 40, kList, 14, false},
-            {CTL_LABEL, IDC_STATIC, "Sample si&zes:", 7, 61, 70, 8, kGroup},
-            {CTL_EDIT, IDC_SAMPLE_SIZES, "", 82, 58, kList, 14, false},
-            {CTL_LABEL, IDC_STATIC, "&Levels:", 7, 79, 70, 8, kGroup},
-            {CTL_EDIT, IDC_LEVELS, "", 82, 76, kList, 14, false},
-            {CTL_LABEL, IDC_STATIC, "&Repetitions:", 7, 97, 70, 8, kGroup},
-            {CTL_EDIT, IDC_REPETITIONS, "", 82, 94, kNumberWidth, 14, false},
-            {CTL_GROUPBOX, IDC_STATIC, "Samples left with a single group", 7, 114, 248, 38, kGroup},
-            {CTL_RADIO, IDC_UNTESTABLE_REJECT, "Count as re&jections", 15, 125, 110, 10, kGroup},
-            {CTL_RADIO, IDC_UNTESTABLE_ACCEPT, "Count as &acceptances", 135, 125, 110, 10, false},
-            {CTL_RADIO, IDC_UNTESTABLE_EXCLUDE, "Leave &out of the power", 15, 138, 110, 10, false},
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 145, 159, 50, 14, kGroup},
-            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 205, 159, 50, 14, false},
+            {CTL_LABEL, IDC_STATIC, "True &model:", 7, 25, 70, 8, kGroup},
+            {CTL_COMBO, IDC_MODEL_KIND,
+             "Geometric\nNegative binomial (r, p)\nPoisson (lambda)\nZero-inflated geometric (pi, "
+             "p)\nMixture of two geometrics (w, p1, p2)\nProbability mass function from a file",
+             82, 22, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&True p:", 7, 43, 70, 8, kGroup},
+            {CTL_EDIT, IDC_TRUE_PS, "", 82, 40, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "Model &values:", 7, 61, 70, 8, kGroup},
+            {CTL_EDIT, IDC_MODEL_VALUES, "", 82, 58, 114, 14, false},
+            {CTL_PUSHBUTTON, IDC_BROWSE, "&Browse...", 202, 58, 50, 14, kGroup},
+            {CTL_LABEL, IDC_STATIC, "&Hypotheses p0:", 7, 79, 70, 8, kGroup},
+            {CTL_EDIT, IDC_HYPOTHESES, "", 82, 76, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "Sample si&zes:", 7, 97, 70, 8, kGroup},
+            {CTL_EDIT, IDC_SAMPLE_SIZES, "", 82, 94, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Levels:", 7, 115, 70, 8, kGroup},
+            {CTL_EDIT, IDC_LEVELS, "", 82, 112, kList, 14, false},
+            {CTL_LABEL, IDC_STATIC, "&Repetitions:", 7, 133, 70, 8, kGroup},
+            {CTL_EDIT, IDC_REPETITIONS, "", 82, 130, kNumberWidth, 14, false},
+            {CTL_GROUPBOX, IDC_STATIC, "Statistics, decided on the same samples", 7, 148, 248, 68,
+             kGroup},
+            {CTL_CHECKBOX, IDC_PEARSON, "&Pearson", 15, 159, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_LOG_LIKELIHOOD, "&G^2 (log-likelihood)", 135, 159, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_FREEMAN_TUKEY, "&Freeman-Tukey", 15, 171, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_MOD_LOG_LIKELIHOOD, "Mo&dified G^2", 135, 171, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_NEYMAN, "&Neyman", 15, 183, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_CRESSIE_READ, "&Cressie-Read 2/3", 135, 183, 110, 10, kGroup},
+            {CTL_LABEL, IDC_STATIC, "Oth&er lambda:", 15, 199, 62, 8, kGroup},
+            {CTL_EDIT, IDC_OTHER_LAMBDAS, "", 82, 196, 100, 14, false},
+            {CTL_CHECKBOX, IDC_ASYMPTOTIC, "Draw the as&ymptotic power", 7, 222, 120, 10, kGroup},
+            {CTL_CHECKBOX, IDC_EXACT_TAILS, "E&xact chi-square tails", 135, 222, 120, 10, kGroup},
+            {CTL_GROUPBOX, IDC_STATIC, "Samples left with a single group", 7, 238, 248, 38, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_REJECT, "Count as re&jections", 15, 249, 110, 10, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_ACCEPT, "Count as &acceptances", 135, 249, 110, 10, false},
+            {CTL_RADIO, IDC_UNTESTABLE_EXCLUDE, "Leave &out of the power", 15, 262, 110, 10, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 145, 283, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 205, 283, 50, 14, false},
         },
     };
     return t;

@@ -36,6 +36,21 @@ inline constexpr int IDC_REPETITIONS = 1013;
 inline constexpr int IDC_UNTESTABLE_REJECT = 1014;  // first radio button of the rule group
 inline constexpr int IDC_UNTESTABLE_ACCEPT = 1015;
 inline constexpr int IDC_UNTESTABLE_EXCLUDE = 1016;
+// Dialog 136's true model (its kind, its values or a pmf's file and the button that browses for
+// one), its statistics (a check box each of the named ones, then further lambdas) and its two
+// switches.
+inline constexpr int IDC_MODEL_KIND = 1017;
+inline constexpr int IDC_MODEL_VALUES = 1018;
+inline constexpr int IDC_BROWSE = 1019;
+inline constexpr int IDC_PEARSON = 1020;  // first of the six check boxes, in the family's order
+inline constexpr int IDC_LOG_LIKELIHOOD = 1021;
+inline constexpr int IDC_FREEMAN_TUKEY = 1022;
+inline constexpr int IDC_MOD_LOG_LIKELIHOOD = 1023;
+inline constexpr int IDC_NEYMAN = 1024;
+inline constexpr int IDC_CRESSIE_READ = 1025;
+inline constexpr int IDC_OTHER_LAMBDAS = 1026;
+inline constexpr int IDC_ASYMPTOTIC = 1027;
+inline constexpr int IDC_EXACT_TAILS = 1028;
 
 inline constexpr int ID_MODEL_PARAMETERS = 32775;
 inline constexpr int ID_MODEL_PLEVELS = 32777;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +17,7 @@
 
 #include "platform/qt/gui_thread.h"
 #include "platform/qt/qt_sinks.h"
+#include "platform/text_scan.h"
 
 namespace {
 
@@ -44,7 +47,10 @@ void PlaceControls(QDialog& dialog, const DialogTemplate& tmpl, const DialogUnit
         // The templates were measured for a narrower font than most desktops use: the texts of
         // labels, radio buttons and frame titles get the room they need (a label's mnemonic
         // marker takes none once it has its buddy).
-        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO) place.needed = widgets[i]->sizeHint();
+        if (c.kind == CTL_LABEL || c.kind == CTL_RADIO || c.kind == CTL_CHECKBOX ||
+            c.kind == CTL_COMBO) {
+            place.needed = widgets[i]->sizeHint();
+        }
         if (c.kind == CTL_GROUPBOX) {
             place.needed = widgets[i]->minimumSizeHint();
             place.inset = widgets[i]->contentsMargins();
@@ -62,10 +68,10 @@ void PlaceControls(QDialog& dialog, const DialogTemplate& tmpl, const DialogUnit
 // first tab stop.
 void FocusFirstStop(const std::vector<QWidget*>& tabOrder) {
     const auto firstEdit = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return qobject_cast<QLineEdit*>(w) != nullptr;
+        return qobject_cast<QLineEdit*>(w) != nullptr && w->isEnabled();
     });
     const auto firstStop = std::find_if(tabOrder.begin(), tabOrder.end(), [](QWidget* w) {
-        return (w->focusPolicy() & Qt::TabFocus) != 0;
+        return (w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled();
     });
     const auto start = firstEdit != tabOrder.end() ? firstEdit : firstStop;
     if (start != tabOrder.end()) {
@@ -97,8 +103,9 @@ TemplateDialog::TemplateDialog(CDialog& dialog, QWidget* parent)
         if (c.kind == CTL_LABEL) labelBefore = static_cast<QLabel*>(widget);
         if (c.kind == CTL_GROUPBOX) frames.push_back(widget);
         widget->setObjectName(ControlObjectName(c.id));
+        m_widgets[c.id] = widget;
         if (c.kind == CTL_DEFPUSHBUTTON || c.kind == CTL_PUSHBUTTON || c.kind == CTL_EDIT ||
-            c.kind == CTL_RADIO) {
+            c.kind == CTL_RADIO || c.kind == CTL_CHECKBOX || c.kind == CTL_COMBO) {
             tabOrder.push_back(widget);
             if (labelBefore) labelBefore->setBuddy(widget);
             labelBefore = nullptr;
@@ -126,22 +133,9 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& c, const DialogUnits
     QWidget* widget = nullptr;
     switch (c.kind) {
         case CTL_DEFPUSHBUTTON:
-        case CTL_PUSHBUTTON: {
-            // Auto-default, as dialog buttons are: Enter presses the button that has the
-            // focus, and OK anywhere else.
-            auto* button = new QPushButton(text, this);
-            button->setDefault(c.kind == CTL_DEFPUSHBUTTON);
-            const int id = c.id;
-            connect(button, &QPushButton::clicked, this, [this, id] {
-                if (id == IDOK) {
-                    OnOk();
-                } else {
-                    reject();
-                }
-            });
-            widget = button;
+        case CTL_PUSHBUTTON:
+            widget = MakeButton(c);
             break;
-        }
         case CTL_EDIT: {
             auto* edit = new QLineEdit(this);
             m_edits[c.id] = edit;
@@ -177,6 +171,29 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& c, const DialogUnits
             widget = radio;
             break;
         }
+        case CTL_CHECKBOX: {
+            auto* check = new QCheckBox(text, this);
+            check->installEventFilter(this);
+            m_checks[c.id] = check;
+            widget = check;
+            break;
+        }
+        case CTL_COMBO: {
+            auto* combo = new QComboBox(this);
+            for (const std::string& item : SplitAt(c.text, '\n')) {
+                combo->addItem(QString::fromStdString(item));
+            }
+            m_combos[c.id] = combo;
+            const int id = c.id;
+            connect(combo, &QComboBox::currentIndexChanged, this, [this, id] {
+                if (m_filling) return;
+                WindowToControls();
+                m_dialog.OnSelChange(id, m_dialog.Controls());
+                ControlsToWindow();
+            });
+            widget = combo;
+            break;
+        }
         case CTL_ICON: {
             auto* icon = new QLabel(this);
             const QRect r = units.ToPixels(c.x, c.y, c.width, c.height);
@@ -188,7 +205,39 @@ QWidget* TemplateDialog::MakeControl(const ControlTemplate& c, const DialogUnits
     return widget;
 }
 
+// Auto-default, as dialog buttons are: Enter presses the button that has the focus, and OK
+// anywhere else. A button other than OK and Cancel is the dialog's own, for its handler.
+QPushButton* TemplateDialog::MakeButton(const ControlTemplate& c) {
+    auto* button = new QPushButton(QString::fromStdString(c.text), this);
+    button->setDefault(c.kind == CTL_DEFPUSHBUTTON);
+    const int id = c.id;
+    connect(button, &QPushButton::clicked, this, [this, id] {
+        if (id == IDOK) {
+            OnOk();
+        } else if (id == IDCANCEL) {
+            reject();
+        } else {
+            WindowToControls();
+            m_dialog.OnButton(id, m_dialog.Controls());
+            ControlsToWindow();
+        }
+    });
+    return button;
+}
+
 bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A check box's mnemonic toggles it at once, as a radio button's chooses it (below).
+    if (auto* check = qobject_cast<QCheckBox*>(watched)) {
+        if (event->type() != QEvent::Shortcut ||
+            static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            return QDialog::eventFilter(watched, event);
+        }
+        if (check->isEnabled()) {
+            check->setFocus(Qt::ShortcutFocusReason);
+            check->click();
+        }
+        return true;
+    }
     auto* radio = qobject_cast<QAbstractButton*>(watched);
     if (!radio || !radio->group()) return QDialog::eventFilter(watched, event);
     // A button's own mnemonic animates a click and chooses the button only when the animation
@@ -220,11 +269,16 @@ bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TemplateDialog::ControlsToWindow() {
     DialogControls& controls = m_dialog.Controls();
+    m_filling = true;
     for (const auto& [id, edit] : m_edits) edit->setText(QString::fromStdString(controls.Text(id)));
     for (const auto& [first, group] : m_radioGroups) {
         QAbstractButton* button = group->button(controls.RadioPosition(first));
         if (button) button->setChecked(true);
     }
+    for (const auto& [id, check] : m_checks) check->setChecked(controls.Checked(id));
+    for (const auto& [id, combo] : m_combos) combo->setCurrentIndex(controls.ComboIndex(id));
+    for (const auto& [id, widget] : m_widgets) widget->setEnabled(controls.Enabled(id));
+    m_filling = false;
 }
 
 void TemplateDialog::WindowToControls() {
@@ -233,6 +287,8 @@ void TemplateDialog::WindowToControls() {
     for (const auto& [first, group] : m_radioGroups) {
         controls.SetRadioPosition(first, group->checkedId());
     }
+    for (const auto& [id, check] : m_checks) controls.SetCheck(id, check->isChecked());
+    for (const auto& [id, combo] : m_combos) controls.SetComboIndex(id, combo->currentIndex());
 }
 
 void TemplateDialog::OnOk() {
@@ -246,10 +302,10 @@ void TemplateDialog::OnOk() {
     QMessageBox box(QMessageBox::Warning, kMessageTitle, QString::fromStdString(failure.message),
                     QMessageBox::Ok, this);
     box.exec();
-    const auto edit = m_edits.find(failure.controlId);
-    if (edit != m_edits.end()) {
-        edit->second->setFocus(Qt::OtherFocusReason);
-        edit->second->selectAll();
+    const auto failed = m_widgets.find(failure.controlId);
+    if (failed != m_widgets.end()) {
+        failed->second->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(failed->second)) edit->selectAll();
     }
 }
 

@@ -7,7 +7,8 @@
 // The keyboard works as in any desktop dialog: the focus starts in the first text field, Tab
 // follows the template's order, a radio group is one tab stop (its checked button) within
 // which the arrow keys choose, a label's mnemonic focuses the control after it, and Enter
-// presses the button with the focus, OK anywhere else.
+// presses the button with the focus, OK anywhere else. A check box's mnemonic toggles it; a
+// push button other than OK and Cancel runs the dialog's OnButton.
 #pragma once
 
 #include <QDialog>
@@ -19,7 +20,10 @@
 #include "platform/qt/dialog_layout.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 // The name of the widget that stands for control `id`, so that tests and tools can find it.
 QString ControlObjectName(int id);
@@ -40,13 +44,18 @@ class TemplateDialog : public QDialog {
     void OnOk();
     QWidget* MakeControl(const ControlTemplate& control, const DialogUnits& units,
                          QButtonGroup*& group);
+    QPushButton* MakeButton(const ControlTemplate& control);
     void ControlsToWindow();
     void WindowToControls();
 
     CDialog& m_dialog;
     std::map<int, QLineEdit*> m_edits;
     std::map<int, QButtonGroup*> m_radioGroups;  // by the id of the group's first button
+    std::map<int, QCheckBox*> m_checks;
+    std::map<int, QComboBox*> m_combos;
+    std::map<int, QWidget*> m_widgets;  // every control, for the focus a failure gives
     bool m_accepting = false;
+    bool m_filling = false;  // the controls go into the window: no handler runs
 };
 
 // Runs dialogs as TemplateDialog windows over the main window. May be called from the thread

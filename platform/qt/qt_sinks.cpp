@@ -1,6 +1,7 @@
 #include "platform/qt/qt_sinks.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include "platform/qt/gui_thread.h"
@@ -51,4 +52,19 @@ void QtCursorSink::ShowCursorShape(HCURSOR cursor) {
         }
         shown = wait;
     });
+}
+
+std::optional<std::string> QtFileChooser::ChooseFileToRead(const std::string& title,
+                                                           const std::string& start) {
+    std::optional<std::string> chosen;
+    RunOnGuiThread([&] {
+        QFileDialog dialog(DialogParent(m_mainWindow), QString::fromStdString(title),
+                           QString::fromStdString(start), QStringLiteral("All Files (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().front().toStdString();
+        }
+    });
+    return chosen;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/cursor.h"
+#include "platform/file_chooser.h"
 #include "platform/message_box.h"
 
 // The title of every message box: the application's name.
@@ -32,4 +33,12 @@ class QtMessageSink : public MessageSink {
 class QtCursorSink : public CursorSink {
   public:
     void ShowCursorShape(HCURSOR cursor) override;
+};
+
+// The desktop's open-file dialog over the dialog in front (or the main window), waited for.
+class QtFileChooser : public FileChooser {
+  public:
+    std::optional<std::string> ChooseFileToRead(const std::string& title,
+                                                const std::string& start) override;
+    QPointer<QWidget> m_mainWindow;
 };

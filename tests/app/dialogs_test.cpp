@@ -2,6 +2,7 @@
 // checks when OK is pressed, the keyboard, the mnemonics, and where they open.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,7 +284,7 @@ TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
     RunPLevels();
     for (const auto& [id, fields] :
          {std::pair{ID_MODEL_PARAMETERS, 2}, std::pair{ID_MODEL_PLEVELS, 2},
-          std::pair{ID_MODEL_POWERFROMP, 2}, std::pair{ID_MODEL_SWEEP, 5}}) {
+          std::pair{ID_MODEL_POWERFROMP, 2}, std::pair{ID_MODEL_SWEEP, 8}}) {
         SCOPED_TRACE(id);
         QStringList keys;
         int labels = 0;
@@ -294,7 +295,8 @@ TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
                     text = label->text();
                     if (text.contains('&')) {
                         ++labels;
-                        EXPECT_NE(qobject_cast<QLineEdit*>(label->buddy()), nullptr)
+                        EXPECT_TRUE(qobject_cast<QLineEdit*>(label->buddy()) ||
+                                    qobject_cast<QComboBox*>(label->buddy()))
                             << text.toStdString();
                     }
                 } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {

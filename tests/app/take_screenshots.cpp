@@ -5,10 +5,13 @@
 //
 // With --dialogs FOLDER [FONT] it takes instead each parameter dialog as it opens and again
 // holding its widest values, for a look at their layout under the scale at hand and the desktop's
-// font or FONT ("DejaVu Serif,14"); not for docs/. With --dark FOLDER it takes the pictures of the
+// font or FONT ("DejaVu Serif,14"), and a sweep of true models with two statistics chosen in the
+// sweep's dialog, with its page; not for docs/. With --dark FOLDER it takes the pictures of the
 // window under the Fusion style with a dark palette, as a dark desktop shows it; not for docs/
 // either.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -96,6 +99,24 @@ void ShootDialogs() {
         g_app->Frame().OnCommand(shot.command);
         WaitIdle();
     }
+    // A sweep of two true models of another kind and two statistics with their asymptotic
+    // curves, as the dialog chooses them (dialog-sweep-models.png), and its page
+    // (window-sweep-models.png).
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->findChild<QComboBox*>(ControlObjectName(IDC_MODEL_KIND))->setCurrentIndex(1);
+        Type(d, IDC_MODEL_VALUES, "2, 0.4; 0.5, 0.25");
+        Type(d, IDC_HYPOTHESES, "0.4");
+        Type(d, IDC_SAMPLE_SIZES, "25, 50, 100, 200, 400");
+        d->findChild<QCheckBox*>(ControlObjectName(IDC_LOG_LIKELIHOOD))->setChecked(true);
+        d->findChild<QCheckBox*>(ControlObjectName(IDC_ASYMPTOTIC))->setChecked(true);
+        d->activateWindow();
+        Settle();
+        d->grab().save(QDir(g_folder).filePath("dialog-sweep-models.png"));
+        Press(d, IDOK);
+    });
+    g_app->Frame().OnCommand(ID_MODEL_SWEEP);
+    WaitIdle();
+    Shoot("window-sweep-models");
 }
 
 }  // namespace
@@ -184,7 +205,8 @@ int main(int argc, char** argv) {
 
     // The power against sample size: its dialog over the window, then its page.
     OnNextModal<QDialog>([](QDialog* d) {
-        d->move(d->x(), g_app->Frame().y() + 60);
+        // Just below the menu bar, the whole dialog on the window.
+        d->move(d->x(), g_app->Frame().y() + 24);
         Type(d, IDC_HYPOTHESES, "0.1, 0.2, 0.4, 0.5");
         Type(d, IDC_SAMPLE_SIZES, "25, 50, 100, 200, 400");
         Type(d, IDC_LEVELS, "0.01, 0.05");

@@ -1,6 +1,8 @@
 // The window and its dialogs laid out for the screen and the font at hand: the window's first
 // size and the place it comes back to, its least size, and every dialog text shown whole.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +76,8 @@ void ExpectEveryTextShows(QDialog* d) {
         const auto* frame = qobject_cast<QGroupBox*>(w);
         if (frame) {
             EXPECT_GE(w->width(), w->minimumSizeHint().width());
-        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w)) {
+        } else if (qobject_cast<QLabel*>(w) || qobject_cast<QRadioButton*>(w) ||
+                   qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w)) {
             EXPECT_GE(w->width(), w->sizeHint().width());
             EXPECT_GE(w->height(), w->sizeHint().height());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {

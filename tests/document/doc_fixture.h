@@ -16,12 +16,15 @@
 #include "res/resource.h"
 
 // One answer to a dialog: the texts typed (by control id), the method chosen, OK or Cancel,
-// and the positions chosen in other radio groups (by the group's first id).
+// the positions chosen in other radio groups (by the group's first id), the check boxes set
+// and the positions chosen in drop-down lists (by id).
 struct Answer {
     std::vector<std::pair<int, std::string>> typed;
     std::optional<int> method;
     bool ok = true;
     std::vector<std::pair<int, int>> radios = {};
+    std::vector<std::pair<int, bool>> checks = {};
+    std::vector<std::pair<int, int>> lists = {};
 };
 
 // What a dialog showed when it opened.
@@ -44,6 +47,10 @@ class ScriptedDialogs : public DialogRunner {
         if (answer.method) dialog.Controls().SetRadioPosition(IDC_BERNULLY, *answer.method);
         for (const auto& [group, position] : answer.radios) {
             dialog.Controls().SetRadioPosition(group, position);
+        }
+        for (const auto& [id, checked] : answer.checks) dialog.Controls().SetCheck(id, checked);
+        for (const auto& [id, position] : answer.lists) {
+            dialog.Controls().SetComboIndex(id, position);
         }
         if (!dialog.UpdateData(true)) {
             ADD_FAILURE() << "dialog refused: " << dialog.LastFailure().message;

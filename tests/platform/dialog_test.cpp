@@ -80,7 +80,7 @@ TEST(DialogTemplateTest, TemplatesKeepTheirTextsAndOrder) {
                 EXPECT_EQ(controls[i - 1].kind, CTL_LABEL) << "field " << c.id;
                 EXPECT_NE(controls[i - 1].text.find('&'), std::string::npos) << c.id;
             }
-            if (c.kind == CTL_DEFPUSHBUTTON || c.kind == CTL_PUSHBUTTON) buttonsBegun = true;
+            if (c.id == IDOK || c.id == IDCANCEL) buttonsBegun = true;
             if (c.kind == CTL_RADIO && !c.startsGroup) {
                 EXPECT_EQ(controls[i - 1].kind, CTL_RADIO) << "radio " << c.id;
             }
@@ -357,75 +357,44 @@ TEST(ParameterDialogTest, LevelAndCountFieldRules) {
 
 }  // namespace
 
-// The sweep's list fields: every item read whole as a single field is, each value once, each in
-// its range; the first failing field is reported. Into the controls the lists read back as given.
-TEST(ParameterDialogTest, SweepDialogListRules) {
-    const char kNumbers[] = "Please enter numbers separated by commas.";
-    const char kIntegers[] = "Please enter integers separated by commas.";
-    // The value given twice is named as the field writes it: 3e-1 repeats 0.3.
-    const std::string kOnce = "Please enter each value once: ";
-    const std::string kTwice04 = kOnce + "0.4 is given twice.";
-    const std::string kTwice03 = kOnce + "0.3 is given twice.";
-    const std::string kTwice50 = kOnce + "50 is given twice.";
-    struct ListCase {
-        std::string truePs, p0s, sizes, alphas, repeats;
-        int failedControl;  // 0: passes
-        std::string message;
-    };
-    const ListCase cases[] = {
-        {"0.4", "0.3", "50", "0.05", "100", 0, ""},
-        {" 0.4 ,0.5", "0,1", " 1 , 10000000 ", "0, 0.01,1", "1", 0, ""},
-        {"", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
-        {"0.4,", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
-        {"0.4;0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
-        {"0.4 0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
-        {"0.00009", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kModelP},
-        {"0.4, 0.4", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kTwice04},
-        {"0.4", "0.3,,0.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumbers},
-        {"0.4", "0.3, 1.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumberIn01},
-        {"0.4", "0.3, 3e-1", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
-        {"0.4", "0.5, 0.3, 0.6, 0.30", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
-        {"0.4", "0.3", "50, 1e3", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
-        {"0.4", "0.3", "50, 100.5", "0.05", "100", IDC_SAMPLE_SIZES, kIntegers},
-        {"0.4", "0.3", "0, 50", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
-        {"0.4", "0.3", "50, 10000001", "0.05", "100", IDC_SAMPLE_SIZES, kCount},
-        {"0.4", "0.3", "50, 050", "0.05", "100", IDC_SAMPLE_SIZES, kTwice50},
-        {"0.4", "0.3", "50", "-0.05", "100", IDC_LEVELS, kNumberIn01},
-        {"0.4", "0.3", "50", "0.05", "1e4", IDC_REPETITIONS, kInteger},
-        {"0.4", "0.3", "50", "0.05", "0", IDC_REPETITIONS, kCount},
-        {"0.4", "abc", "0", "0.05", "100", IDC_HYPOTHESES, kNumbers},
-    };
-    for (const ListCase& c : cases) {
-        SCOPED_TRACE(c.truePs + " | " + c.p0s + " | " + c.sizes + " | " + c.alphas + " | " +
-                     c.repeats);
-        ScriptedRunner runner;
-        runner.typed = {{IDC_TRUE_PS, c.truePs},
-                        {IDC_HYPOTHESES, c.p0s},
-                        {IDC_SAMPLE_SIZES, c.sizes},
-                        {IDC_LEVELS, c.alphas},
-                        {IDC_REPETITIONS, c.repeats}};
-        CSweepDlg dlg;
-        const int result = dlg.DoModal();
-        if (c.failedControl == 0) {
-            EXPECT_EQ(result, IDOK) << runner.failure.message;
-        } else {
-            EXPECT_EQ(result, IDCANCEL);
-            EXPECT_EQ(runner.failure.controlId, c.failedControl);
-            EXPECT_EQ(runner.failure.message, c.message);
+// Check boxes and drop-down lists, both ways: the template's items, a position outside the list
+// selecting none, and any value but 0 checking a box.
+TEST(DialogControlsTest, CheckBoxesAndListsExchangeBothWays) {
+    static const DialogTemplate tmpl{900,
+                                     "Test",
+                                     100,
+                                     50,
+                                     {{CTL_CHECKBOX, 1, "&One", 0, 0, 40, 10, true},
+                                      {CTL_CHECKBOX, 2, "&Two", 0, 12, 40, 10, true},
+                                      {CTL_COMBO, 3, "a\nb\nc", 0, 24, 40, 14, true}}};
+    struct Switches : CDialog {
+        Switches() : CDialog(tmpl) {}
+        int one = 7;
+        bool two = false;
+        int position = 2;
+        void DoDataExchange(CDataExchange* pDX) override {
+            DDX_Check(pDX, 1, one);
+            DDX_Check(pDX, 2, two);
+            DDX_CBIndex(pDX, 3, position);
         }
-    }
+    } dlg;
+    EXPECT_FALSE(dlg.Controls().Checked(1));
+    EXPECT_EQ(dlg.Controls().ComboItems(3), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(dlg.Controls().ComboIndex(3), -1);
+    ASSERT_TRUE(dlg.UpdateData(false));
+    EXPECT_TRUE(dlg.Controls().Checked(1));
+    EXPECT_FALSE(dlg.Controls().Checked(2));
+    EXPECT_EQ(dlg.Controls().ComboIndex(3), 2);
 
-    ScriptedRunner runner;
-    runner.typed = {{IDC_TRUE_PS, " 0.4 ,0.123456789012345"}, {IDC_SAMPLE_SIZES, "1, 10000000"}};
-    CSweepDlg dlg;
-    dlg.m_hypotheses = {0.3, 0.45};
-    dlg.m_alphas = {0.05};
-    dlg.m_rule = 2;
-    ASSERT_EQ(dlg.DoModal(), IDOK) << runner.failure.message;
-    EXPECT_EQ(runner.shown.Text(IDC_HYPOTHESES), "0.3, 0.45");
-    EXPECT_EQ(runner.shown.RadioPosition(IDC_UNTESTABLE_REJECT), 2);
-    EXPECT_EQ(dlg.m_truePs, (std::vector<double>{0.4, 0.123456789012345}));
-    EXPECT_EQ(dlg.m_sampleSizes, (std::vector<int>{1, 10000000}));
-    EXPECT_EQ(dlg.m_hypotheses, (std::vector<double>{0.3, 0.45}));
-    EXPECT_EQ(dlg.m_rule, 2);
+    dlg.Controls().SetCheck(2, true);
+    dlg.Controls().SetComboIndex(3, 3);  // no such item
+    dlg.OnButton(1, dlg.Controls());     // no handler: nothing changes
+    dlg.OnSelChange(3, dlg.Controls());
+    EXPECT_TRUE(dlg.Controls().Enabled(3));
+    dlg.Controls().SetEnabled(3, false);
+    EXPECT_FALSE(dlg.Controls().Enabled(3));
+    ASSERT_TRUE(dlg.UpdateData(true));
+    EXPECT_EQ(dlg.one, 1);
+    EXPECT_TRUE(dlg.two);
+    EXPECT_EQ(dlg.position, -1);
 }
