@@ -63,6 +63,20 @@ class CPowerDlg : public CLevelAndCountDlg {
     explicit CPowerDlg(void* parent = nullptr);
 };
 
+// The hypothesis a file of the user's data is tested against: p0, 0.0001 to 0.9999, as the
+// command line's test step takes it (at 0 or 1 the law has a single class and the data a
+// single group).
+class CDataTestDlg : public CDialog {
+  public:
+    explicit CDataTestDlg(void* parent = nullptr);
+    ~CDataTestDlg() override;
+
+    double m_p0;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
 // The power against sample size: the lists of a sweep, its repetitions and the position of its
 // untestable-sample rule (0 rejections, 1 acceptances, 2 left out; UntestableRule's order).
 class CSweepDlg : public CDialog {

@@ -146,6 +146,11 @@ class CSivrakDoc : public CDocument {
     // Shows `test`, the test of the user's data, in place of the page, as a sweep is shown.
     void ShowDataTest(DataTest test);
     const std::optional<DataTest>& DataTestShown() const { return m_dataTest; }
+    // File > Test Data... for the file at `path`, which the window asked for: p0 from its
+    // dialog (offered: the last test's, else the hypothesis's), then the file's test with
+    // Pearson's statistic, groups expecting at least 5, as the page shown. A file refused shows
+    // its message and changes nothing; so does Cancel. Whether the test is shown.
+    bool TestDataFile(const std::string& path);
 
   private:
     // Tests set up pages of fixed numbers, which no experiment makes, through it.

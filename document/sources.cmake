@@ -2,4 +2,4 @@
 # build.
 set(SIVRAK_DOCUMENT_SOURCES sivrak_doc.cpp experiments.cpp report_apply.cpp stream_period.cpp report_file.cpp report_parse.cpp
   report_lines.cpp parameter_dialogs.cpp sweep_command.cpp
-  data_test.cpp)
+  data_test.cpp data_command.cpp)

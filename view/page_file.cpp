@@ -39,7 +39,7 @@ std::string PageTitle(const PageData& page) {
 
 std::string PageFileName(const PageData& page) {
     if (page.dataTest) {
-        return "data-p0" + ParameterText(page.dataTest->p0) + "-n" +
+        return "data-p" + ParameterText(page.dataTest->p0) + "-n" +
                std::to_string(page.dataTest->table.total);
     }
     if (!page.model) return "page";

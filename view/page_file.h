@@ -30,7 +30,7 @@ std::string PageTitle(const PageData& page);
 // model, "sample", "plevels", "power" or "model" (parameters alone), then "-p" and the model's p
 // as the page labels it and "-n" and the sample size ("power-p0.30-n100"); a sweep's "sweep-p"
 // and the model's p alone ("sweep-p0.30"), its sample sizes being many; a test of the user's data
-// "data-p0", its p0 and "-n" and its size ("data-p00.40-n20"); "page" without a model.
+// "data-p", its p0 and "-n" and its size ("data-p0.40-n20"); "page" without a model.
 std::string PageFileName(const PageData& page);
 
 // The page of `view` as a file of `kind`: a picture drawn by `render` at the size of the view's
