@@ -7,6 +7,7 @@
 
 #include "cli/output.h"
 #include "cli/refusal.h"
+#include "cli/step_messages.h"
 #include "cli/step_runs.h"
 #include "document/data_test.h"
 #include "platform/quoted.h"
@@ -28,6 +29,7 @@ void RunTest(Session& s, const Step& step) {
                   << ": warning: the data form a single group under p0 = " << step.args[1]
                   << ", with no degree of freedom to test: the p-values are left empty\n";
     }
-    s.doc.ShowDataTest(std::move(test));
+    StepMessages messages(step);
+    s.doc.ShowDataTestSimulated(std::move(test), s.options.monteCarlo);
     Write("-", DataTestCsv(*s.doc.DataTestShown()));
 }

@@ -170,8 +170,10 @@ std::vector<StepForm> FileForms() {
          "statistic of --statistic; prints a row a statistic:\n"
          "statistic,groups,df,value,p_asymptotic,p_monte_carlo,\n"
          "p_monte_carlo_se,p_hat (p_asymptotic from chi-square on groups - 1\n"
-         "df, --exact-tails honoured, empty for data left with one group;\n"
-         "the last three empty). Its page: the data's bars against n P(v)",
+         "df, --exact-tails honoured; p_monte_carlo and its standard error\n"
+         "with --monte-carlo; p_hat empty, p0 being given; the p-values empty\n"
+         "for data left with one group). Its page: the data's bars against\n"
+         "n P(v)",
          Needs::kNothing,
          Gives::kNothing,
          nullptr,

@@ -3,8 +3,31 @@
 
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
+#include "document/stream_period.h"
 #include "platform/message_box.h"
+#include "platform/progress.h"
 #include "platform/quoted.h"
+
+void CSivrakDoc::ShowDataTestSimulated(DataTest test, int samples) {
+    if (samples > 0 && !CannotAccept(test.rows.front().groups)) {
+        std::vector<Statistic> statistics;
+        std::vector<double> observed;
+        for (const DataTestRow& row : test.rows) {
+            statistics.push_back(row.statistic);
+            observed.push_back(row.value);
+        }
+        // The transform draws one uniform a variate.
+        WarnOfStreamPeriod(m_source, static_cast<double>(samples) * test.table.total);
+        const std::optional<MonteCarloOutcome> outcome =
+            SimulateDataPValues(test.table.total, test.p0, test.settings, statistics, observed,
+                                samples, Stream(), m_engine.pool, m_engine.workers, ReportProgress);
+        if (!outcome) throw CExperimentCancelled();
+        test.monteCarloSamples = samples;
+        test.monteCarlo = outcome->values;
+        SetStream(outcome->stream);
+    }
+    ShowDataTest(std::move(test));
+}
 
 bool CSivrakDoc::TestDataFile(const std::string& path) {
     CDataTestDlg dlg;

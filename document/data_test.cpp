@@ -23,7 +23,13 @@ std::variant<DataTable, std::string> Outcome(bool read, const std::string& error
 DataTest MakeDataTest(std::string name, DataTable table, double p0, const TestSettings& settings,
                       const std::vector<Statistic>& statistics) {
     std::vector<DataTestRow> rows = TestDataTable(table, p0, settings, statistics);
-    return DataTest{std::move(name), std::move(table), p0, settings, std::move(rows)};
+    DataTest test;
+    test.name = std::move(name);
+    test.table = std::move(table);
+    test.p0 = p0;
+    test.settings = settings;
+    test.rows = std::move(rows);
+    return test;
 }
 
 std::variant<DataTable, std::string> ReadDataFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "numerics/gof/data_test.h"
 #include "numerics/gof/test_settings.h"
 #include "numerics/models/data_text.h"
+#include "numerics/studies/data_monte_carlo.h"
 
 struct DataTest {
     std::string name;  // the file as the user named it; "standard input" for "-"
@@ -16,6 +17,10 @@ struct DataTest {
     double p0 = 0.5;
     TestSettings settings;
     std::vector<DataTestRow> rows;
+    // The Monte Carlo p-value of each row from that many samples under p0; none for 0 (none
+    // asked for, or data left with a single group, which has none to compare).
+    int monteCarloSamples = 0;
+    std::vector<MonteCarloPValue> monteCarlo;
 };
 
 // The data test of `table` against p0 with every statistic of `statistics` (the settings'

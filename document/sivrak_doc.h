@@ -151,6 +151,10 @@ class CSivrakDoc : public CDocument {
     // Pearson's statistic, groups expecting at least 5, as the page shown. A file refused shows
     // its message and changes nothing; so does Cancel. Whether the test is shown.
     bool TestDataFile(const std::string& path);
+    // Shows `test` after its Monte Carlo p-values from `samples` samples (none for 0, or for
+    // data left with a single group), drawn from where the source stands, which then stands
+    // where they end. Throws CExperimentCancelled, with nothing changed, when the user stops it.
+    void ShowDataTestSimulated(DataTest test, int samples);
 
   private:
     // Tests set up pages of fixed numbers, which no experiment makes, through it.

@@ -168,10 +168,17 @@ std::string DataTestPageCsv(const DataTest& test) {
 
 std::string DataTestCsv(const DataTest& test) {
     std::string csv = std::string(kDataTestColumns) + "\n";
-    for (const DataTestRow& row : test.rows) {
+    for (std::size_t s = 0; s < test.rows.size(); ++s) {
+        const DataTestRow& row = test.rows[s];
         csv += StatisticWord(row.statistic) + "," + std::to_string(row.groups) + "," +
                std::to_string(row.DegreesOfFreedom()) + "," + Number(row.value) + "," +
-               Optional(row.pAsymptotic) + ",,,\n";
+               Optional(row.pAsymptotic) + ",";
+        if (s < test.monteCarlo.size()) {
+            csv += Number(test.monteCarlo[s].p) + "," + Number(test.monteCarlo[s].standardError);
+        } else {
+            csv += ",";
+        }
+        csv += ",\n";
     }
     return csv;
 }
