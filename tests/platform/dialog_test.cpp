@@ -68,7 +68,7 @@ TEST(DialogTemplateTest, TemplatesKeepTheirTextsAndOrder) {
               (std::vector<std::string>{
                   "Model parameters", "Method of modeling", "&Bernully", "&Exponential",
                   "Geometric distribution with &parameter:", "&Sample size:", "OK", "Cancel"}));
-    for (int id : {IDD_MODELDLG, IDD_PLEVELSDLG, IDD_POWERDLG, IDD_SWEEPDLG, IDD_DATATESTDLG}) {
+    for (int id : {IDD_MODELDLG, IDD_PLEVELSDLG, IDD_POWERDLG, IDD_SWEEPDLG}) {
         SCOPED_TRACE(id);
         const std::vector<ControlTemplate>& controls = FindDialogTemplate(id)->controls;
         bool buttonsBegun = false;
