@@ -11,9 +11,16 @@
 
 namespace {
 
-// "pearson = 2.312000, 4 groups, df = 3, p-level = 0.5102", or why it has no p-level.
-std::string StatisticLine(const DataTestRow& row) {
-    const std::string head = StatisticWord(row.statistic) + Format(" = %lf, ", row.value);
+// "pearson = 2.312000, 4 groups, df = 3, p-level = 0.5102", or why it has no p-level; in
+// `brief`, "pearson 2.312, df 3, p 0.5102", for a page too narrow for the whole words.
+std::string StatisticLine(const DataTestRow& row, bool brief) {
+    const std::string word = StatisticWord(row.statistic);
+    if (brief) {
+        if (!row.pAsymptotic) return word + Format(" %.5g, 1 group: untestable", row.value);
+        return word + Format(" %.5g, ", row.value) + Format("df %d, ", row.DegreesOfFreedom()) +
+               Format("p %.4g", *row.pAsymptotic);
+    }
+    const std::string head = word + Format(" = %lf, ", row.value);
     if (!row.pAsymptotic) return head + "1 group: untestable, no degree of freedom";
     return head + Format("%d groups, ", row.groups) + Format("df = %d, ", row.DegreesOfFreedom()) +
            Format("p-level = %.4g", *row.pAsymptotic);
@@ -29,12 +36,20 @@ void DrawDataTestPage(CDC* pDC, const DataTest& test, const CRect& client) {
 
     PageTextColumn column(pDC, client);
     column.AddAt("Data: " + test.name, 4);
-    column.AddAt(Format("n = %d, hypothesis p0 = ", test.table.total) + ParameterText(test.p0) +
-                     Format(", groups expecting >= %g", test.settings.minExpected),
+    const std::string sizes = Format("n = %d, ", test.table.total) +
+                              "hypothesis p0 = " + ParameterText(test.p0) +
+                              Format(", groups expecting >= %g", test.settings.minExpected);
+    const bool sizesFit = pDC->GetTextExtent(sizes).cx <= column.Width();
+    column.AddAt(sizesFit
+                     ? sizes
+                     : Format("n = %d, ", test.table.total) + "p0 = " + ParameterText(test.p0) +
+                           Format(", groups >= %g", test.settings.minExpected),
                  20);
     int y = 34;
     for (const DataTestRow& row : test.rows) {
-        column.AddAt(StatisticLine(row), y);
+        const std::string whole = StatisticLine(row, false);
+        const bool fits = pDC->GetTextExtent(whole).cx <= column.Width();
+        column.AddAt(fits ? whole : StatisticLine(row, true), y);
         y += 14;
     }
     column.Draw();
