@@ -35,6 +35,14 @@ QString AskReportToOpen(QWidget* parent, const QString& folder) {
     return Chosen(dialog);
 }
 
+QString AskDataToOpen(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, "Test Data", folder,
+                       QStringLiteral("Data (*.txt *.csv);;All Files (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return Chosen(dialog);
+}
+
 QString AskReportName(QWidget* parent, const QString& suggested) {
     QFileDialog dialog(parent, "Save As", suggested, kReportFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

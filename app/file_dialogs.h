@@ -9,6 +9,8 @@ class QWidget;
 
 // The reports, as the document template names them, or any file.
 QString AskReportToOpen(QWidget* parent, const QString& folder);
+// The user's data: a file of counts or a frequency table (.txt, .csv), or any file.
+QString AskDataToOpen(QWidget* parent, const QString& folder);
 // A name typed without an extension gets ".txt".
 QString AskReportName(QWidget* parent, const QString& suggested);
 // A picture or the numbers, by the type chosen; a name typed without an extension gets that

@@ -93,7 +93,8 @@ void CPageCommands::OnFilePrintSetup() {
 
 // The page shows something to take out once there is a model (or a sweep).
 void CPageCommands::OnUpdatePageOut(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_doc.Model() != nullptr || m_doc.Sweep().has_value());
+    pCmdUI->Enable(m_doc.Model() != nullptr || m_doc.Sweep().has_value() ||
+                   m_doc.DataTestShown().has_value());
 }
 
 void CPageCommands::OnFileExport() {

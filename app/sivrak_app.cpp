@@ -61,6 +61,9 @@ bool CSivrakApp::InitInstance(const CommandLine& commandLine) {
     m_askOpenName = [frame = m_frame.get()](const QString& folder) {
         return AskReportToOpen(frame, folder);
     };
+    m_askDataName = [frame = m_frame.get()](const QString& folder) {
+        return AskDataToOpen(frame, folder);
+    };
     m_messages.m_mainWindow = m_frame.get();
     m_dialogs.m_mainWindow = m_frame.get();
     m_files.m_mainWindow = m_frame.get();
@@ -88,6 +91,7 @@ bool CSivrakApp::OnCmdMsg(unsigned id, CCmdUI* pUI) {
             {ID_HELP_FINDER, &CSivrakApp::OnHelpContents, nullptr},
             {ID_APP_ABOUT, &CSivrakApp::OnAppAbout, nullptr},
             {ID_FILE_OPEN, &CSivrakApp::OnFileOpen, nullptr},
+            {ID_FILE_TEST_DATA, &CSivrakApp::OnFileTestData, nullptr},
             {ID_APP_EXIT, &CSivrakApp::OnAppExit, nullptr},
             {ID_FILE_MRU_FILE1, &CSivrakApp::OnFileMru1, &CSivrakApp::OnUpdateFileMru},
             {ID_FILE_MRU_FILE1 + 1, &CSivrakApp::OnFileMru2, &CSivrakApp::OnUpdateFileMru},
@@ -128,6 +132,13 @@ void CSivrakApp::OnFileOpen() {
         m_recent.Files().isEmpty() ? QString() : QFileInfo(m_recent.Files().front()).path();
     const QString path = m_askOpenName(folder);
     if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CSivrakApp::OnFileTestData() {
+    const QString path = m_askDataName(m_dataFolder);
+    if (path.isEmpty()) return;
+    m_dataFolder = QFileInfo(path).path();
+    m_doc->TestDataFile(QFile::encodeName(path).toStdString());
 }
 
 void CSivrakApp::OnAppExit() {

@@ -53,6 +53,9 @@ class CSivrakApp : public CCmdTarget {
     void OnHelpContents();
     // Asks for a report and reads it into the document, as the recent files do.
     void OnFileOpen();
+    // File > Test Data...: asks for a data file, in the folder of the last one, and has the
+    // document test it.
+    void OnFileTestData();
     void OnAppExit();
 
     // Reads the report at `path` into the document off the thread of the user interface, with
@@ -69,6 +72,8 @@ class CSivrakApp : public CCmdTarget {
 
     // Asks for the report to open, in `folder`; empty for Cancel. Replaceable by tests.
     std::function<QString(const QString& folder)> m_askOpenName;
+    // Asks for the data file to test, in `folder`; empty for Cancel. Replaceable by tests.
+    std::function<QString(const QString& folder)> m_askDataName;
     // The manual that Help > Contents shows: InstalledManual() unless a test says otherwise.
     QString m_manual;
     // Opens `url` in the desktop's program for it (QDesktopServices); whether one took it.
@@ -99,4 +104,5 @@ class CSivrakApp : public CCmdTarget {
     std::unique_ptr<CSivrakView> m_view;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_startupFailed = false;
+    QString m_dataFolder;  // of the last data file tested
 };

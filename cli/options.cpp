@@ -5,6 +5,7 @@
 #include "cli/model_words.h"
 #include "cli/refusal.h"
 #include "cli/words.h"
+#include "document/parameter_dialogs.h"
 #include "numerics/engine/processors.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
@@ -107,6 +108,10 @@ void TakeExactTails(Options& o, const std::string&) {
 
 void TakeAsymptoticCurves(Options& o, const std::string&) {
     o.asymptoticCurves = true;
+}
+
+void TakeMonteCarlo(Options& o, const std::string& value) {
+    o.monteCarlo = static_cast<int>(ReadOptionInteger("--monte-carlo", value, 1, kMaxRepeats));
 }
 
 // A list of statistics, each named once: the n step's one becomes the settings' statistic.
@@ -228,6 +233,12 @@ const std::vector<OptionForm>& OptionForms() {
          "simulated curve its asymptotic power (the table's asymptotic_power,\n"
          "the noncentral chi-square's) as a thin line of its colour",
          TakeAsymptoticCurves},
+        {"--monte-carlo", "B",
+         "test adds each statistic's Monte Carlo p-value (1 + #{T_b >= t}) /\n"
+         "(B + 1) and its standard error from B samples of the data's size\n"
+         "drawn under p0 (1 to 10000000), each grouped by the data's rule; on\n"
+         "philox each sample its own substream",
+         TakeMonteCarlo},
     };
     return forms;
 }

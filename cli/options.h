@@ -38,6 +38,8 @@ struct Options {
     // The true model of sweep and n-for-power, as written (read when the step runs: a pmf's
     // file then, the geometric law by the parameters' method); none: the parameters' model.
     std::optional<std::string> model;
+    // The samples test simulates under p0 for its Monte Carlo p-values; 0: none.
+    int monteCarlo = 0;
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

@@ -30,3 +30,6 @@ void RunSweepModels(Session& s, const Step& step);
 void CheckSampleSize(const Step& step, const Options& options, const Foreseen& before);
 void RunSampleSize(Session& s, const Step& step);
 void RunCombine(Session& s, const Step& step);
+
+// The test of the user's data.
+void RunTest(Session& s, const Step& step);

@@ -165,6 +165,23 @@ std::vector<StepForm> FileForms() {
          Gives::kAnything,
          nullptr,
          RunOpen},
+        {"test",
+         {kFile, {"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP}},
+         "test the data of FILE (whole numbers 0 or more, one a line; or a\n"
+         "CSV frequency table value,count under that header; - reads\n"
+         "standard input) against the geometric law of p0 = P0 (0.0001 to\n"
+         "0.9999), grouped as a sample is (--min-expected), with each\n"
+         "statistic of --statistic; prints a row a statistic:\n"
+         "statistic,groups,df,value,p_asymptotic,p_monte_carlo,\n"
+         "p_monte_carlo_se,p_hat (p_asymptotic from chi-square on groups - 1\n"
+         "df, --exact-tails honoured; p_monte_carlo and its standard error\n"
+         "with --monte-carlo; p_hat empty, p0 being given; the p-values empty\n"
+         "for data left with one group). Its page: the data's bars against\n"
+         "n P(v)",
+         Needs::kNothing,
+         Gives::kNothing,
+         nullptr,
+         RunTest},
         {"save",
          {kFile},
          "write the report; - writes it to standard output",

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "document/data_test.h"
 #include "document/report_file.h"
 #include "document/sweep_table.h"
 #include "numerics/gof/chisquare.h"
@@ -57,4 +58,6 @@ struct PageData {
     ChiSquareTails tails = ChiSquareTails::kClassic;
     // The power sweep shown in place of the page while there is one.
     const SweepTable* sweep = nullptr;
+    // The test of the user's data shown in place of the page while there is one.
+    const DataTest* dataTest = nullptr;
 };

@@ -40,3 +40,14 @@ void CLevelAndCountDlg::DoDataExchange(CDataExchange* pDX) {
 CPLevelsDlg::CPLevelsDlg(void*) : CLevelAndCountDlg(IDD_PLEVELSDLG, 0.5, 100, kMaxRepeats) {}
 
 CPowerDlg::CPowerDlg(void*) : CLevelAndCountDlg(IDD_POWERDLG, kDefaultLevel, 100, kMaxSampleSize) {}
+
+CDataTestDlg::CDataTestDlg(void* parent)
+    : CDialog(*FindDialogTemplate(IDD_DATATESTDLG), parent), m_p0(0.5) {}
+
+CDataTestDlg::~CDataTestDlg() = default;
+
+void CDataTestDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_PARAMETER, m_p0);
+    DDV_MinMaxDouble(pDX, m_p0, kMinModelP, 1.0 - kMinModelP);
+}
+

@@ -60,3 +60,18 @@ class CPowerDlg : public CLevelAndCountDlg {
   public:
     explicit CPowerDlg(void* parent = nullptr);
 };
+
+// The hypothesis a file of the user's data is tested against: p0, 0.0001 to 0.9999, as the
+// command line's test step takes it (at 0 or 1 the law has a single class and the data a
+// single group).
+class CDataTestDlg : public CDialog {
+  public:
+    explicit CDataTestDlg(void* parent = nullptr);
+    ~CDataTestDlg() override;
+
+    double m_p0;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+

@@ -136,6 +136,7 @@ void CSivrakDoc::ShowPage(PageKind page, std::string warning) {
     m_page = page;
     m_pageWarning = std::move(warning);
     m_sweep.reset();
+    m_dataTest.reset();
 }
 
 void CSivrakDoc::ShowResults(PageKind page, std::string warning) {
@@ -146,6 +147,13 @@ void CSivrakDoc::ShowResults(PageKind page, std::string warning) {
 
 void CSivrakDoc::ShowSweep(SweepTable table) {
     m_sweep = std::move(table);
+    m_dataTest.reset();
+    UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CSivrakDoc::ShowDataTest(DataTest test) {
+    m_dataTest = std::move(test);
+    m_sweep.reset();
     UpdateAllViews(nullptr, 0, nullptr);
 }
 
@@ -169,5 +177,6 @@ PageData CSivrakDoc::ShownPage() const {
     page.start = PageStream();
     page.tails = m_pageTests.tails;
     if (m_sweep) page.sweep = &*m_sweep;
+    if (m_dataTest) page.dataTest = &*m_dataTest;
     return page;
 }

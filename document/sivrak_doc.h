@@ -157,6 +157,18 @@ class CSivrakDoc : public CDocument {
     // Shows `table`, a sweep made outside the document (a search for n, parts added up), in
     // place of the page, as RunSweep shows its own.
     void ShowSweep(SweepTable table);
+    // Shows `test`, the test of the user's data, in place of the page, as a sweep is shown.
+    void ShowDataTest(DataTest test);
+    const std::optional<DataTest>& DataTestShown() const { return m_dataTest; }
+    // File > Test Data... for the file at `path`, which the window asked for: p0 from its
+    // dialog (offered: the last test's, else the hypothesis's), then the file's test with
+    // Pearson's statistic, groups expecting at least 5, as the page shown. A file refused shows
+    // its message and changes nothing; so does Cancel. Whether the test is shown.
+    bool TestDataFile(const std::string& path);
+    // Shows `test` after its Monte Carlo p-values from `samples` samples (none for 0, or for
+    // data left with a single group), drawn from where the source stands, which then stands
+    // where they end. Throws CExperimentCancelled, with nothing changed, when the user stops it.
+    void ShowDataTestSimulated(DataTest test, int samples);
 
   private:
     // Tests set up pages of fixed numbers, which no experiment makes, through it.
@@ -191,6 +203,9 @@ class CSivrakDoc : public CDocument {
     // (another experiment, new parameters, a report read). The report, the page's start and
     // the page's name stay those of the page beneath: a sweep's record is its table.
     std::optional<SweepTable> m_sweep;
+    // The last test of the user's data, shown as the sweep is, until the next command that shows
+    // a page or a sweep; no report carries it.
+    std::optional<DataTest> m_dataTest;
     // What the window's sweep asked for last, offered again the next time.
     SweepChoice m_sweepChoice;
     // Rejections at each hypothesised parameter of the power grid (GRID_POINTS entries).

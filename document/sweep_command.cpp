@@ -51,8 +51,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
                      StatisticsOr(sweep.statistics, sweep.settings)};
     for (const TrueModel& model : sweep.models) table.models.push_back(ModelText(model));
     SetStream(outcome->stream);
-    m_sweep = std::move(table);
-    UpdateAllViews(nullptr, 0, nullptr);
+    ShowSweep(std::move(table));
 }
 
 namespace {

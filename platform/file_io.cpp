@@ -41,13 +41,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-std::string NotRegular(const std::string& what, const std::string& path, mode_t mode) {
+std::string NotRegular(const std::string& what, const std::string& path, mode_t mode,
+                       const char* wanted = "a report file") {
     const char* kind = S_ISDIR(mode)                    ? "it is a folder"
                        : S_ISFIFO(mode)                 ? "it is a pipe"
                        : S_ISSOCK(mode)                 ? "it is a socket"
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "it is a device"
                                                         : "it is not a regular file";
-    return what + " " + Quoted(path) + ": " + kind + ", not a report file.";
+    return what + " " + Quoted(path) + ": " + kind + ", not " + wanted + ".";
 }
 
 // What a save writes: the file a name stands for.
@@ -290,7 +291,7 @@ bool ReadInPieces(int fd, const std::function<bool(std::string_view)>& take, std
 }
 
 bool ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view)>& take,
-                      std::string& error) {
+                      std::string& error, const char* wanted) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = Reason("Cannot open", path, errno);
@@ -301,7 +302,7 @@ bool ReadFileInPieces(const std::string& path, const std::function<bool(std::str
     if (::fstat(fd, &st) != 0) {
         error = Reason("Cannot read", path, errno);
     } else if (!S_ISREG(st.st_mode)) {
-        error = NotRegular("Cannot open", path, st.st_mode);
+        error = NotRegular("Cannot open", path, st.st_mode, wanted);
     } else if (!ReadInPieces(fd, take, error)) {
         error = "Cannot read " + Quoted(path) + ": " + error;
     } else {

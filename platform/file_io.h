@@ -37,6 +37,6 @@ bool CheckSaveTarget(const std::string& path, std::string& error);
 bool ReadInPieces(int fd, const std::function<bool(std::string_view)>& take, std::string& error);
 
 // The regular file at `path` read so, whatever its size; refused as ReadFileBytes refuses what
-// is not a regular file, with a message naming the file.
+// is not a regular file, with a message naming the file and what it is not (`wanted`).
 bool ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view)>& take,
-                      std::string& error);
+                      std::string& error, const char* wanted = "a report file");

@@ -129,6 +129,23 @@ const DialogTemplate& SweepDialog() {
     return t;
 }
 
+// The hypothesis a file of the user's data is tested against.
+const DialogTemplate& DataTestDialog() {
+    static const DialogTemplate t{
+        IDD_DATATESTDLG,
+        "Test Data",
+        186,
+        45,
+        {
+            {CTL_LABEL, IDC_HYPOTHESIS_LABEL, "&Hypothesis p0:", 18, 15, 54, 8, kGroup},
+            {CTL_EDIT, IDC_PARAMETER, "", 73, 12, kNumberWidth, 14, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 129, 7, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 129, 24, 50, 14, false},
+        },
+    };
+    return t;
+}
+
 // The About box.
 const DialogTemplate& AboutDialog() {
     static const DialogTemplate t{
@@ -160,6 +177,8 @@ const DialogTemplate* FindDialogTemplate(int id) {
             return &PLevelsDialog();
         case IDD_POWERDLG:
             return &PowerDialog();
+        case IDD_DATATESTDLG:
+            return &DataTestDialog();
         default:
             return nullptr;
     }

@@ -11,6 +11,7 @@ inline constexpr int IDD_MODELDLG = 130;
 inline constexpr int IDD_PLEVELSDLG = 132;
 inline constexpr int IDD_POWERDLG = 134;
 inline constexpr int IDD_SWEEPDLG = 136;
+inline constexpr int IDD_DATATESTDLG = 142;
 
 // Labels and group boxes nobody refers to.
 inline constexpr int IDC_STATIC = -1;
@@ -65,6 +66,8 @@ inline constexpr int ID_MODEL_LONG_PERIOD_SOURCE = 32791;
 inline constexpr int ID_FILE_EXPORT = 32792;
 // Model > Power against Sample Size...: the power over lists of true p, p0, n and levels.
 inline constexpr int ID_MODEL_SWEEP = 32793;
+// File > Test Data...: a file of the user's data tested against the geometric law of a p0.
+inline constexpr int ID_FILE_TEST_DATA = 32800;
 
 inline constexpr int IDD_ABOUTBOX = 100;
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for FUZZ_SECONDS (60 by default): the report
 # parser alone (report_parse_fuzz), whole reports read into a document (report_fuzz), and the
-# reader of a sweep's parts (combine_fuzz) and the reader of a true model's pmf (pmf_fuzz), each
-# from a seed corpus of its own.
+# reader of a sweep's parts (combine_fuzz), the reader of a true model's pmf (pmf_fuzz) and the
+# reader of the user's data (data_fuzz), each from a seed corpus of its own.
 # Fails on any crash, timeout or sanitizer report; the failing input is left in
 # build/fuzz/artifacts. The committed seed corpus is only read: new inputs go to a scratch copy.
 set -euo pipefail
@@ -17,7 +17,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sivrak-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$build/artifacts"
 
-for run in report_parse_fuzz:corpus report_fuzz:corpus combine_fuzz:combine_corpus pmf_fuzz:pmf_corpus; do
+for run in report_parse_fuzz:corpus report_fuzz:corpus combine_fuzz:combine_corpus pmf_fuzz:pmf_corpus \
+    data_fuzz:data_corpus; do
     target=${run%%:*}
     seeds=tests/fuzz/${run#*:}
     mkdir "$work/$target"

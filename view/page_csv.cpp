@@ -53,6 +53,10 @@ std::string SourceComment(const PageData& page) {
 }  // namespace
 
 bool PageCsv(const PageData& page, std::string& csv, std::string& error) {
+    if (page.dataTest) {
+        csv = DataTestPageCsv(*page.dataTest);
+        return true;
+    }
     if (page.sweep) {
         csv = SweepCsv(*page.sweep);
         return true;
@@ -136,6 +140,52 @@ bool PageNumbers(const PageData& page, std::string& csv, std::string& error) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Optional(const std::optional<double>& value) {
+    return value ? Number(*value) : std::string();
+}
+
+}  // namespace
+
+std::string DataTestPageCsv(const DataTest& test) {
+    std::string csv = "# data: " + test.name + ", n = " + std::to_string(test.table.total) +
+                      ", geometric with p0 = " + Number(test.p0) +
+                      ", least expected count of a group = " + Number(test.settings.minExpected) +
+                      "\n";
+    for (const DataTestRow& row : test.rows) {
+        csv += "# " + StatisticWord(row.statistic) + ": groups = " + std::to_string(row.groups) +
+               ", statistic = " + Number(row.value) +
+               ", degrees of freedom = " + std::to_string(row.DegreesOfFreedom()) +
+               ", p-level = " + Optional(row.pAsymptotic) + "\n";
+    }
+    csv += "value,observed,expected\n";
+    const std::vector<double> expected =
+        DataExpectedCounts(test.table, test.p0, LastClass::kOpenTail);
+    for (std::size_t v = 0; v < expected.size(); ++v) {
+        csv += std::to_string(v) + "," + std::to_string(test.table.counts[v]) + "," +
+               Number(expected[v]) + "\n";
+    }
+    return csv;
+}
+
+std::string DataTestCsv(const DataTest& test) {
+    std::string csv = std::string(kDataTestColumns) + "\n";
+    for (std::size_t s = 0; s < test.rows.size(); ++s) {
+        const DataTestRow& row = test.rows[s];
+        csv += StatisticWord(row.statistic) + "," + std::to_string(row.groups) + "," +
+               std::to_string(row.DegreesOfFreedom()) + "," + Number(row.value) + "," +
+               Optional(row.pAsymptotic) + ",";
+        if (s < test.monteCarlo.size()) {
+            csv += Number(test.monteCarlo[s].p) + "," + Number(test.monteCarlo[s].standardError);
+        } else {
+            csv += ",";
+        }
+        csv += ",\n";
+    }
+    return csv;
+}
 
 bool PLevelsList(const PageData& page, std::string& text, std::string& error) {
     if (!page.pLevels || page.repeats < 1) {

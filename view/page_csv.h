@@ -28,6 +28,20 @@
 // Returns false with a reason in `error` when the page shows no data.
 bool PageCsv(const PageData& page, std::string& csv, std::string& error);
 
+// The page of a test of the user's data: a comment line naming the data, n, p0 and the least
+// expected count of a group, a comment line a statistic with its groups, value, degrees of
+// freedom and p-level (empty for a single group), then value,observed,expected, the last
+// value's expected count that of the open tail, as the test takes it (they add up to n).
+std::string DataTestPageCsv(const DataTest& test);
+
+// The test of the user's data as a tidy table, its columns kDataTestColumns, a row a statistic
+// in the order asked: the statistic's word, the groups, the degrees of freedom, the value, the
+// asymptotic p-value (empty for a single group), then the Monte Carlo p-value, its standard
+// error and the estimated p, empty where the test has none (p0 given, no simulation).
+inline constexpr const char* kDataTestColumns =
+    "statistic,groups,df,value,p_asymptotic,p_monte_carlo,p_monte_carlo_se,p_hat";
+std::string DataTestCsv(const DataTest& test);
+
 // Every p-level of the last p-level experiment, one a line in the order of the repetitions,
 // each in full. False with a reason when the page has none.
 bool PLevelsList(const PageData& page, std::string& text, std::string& error);

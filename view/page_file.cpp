@@ -33,10 +33,15 @@ bool PageFileOf(const std::string& path, PageFile& kind, std::string& error) {
 }
 
 std::string PageTitle(const PageData& page) {
+    if (page.dataTest) return "Sivrak: Data test";
     return std::string("Sivrak: ") + (page.sweep ? "Power sweep" : PageName(page.kind));
 }
 
 std::string PageFileName(const PageData& page) {
+    if (page.dataTest) {
+        return "data-p" + ParameterText(page.dataTest->p0) + "-n" +
+               std::to_string(page.dataTest->table.total);
+    }
     if (!page.model) return "page";
     const std::string p = "-p" + ParameterText(page.model->m_p);
     if (page.sweep) return "sweep" + p;
@@ -56,7 +61,7 @@ bool PageFileBytes(CSivrakView& view, PageFile kind, const PageRenderer& render,
     }
     const PageData page = doc->ShownPage();
     if (kind == PageFile::kCsv) return PageCsv(page, bytes, error);
-    if (!page.model && !page.sweep) {
+    if (!page.model && !page.sweep && !page.dataTest) {
         error = "nothing to draw: the page is empty until parameters are set";
         return false;
     }

@@ -29,7 +29,8 @@ std::string PageTitle(const PageData& page);
 // The name a file of the page is offered under, without its extension: the page's kind and the
 // model, "sample", "plevels", "power" or "model" (parameters alone), then "-p" and the model's p
 // as the page labels it and "-n" and the sample size ("power-p0.30-n100"); a sweep's "sweep-p"
-// and the model's p alone ("sweep-p0.30"), its sample sizes being many; "page" without a model.
+// and the model's p alone ("sweep-p0.30"), its sample sizes being many; a test of the user's data
+// "data-p", its p0 and "-n" and its size ("data-p0.40-n20"); "page" without a model.
 std::string PageFileName(const PageData& page);
 
 // The page of `view` as a file of `kind`: a picture drawn by `render` at the size of the view's

@@ -13,6 +13,7 @@
 #include "platform/text_scan.h"
 #include "view/bar_chart.h"
 #include "view/curve_plot.h"
+#include "view/data_test_page.h"
 #include "view/page_header.h"
 #include "view/plot_frame.h"
 #include "view/sweep_page.h"
@@ -83,6 +84,12 @@ void CSivrakView::OnDraw(CDC* pDC) {
     const CSivrakDoc* doc = GetDocument();
     if (!doc) return;
     const PageData page = doc->ShownPage();
+    if (page.dataTest) {
+        CRect client;
+        GetClientRect(&client);
+        DrawDataTestPage(pDC, *page.dataTest, client);
+        return;
+    }
     if (page.sweep) {
         CRect client;
         GetClientRect(&client);

@@ -1,0 +1,68 @@
+#include "view/data_test_page.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "numerics/models/sample.h"
+#include "view/bar_chart.h"
+#include "view/page_header.h"
+#include "view/plot_frame.h"
+
+namespace {
+
+// "pearson = 2.312000, 4 groups, df = 3, p-level = 0.5102", or why it has no p-level; in
+// `brief`, "pearson 2.312, df 3, p 0.5102", for a page too narrow for the whole words.
+std::string StatisticLine(const DataTestRow& row, bool brief) {
+    const std::string word = StatisticWord(row.statistic);
+    if (brief) {
+        if (!row.pAsymptotic) return word + Format(" %.5g, 1 group: untestable", row.value);
+        return word + Format(" %.5g, ", row.value) + Format("df %d, ", row.DegreesOfFreedom()) +
+               Format("p %.4g", *row.pAsymptotic);
+    }
+    const std::string head = word + Format(" = %lf, ", row.value);
+    if (!row.pAsymptotic) return head + "1 group: untestable, no degree of freedom";
+    return head + Format("%d groups, ", row.groups) + Format("df = %d, ", row.DegreesOfFreedom()) +
+           Format("p-level = %.4g", *row.pAsymptotic);
+}
+
+}  // namespace
+
+void DrawDataTestPage(CDC* pDC, const DataTest& test, const CRect& client) {
+    CFont font;
+    const LOGFONT description = HeaderFont();
+    font.CreateFontIndirect(&description);
+    CFont* previousFont = pDC->SelectObject(&font);
+
+    PageTextColumn column(pDC, client);
+    column.AddAt("Data: " + test.name, 4);
+    const std::string sizes = Format("n = %d, ", test.table.total) +
+                              "hypothesis p0 = " + ParameterText(test.p0) +
+                              Format(", groups expecting >= %g", test.settings.minExpected);
+    const bool sizesFit = pDC->GetTextExtent(sizes).cx <= column.Width();
+    column.AddAt(sizesFit
+                     ? sizes
+                     : Format("n = %d, ", test.table.total) + "p0 = " + ParameterText(test.p0) +
+                           Format(", groups >= %g", test.settings.minExpected),
+                 20);
+    int y = 34;
+    for (const DataTestRow& row : test.rows) {
+        const std::string whole = StatisticLine(row, false);
+        const bool fits = pDC->GetTextExtent(whole).cx <= column.Width();
+        column.AddAt(fits ? whole : StatisticLine(row, true), y);
+        y += 14;
+    }
+    column.Draw();
+
+    const std::vector<double> expected = DataExpectedCounts(test.table, test.p0, LastClass::kValue);
+    std::vector<int> bars(expected.size());
+    for (std::size_t v = 0; v < bars.size(); ++v) bars[v] = static_cast<int>(expected[v]);
+    const Sample chart(static_cast<int>(bars.size()), test.table.counts.data(), bars.data());
+    // Under the texts, lower where they reach past the header lines' room, as the other pages.
+    CRect plot = PagePlotRect(client);
+    plot.top = std::max(plot.top, column.Bottom() - 5);
+    BarChart(chart).DrawBarChart(plot, pDC);
+
+    pDC->SelectObject(previousFont);
+    font.DeleteObject();
+}
