@@ -193,10 +193,11 @@ const std::vector<OptionForm>& OptionForms() {
          "regularised incomplete gamma function (Boost.Math), rather than the\n"
          "classic series up to 40 degrees of freedom and Wilson-Hilferty above,\n"
          "which every result uses by default: generate's test, plevels (and\n"
-         "export-plevels), power, the sweeps and n-for-power; the tables say so\n"
-         "in their column tails, the pages in a line, a report saved in its line\n"
-         "\"Chi-square tails = exact\". open takes the tails of its report (the\n"
-         "classic ones without that line) for it and the steps after it",
+         "export-plevels), power, the sweeps, n-for-power and test; the tables\n"
+         "say so in their column tails, the pages in a line, a report saved in\n"
+         "its line \"Chi-square tails = exact\". open takes the tails of its\n"
+         "report (the classic ones without that line) for it and the steps after\n"
+         "it",
          TakeExactTails},
         {"--statistic", "LIST",
          "the statistics sweeps decide on the same samples, a row each (default\n"
