@@ -14,13 +14,13 @@
 // all (as the classic source's uniforms are 2^-32 apart for the geometric law already).
 //
 // A guide table (an indexed search, L. Devroye, "Non-Uniform Random Variate Generation", 1986,
-// III.2.4) makes the search start at the first class that can hold u's top bits. Its cells are
-// 16 times as many as the classes (up to 2^16 cells; a longer table has a cell a class, as
-// its bounds' cache misses would cost more than the comparisons saved), so that nearly every
-// cell lies within one class and the search's one comparison seldom steps on: a scan that
-// steps, and so a mispredicted branch, on about 1 variate in 30 with a cell a class is the
-// one in several hundred here. Any cells give the same class: the guide only says where the
-// search starts. The table is built once a model, and shared by its copies.
+// III.2.4) makes the search start at the first class that can hold u's top bits. It has 16
+// cells a class (a power of 2 of them), but no more than 2^16 cells (256 KB) unless the classes
+// are more, when it has a cell a class (half the size of the bounds); so nearly every cell
+// lies within one class and the search's one comparison seldom steps on: with a cell a class
+// the scan steps on, and its branch mispredicts, for about one variate in 11 to 27 (the
+// benchmark's models), here for one in 130 to 270. Any cells give the same class: the guide
+// only says where the search starts. The table is built once a model, shared by its copies.
 //
 // The search compares integers alone: u against the bounds T(k), both integers below or at
 // 2^53, so that no uniform is ever made a double and no rounding enters between the words and
