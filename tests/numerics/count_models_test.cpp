@@ -14,6 +14,7 @@
 
 #include "kernel_levels.h"
 #include "numerics/engine/engine.h"
+#include "numerics/engine/table_lanes.h"
 #include "numerics/engine/worker_pool.h"
 #include "numerics/models/pmf_text.h"
 #include "numerics/models/true_model.h"
@@ -271,6 +272,33 @@ TEST(CountModels, SearchFindsTheClassAtEveryBound) {
             const auto k = std::upper_bound(bounds.begin(), bounds.end(), u) - bounds.begin();
             ASSERT_EQ(table.ClassOf(u), k) << ModelText(model) << " u " << u;
         }
+    }
+}
+
+// The vector lanes make each pair of words the uniform Uniform53 makes of it, at the words' edges
+// (the bits each drops and keeps) and elsewhere: a bit lost at the bottom of a uniform would
+// seldom change a class the kernels draw.
+TEST(CountModels, UniformLanesAreUniform53) {
+    std::vector<std::uint32_t> words = {0,    0xffffffff, 0x1f,       0x20,       0x3f,
+                                        0x40, 0xffffffe0, 0xffffffc0, 0x80000000, 0x7fffffff};
+    RandomStream stream = RandomStream::Seeded(3);
+    while (words.size() < 2 * 37) words.push_back(stream.NextWord());
+    const int n = static_cast<int>(words.size()) / 2;
+    words.resize(words.size() + 16, 0);  // what the lanes may read past the pairs
+    std::vector<std::uint64_t> expected(n);
+    for (int i = 0; i < n; ++i) expected[i] = Uniform53(words[2 * i], words[2 * i + 1]);
+    const std::vector<std::string> levels = sivrak::kernels::KernelSet::SupportedLevels();
+    const auto has = [&](const char* level) {
+        return std::find(levels.begin(), levels.end(), level) != levels.end();
+    };
+    using namespace sivrak::kernels::detail;
+    for (const auto& [level, uniforms] :
+         std::vector<std::pair<const char*, void (*)(const std::uint32_t*, std::uint64_t*, int)>>{
+             {"scalar", UniformsScalar}, {"avx2", UniformsAvx2}, {"avx512", UniformsAvx512}}) {
+        if (!has(level)) continue;
+        std::vector<std::uint64_t> u(n + 8);
+        uniforms(words.data(), u.data(), n);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), u.begin())) << level;
     }
 }
 
