@@ -1,16 +1,24 @@
 // Variates per second of the true models drawn by inversion of their class tables, beside the
-// geometric law's transform kernel (the fast engine's best), on both sources: argument 0 the
-// classic source, 1 the long-period one. Each iteration draws 1024 variates.
+// geometric law's transform kernel (the fast engine's best), on both sources: the last argument
+// 0 the classic source, 1 the long-period one. Each iteration draws 1024 variates. The table
+// kernels draw as the fast engine's workers and a sample alone do; the word-by-word draw is the
+// reference loop's (the model's own generation). Ends with the ratios of the table kernels to
+// the transform kernel on each source, measured in the same run (the best repetition of each).
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "numerics/engine/kernels.h"
 #include "numerics/models/true_model.h"
 
 namespace {
 
 constexpr int kVariates = 1024;
+constexpr int kKinds = 5;
+constexpr const char* kSources[] = {"classic", "philox"};
 
 void BM_TransformKernel(benchmark::State& state) {
     const sivrak::kernels::KernelSet& kernels = sivrak::kernels::KernelSet::Best();
@@ -38,9 +46,29 @@ const TabledModel& ModelOfKind(int kind) {
     static const ZiGeomModel zigeom(0.2, 0.3);
     static const MixGeomModel mixgeom(0.5, 0.2, 0.6);
     static const PmfModel pmf("five", {0.3, 0.3, 0.2, 0.1, 0.1});
-    static const TabledModel* const kinds[] = {&negbin, &poisson, &zigeom, &mixgeom, &pmf};
+    static const TabledModel* const kinds[kKinds] = {&negbin, &poisson, &zigeom, &mixgeom, &pmf};
     return *kinds[kind];
 }
+
+// As the workers draw: the table kernels.
+void BM_TableKernel(benchmark::State& state) {
+    const TabledModel& model = ModelOfKind(static_cast<int>(state.range(0)));
+    const sivrak::kernels::KernelSet& kernels = sivrak::kernels::KernelSet::Best();
+    std::vector<int> out(kVariates);
+    std::uint32_t s = RandomStream::Seeded(1).State();
+    PhiloxPlace at{1, 0, 0};
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            s = kernels.DrawTable(s, model.Table(), out.data(), kVariates);
+        } else {
+            at.draw = kernels.DrawPhiloxTable(at, model.Table(), out.data(), kVariates);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kVariates);
+    state.SetLabel(model.Text());
+}
+BENCHMARK(BM_TableKernel)->ArgsProduct({benchmark::CreateDenseRange(0, kKinds - 1, 1), {0, 1}});
 
 template <class Words>
 void DrawTable(benchmark::State& state, const TabledModel& model, Words& words) {
@@ -51,7 +79,8 @@ void DrawTable(benchmark::State& state, const TabledModel& model, Words& words) 
     }
 }
 
-void BM_Table(benchmark::State& state) {
+// As the reference loop draws: word by word.
+void BM_TableWordByWord(benchmark::State& state) {
     const TabledModel& model = ModelOfKind(static_cast<int>(state.range(0)));
     if (state.range(1) == 0) {
         RandomStream words = RandomStream::Seeded(1);
@@ -63,27 +92,25 @@ void BM_Table(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kVariates);
     state.SetLabel(model.Text());
 }
-BENCHMARK(BM_Table)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}});
-
-// The long-period source as the fast engine's workers draw a table: the words by the kernels'
-// blocks, then the table's search.
-void BM_TableOnKernelWords(benchmark::State& state) {
-    const TabledModel& model = ModelOfKind(static_cast<int>(state.range(0)));
-    const sivrak::kernels::KernelSet& kernels = sivrak::kernels::KernelSet::Best();
-    std::vector<std::uint32_t> words(2 * kVariates);
-    std::vector<int> out(kVariates);
-    std::uint64_t block = 0;
-    for (auto _ : state) {
-        kernels.PhiloxWords(1, 0, block, kVariates / 2, words.data());
-        block += kVariates / 2;
-        model.Table().DrawFromWords(words.data(), out.data(), kVariates);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kVariates);
-    state.SetLabel(model.Text());
-}
-BENCHMARK(BM_TableOnKernelWords)->DenseRange(0, 4);
+BENCHMARK(BM_TableWordByWord)->ArgsProduct({benchmark::CreateDenseRange(0, kKinds - 1, 1), {0, 1}});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> ratios;
+    for (int source = 0; source < 2; ++source) {
+        const std::string transform = "BM_TransformKernel/" + std::to_string(source);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const std::string args = std::to_string(kind) + "/" + std::to_string(source);
+            ratios.push_back({std::string(kSources[source]) + ": " + ModelOfKind(kind).Text(),
+                              {"BM_TableKernel/" + args, transform}});
+        }
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const std::string args = std::to_string(kind) + "/" + std::to_string(source);
+            ratios.push_back(
+                {std::string(kSources[source]) + " word by word: " + ModelOfKind(kind).Text(),
+                 {"BM_TableWordByWord/" + args, transform}});
+        }
+    }
+    return RunWithRatios(argc, argv, ratios);
+}

@@ -1,10 +1,12 @@
 // The classic stream's kernels: trials and the transform drawn 64 or 4 to 8 states at a time,
 // with results identical to BernullyGeom::Generate and ExpGeom::Generate drawn one after
-// another from a RandomStream (stream.h).
+// another from a RandomStream (stream.h), and a class table's variates 32 at a time, identical
+// to ClassTable::Draw from it.
 #include <algorithm>
 #include <array>
 
 #include "numerics/engine/kernel_parts.h"
+#include "numerics/engine/table_lanes.h"
 #include "numerics/engine/transform_lanes.h"
 #include "numerics/random/stream.h"
 
@@ -135,6 +137,54 @@ inline void Redo(std::uint32_t firstState, unsigned lanes, double logQ, int* out
     }
 }
 
+// ---- Class tables: the 32 uniforms of the 64 states after s ----
+//
+// State j + 1 of a block is kPowers[j] s, so its words come from as many independent
+// multiplications in vector lanes as from the one chain of the stream itself.
+
+inline void TableUniformsScalar(std::uint32_t s, std::uint64_t* u) {
+    for (int i = 0; i < 32; ++i) u[i] = Uniform53(kPowers[2 * i] * s, kPowers[2 * i + 1] * s);
+}
+
+__attribute__((target("avx2"))) inline void TableUniformsAvx2(std::uint32_t s, std::uint64_t* u) {
+    const __m256i sv = _mm256_set1_epi32(static_cast<int>(s));
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) {
+        const __m256i powers =
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(kPowers.data() + 8 * j));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(u + 4 * j),
+                           UniformLanesAvx2(_mm256_mullo_epi32(sv, powers)));
+    }
+}
+
+__attribute__((target("avx512f,avx2"))) inline void TableUniformsAvx512(std::uint32_t s,
+                                                                        std::uint64_t* u) {
+    const __m512i sv = _mm512_set1_epi32(static_cast<int>(s));
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        const __m512i powers = _mm512_load_si512(kPowers.data() + 16 * j);
+        _mm512_store_si512(u + 8 * j, UniformLanesAvx512(_mm512_mullo_epi32(sv, powers)));
+    }
+}
+
+// The table driver, written once over a level's uniforms: 32 variates a block, the last block's
+// uniforms past n computed and not used. Returns the state of the last word drawn.
+template <class Uniforms>
+__attribute__((always_inline)) inline std::uint32_t DrawTableWith(Uniforms uniforms,
+                                                                  std::uint32_t s,
+                                                                  const ClassTable& table, int* out,
+                                                                  int n) {
+    const ClassTable::Search search = table.Searched();
+    alignas(64) std::uint64_t u[32];
+    for (int i = 0; i < n; i += 32) {
+        uniforms(s, u);
+        const int count = std::min(32, n - i);
+        ClassesOf(search, u, out + i, count);
+        s = kPowers[2 * count - 1] * s;
+    }
+    return s;
+}
+
 }  // namespace
 
 std::uint32_t DrawTrialsScalar(std::uint32_t s, std::uint32_t t, int* out, int n) {
@@ -236,6 +286,30 @@ __attribute__((target("avx512f,avx2"))) std::uint32_t DrawTransformAvx512(std::u
         states = _mm256_mullo_epi32(states, step);
     }
     return s;
+}
+
+// ---- Class tables ----
+
+std::uint32_t DrawTableScalar(std::uint32_t s, const ClassTable& table, int* out, int n) {
+    return DrawTableWith(TableUniformsScalar, s, table, out, n);
+}
+
+__attribute__((target("avx2"))) std::uint32_t DrawTableAvx2(std::uint32_t s,
+                                                            const ClassTable& table, int* out,
+                                                            int n) {
+    return DrawTableWith(
+        [](std::uint32_t a, std::uint64_t * u)
+            __attribute__((target("avx2"))) { TableUniformsAvx2(a, u); },
+        s, table, out, n);
+}
+
+__attribute__((target("avx512f,avx2"))) std::uint32_t DrawTableAvx512(std::uint32_t s,
+                                                                      const ClassTable& table,
+                                                                      int* out, int n) {
+    return DrawTableWith(
+        [](std::uint32_t a, std::uint64_t * u)
+            __attribute__((target("avx512f,avx2"))) { TableUniformsAvx512(a, u); },
+        s, table, out, n);
 }
 
 }  // namespace sivrak::kernels::detail

@@ -62,9 +62,8 @@ std::optional<StudyStream> DrawByKernels(const KernelSet& kernels, const VectorD
                                   });
                               },
                               [&](const TableDraw& d) {
-                                  PhiloxSubstream words(at.key, at.substream);
                                   return FillInPieces(sample, progress, [&](int* out, int count) {
-                                      for (int i = 0; i < count; ++i) out[i] = d.table->Draw(words);
+                                      at.draw = kernels.DrawPhiloxTable(at, *d.table, out, count);
                                   });
                               }},
                    draw);
@@ -77,29 +76,24 @@ std::optional<StudyStream> DrawByKernels(const KernelSet& kernels, const VectorD
                                          const RandomStream& start, Sample& sample,
                                          const Progress& progress) {
     std::uint32_t state = start.State();
-    const bool drawn = std::visit(
-        Overloaded{[&](const TransformDraw& d) {
-                       return FillInPieces(sample, progress, [&](int* out, int count) {
-                           state = kernels.DrawTransform(state, d.logQ, out, count);
-                       });
-                   },
-                   [&](const TrialDraw& d) {
-                       const std::uint32_t threshold = FailureThreshold(d.p);
-                       return FillInPieces(sample, progress, [&](int* out, int count) {
-                           state = kernels.DrawTrials(state, threshold, out, count);
-                       });
-                   },
-                   [&](const TableDraw& d) {
-                       RandomStream words(state);
-                       const bool drawn = FillInPieces(sample, progress, [&](int* out, int count) {
-                           for (int i = 0; i < count; ++i) {
-                               out[i] = d.table->Draw(words);
-                           }
-                       });
-                       state = words.State();
-                       return drawn;
-                   }},
-        draw);
+    const bool drawn =
+        std::visit(Overloaded{[&](const TransformDraw& d) {
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      state = kernels.DrawTransform(state, d.logQ, out, count);
+                                  });
+                              },
+                              [&](const TrialDraw& d) {
+                                  const std::uint32_t threshold = FailureThreshold(d.p);
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      state = kernels.DrawTrials(state, threshold, out, count);
+                                  });
+                              },
+                              [&](const TableDraw& d) {
+                                  return FillInPieces(sample, progress, [&](int* out, int count) {
+                                      state = kernels.DrawTable(state, *d.table, out, count);
+                                  });
+                              }},
+                   draw);
     if (!drawn) return std::nullopt;
     return RandomStream(state);
 }

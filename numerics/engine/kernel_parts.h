@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numerics/engine/simd.h"
+#include "numerics/models/class_table.h"
 #include "numerics/random/philox.h"
 
 namespace sivrak::kernels::detail {
@@ -29,6 +30,9 @@ long long DrawRunsScalar(std::uint32_t s, std::uint32_t t, long long words, long
 long long DrawRunsAvx2(std::uint32_t s, std::uint32_t t, long long words, long long& run, int* out);
 long long DrawRunsAvx512(std::uint32_t s, std::uint32_t t, long long words, long long& run,
                          int* out);
+std::uint32_t DrawTableScalar(std::uint32_t s, const ClassTable& table, int* out, int n);
+std::uint32_t DrawTableAvx2(std::uint32_t s, const ClassTable& table, int* out, int n);
+std::uint32_t DrawTableAvx512(std::uint32_t s, const ClassTable& table, int* out, int n);
 
 // Frequency tables (tabulate_kernels.cpp).
 int TabulateScalar(const int* v, int n, int guess, std::vector<int>& freq,
@@ -53,5 +57,10 @@ std::uint64_t DrawPhiloxTransformAvx2(const PhiloxPlace& at, double logQ, int* o
                                       long long* fallbacks);
 std::uint64_t DrawPhiloxTransformAvx512(const PhiloxPlace& at, double logQ, int* out, int n,
                                         long long* fallbacks);
+std::uint64_t DrawPhiloxTableScalar(const PhiloxPlace& at, const ClassTable& table, int* out,
+                                    int n);
+std::uint64_t DrawPhiloxTableAvx2(const PhiloxPlace& at, const ClassTable& table, int* out, int n);
+std::uint64_t DrawPhiloxTableAvx512(const PhiloxPlace& at, const ClassTable& table, int* out,
+                                    int n);
 
 }  // namespace sivrak::kernels::detail

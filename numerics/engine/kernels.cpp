@@ -29,12 +29,15 @@ using namespace detail;
 
 // The kernels of each level, in the order of Level.
 const KernelSet kSets[] = {
-    KernelSet("scalar", {DrawTransformScalar, DrawTrialsScalar, DrawRunsScalar, TabulateScalar,
-                         PhiloxGroupScalar, DrawPhiloxTransformScalar, DrawPhiloxTrialsScalar}),
-    KernelSet("avx2", {DrawTransformAvx2, DrawTrialsAvx2, DrawRunsAvx2, TabulateAvx2,
-                       PhiloxGroupAvx2, DrawPhiloxTransformAvx2, DrawPhiloxTrialsAvx2}),
-    KernelSet("avx512", {DrawTransformAvx512, DrawTrialsAvx512, DrawRunsAvx512, TabulateAvx512,
-                         PhiloxGroupAvx512, DrawPhiloxTransformAvx512, DrawPhiloxTrialsAvx512}),
+    KernelSet("scalar", {DrawTransformScalar, DrawTrialsScalar, DrawRunsScalar, DrawTableScalar,
+                         TabulateScalar, PhiloxGroupScalar, DrawPhiloxTransformScalar,
+                         DrawPhiloxTrialsScalar, DrawPhiloxTableScalar}),
+    KernelSet("avx2", {DrawTransformAvx2, DrawTrialsAvx2, DrawRunsAvx2, DrawTableAvx2, TabulateAvx2,
+                       PhiloxGroupAvx2, DrawPhiloxTransformAvx2, DrawPhiloxTrialsAvx2,
+                       DrawPhiloxTableAvx2}),
+    KernelSet("avx512", {DrawTransformAvx512, DrawTrialsAvx512, DrawRunsAvx512, DrawTableAvx512,
+                         TabulateAvx512, PhiloxGroupAvx512, DrawPhiloxTransformAvx512,
+                         DrawPhiloxTrialsAvx512, DrawPhiloxTableAvx512}),
 };
 
 }  // namespace

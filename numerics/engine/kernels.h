@@ -1,5 +1,6 @@
-// Fast drawing and tabulating of geometric variates, with results identical to
-// BernullyGeom::Generate and ExpGeom::Generate drawn one after another and to Sample::Tabulate.
+// Fast drawing and tabulating of geometric variates and of the class tables' variates, with
+// results identical to BernullyGeom::Generate, ExpGeom::Generate and ClassTable::Draw drawn one
+// after another and to Sample::Tabulate.
 //
 // Each drawing kernel starts from a place in its source (a classic stream's state, or a draw of
 // a substream of the long-period source) and returns the place after its last draw, touching no
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/models/class_table.h"
 #include "numerics/random/philox.h"
 
 namespace sivrak::kernels {
@@ -55,6 +57,13 @@ class KernelSet {
         return m_drawRuns(state, threshold, words, run, out);
     }
 
+    // The classes of `table` for the n variates after `state`, two words each, into out[0..n),
+    // exactly as ClassTable::Draw gives them one after another. Returns the state of the last
+    // word drawn.
+    std::uint32_t DrawTable(std::uint32_t state, const ClassTable& table, int* out, int n) const {
+        return m_drawTable(state, table, out, n);
+    }
+
     // The long-period source (philox.h). Words 4 first .. 4 (first + blocks) - 1 of `substream`
     // under `key`, in draw order, into out[0 .. 4 blocks).
     void PhiloxWords(std::uint64_t key, std::uint64_t substream, std::uint64_t firstBlock,
@@ -77,6 +86,13 @@ class KernelSet {
     // grows when it is shorter and is never shrunk; entries past the table may change.
     // `guess` is the size expected (the table before, say); any guess gives the same table.
     // `tables` is scratch storage that the caller keeps from one call to the next.
+    // The classes of `table` for n variates from draw at.draw on, two words each, as DrawTable
+    // gives them on the classic stream. Returns the draw after the last.
+    std::uint64_t DrawPhiloxTable(const PhiloxPlace& at, const ClassTable& table, int* out,
+                                  int n) const {
+        return m_drawPhiloxTable(at, table, out, n);
+    }
+
     int Tabulate(const int* v, int n, int guess, std::vector<int>& freq,
                  std::vector<int>& tables) const {
         return m_tabulate(v, n, guess, freq, tables);
@@ -85,40 +101,48 @@ class KernelSet {
     using DrawTransformFn = std::uint32_t (*)(std::uint32_t, double, int*, int, long long*);
     using DrawTrialsFn = std::uint32_t (*)(std::uint32_t, std::uint32_t, int*, int);
     using DrawRunsFn = long long (*)(std::uint32_t, std::uint32_t, long long, long long&, int*);
+    using DrawTableFn = std::uint32_t (*)(std::uint32_t, const ClassTable&, int*, int);
     using TabulateFn = int (*)(const int*, int, int, std::vector<int>&, std::vector<int>&);
     // 16 blocks of a substream, blocks 16 group .. 16 group + 15, in draw order into 64 words.
     using PhiloxGroupFn = void (*)(std::uint64_t, std::uint64_t, std::uint64_t, std::uint32_t*);
     using DrawPhiloxTransformFn = std::uint64_t (*)(const PhiloxPlace&, double, int*, int,
                                                     long long*);
     using DrawPhiloxTrialsFn = std::uint64_t (*)(const PhiloxPlace&, std::uint32_t, int*, int);
+    using DrawPhiloxTableFn = std::uint64_t (*)(const PhiloxPlace&, const ClassTable&, int*, int);
     struct Functions {
         DrawTransformFn drawTransform;
         DrawTrialsFn drawTrials;
         DrawRunsFn drawRuns;
+        DrawTableFn drawTable;
         TabulateFn tabulate;
         PhiloxGroupFn philoxGroup;
         DrawPhiloxTransformFn drawPhiloxTransform;
         DrawPhiloxTrialsFn drawPhiloxTrials;
+        DrawPhiloxTableFn drawPhiloxTable;
     };
     constexpr KernelSet(const char* name, const Functions& f)
         : m_name(name),
           m_drawTransform(f.drawTransform),
           m_drawTrials(f.drawTrials),
           m_drawRuns(f.drawRuns),
+          m_drawTable(f.drawTable),
           m_tabulate(f.tabulate),
           m_philoxGroup(f.philoxGroup),
           m_drawPhiloxTransform(f.drawPhiloxTransform),
-          m_drawPhiloxTrials(f.drawPhiloxTrials) {}
+          m_drawPhiloxTrials(f.drawPhiloxTrials),
+          m_drawPhiloxTable(f.drawPhiloxTable) {}
 
   private:
     const char* m_name;
     DrawTransformFn m_drawTransform;
     DrawTrialsFn m_drawTrials;
     DrawRunsFn m_drawRuns;
+    DrawTableFn m_drawTable;
     TabulateFn m_tabulate;
     PhiloxGroupFn m_philoxGroup;
     DrawPhiloxTransformFn m_drawPhiloxTransform;
     DrawPhiloxTrialsFn m_drawPhiloxTrials;
+    DrawPhiloxTableFn m_drawPhiloxTable;
 };
 
 }  // namespace sivrak::kernels

@@ -1,7 +1,8 @@
-// The long-period source's trial-by-trial kernels, and its groups of words for the kernel set:
-// results identical to BernullyGeom drawing from a PhiloxSubstream (philox.h). The blocks
-// themselves are computed in philox_groups.h.
+// The long-period source's trial-by-trial kernels, its class tables' kernels and its groups of
+// words for the kernel set: results identical to BernullyGeom and ClassTable::Draw drawing from
+// a PhiloxSubstream (philox.h). The blocks themselves are computed in philox_groups.h.
 #include "numerics/engine/philox_groups.h"
+#include "numerics/engine/table_lanes.h"
 
 namespace sivrak::kernels::detail {
 namespace {
@@ -107,6 +108,43 @@ __attribute__((always_inline)) inline std::uint64_t DrawTrialsWith(Masks masks,
     }
 }
 
+// ---- Class tables ----
+
+// The table driver, written once over a level's groups and uniforms: the n variates from draw
+// at.draw on, two words each, `Wide` groups at a time while that many are needed, one at a time
+// otherwise. A table's draws start at even words (a substream's variates from its start), and
+// so never cross a group's edge; the draws of one that starts at an odd word, whose every
+// 32nd variate would, are made word by word. Returns the draw after the last.
+template <int Wide, class GroupWords, class Uniforms>
+__attribute__((always_inline)) inline std::uint64_t DrawTableWith(GroupWords groupWords,
+                                                                  Uniforms uniforms,
+                                                                  const PhiloxPlace& at,
+                                                                  const ClassTable& table, int* out,
+                                                                  int n) {
+    if (at.draw % 2 != 0) {
+        PhiloxSubstream words(at.key, at.substream, at.draw);
+        for (int i = 0; i < n; ++i) out[i] = table.Draw(words);
+        return words.Draws();
+    }
+    const ClassTable::Search search = table.Searched();
+    // Room for the last vector to read past the words; what it reads there is not used.
+    alignas(64) std::uint32_t words[64 * Wide + 16];
+    alignas(64) std::uint64_t u[32 * Wide + 8];
+    std::fill(words + 64 * Wide, words + 64 * Wide + 16, 0u);
+    std::uint64_t draw = at.draw;
+    for (int i = 0; i < n;) {
+        const int from = static_cast<int>(draw % 64);
+        const int groups = 2 * (n - i) + from >= 64 * Wide ? Wide : 1;
+        const int count = std::min((64 * groups - from) / 2, n - i);
+        groupWords(at.key, at.substream, draw / 64, groups, words);
+        uniforms(words + from, u, count);
+        ClassesOf(search, u, out + i, count);
+        i += count;
+        draw += 2 * static_cast<std::uint64_t>(count);
+    }
+    return draw;
+}
+
 }  // namespace
 
 void PhiloxGroupScalar(std::uint64_t key, std::uint64_t substream, std::uint64_t group,
@@ -153,6 +191,39 @@ __attribute__((target("avx512f,avx2"))) std::uint64_t DrawPhiloxTrialsAvx512(con
             SuccessMasksAvx512(key, substream, group, count, limit, masks);
         },
         at, t, out, n);
+}
+
+std::uint64_t DrawPhiloxTableScalar(const PhiloxPlace& at, const ClassTable& table, int* out,
+                                    int n) {
+    return DrawTableWith<1>(
+        [](std::uint64_t key, std::uint64_t substream, std::uint64_t group, int,
+           std::uint32_t* words) { PhiloxGroupScalar(key, substream, group, words); },
+        UniformsScalar, at, table, out, n);
+}
+
+__attribute__((target("avx2"))) std::uint64_t DrawPhiloxTableAvx2(const PhiloxPlace& at,
+                                                                  const ClassTable& table, int* out,
+                                                                  int n) {
+    return DrawTableWith<1>(
+        [](std::uint64_t key, std::uint64_t substream, std::uint64_t group, int,
+           std::uint32_t* words)
+            __attribute__((target("avx2"))) { GroupWordsAvx2(key, substream, group, words); },
+        [](const std::uint32_t* pairs, std::uint64_t* u, int count)
+            __attribute__((target("avx2"))) { UniformsAvx2(pairs, u, count); },
+        at, table, out, n);
+}
+
+__attribute__((target("avx512f,avx2"))) std::uint64_t DrawPhiloxTableAvx512(const PhiloxPlace& at,
+                                                                            const ClassTable& table,
+                                                                            int* out, int n) {
+    return DrawTableWith<kWide>(
+        [](std::uint64_t key, std::uint64_t substream, std::uint64_t group, int count,
+           std::uint32_t* words) __attribute__((target("avx512f,avx2"))) {
+            GroupsWordsAvx512(key, substream, group, count, words);
+        },
+        [](const std::uint32_t* pairs, std::uint64_t* u, int count)
+            __attribute__((target("avx512f,avx2"))) { UniformsAvx512(pairs, u, count); },
+        at, table, out, n);
 }
 
 }  // namespace sivrak::kernels::detail

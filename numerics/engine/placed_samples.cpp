@@ -33,21 +33,23 @@ class ClassicTransformSamples {
 };
 
 // A table on the classic stream: every variate takes exactly two words, so repetition i starts
-// 2 i n draws on. The table's own search draws them, as the model's generation does.
+// 2 i n draws on. The table's kernel draws them, as the model's generation does word by word.
 class ClassicTableSamples {
   public:
-    ClassicTableSamples(RandomStream start, const ClassTable& table)
-        : m_stream(start), m_table(table) {}
+    ClassicTableSamples(RandomStream start, const ClassTable& table,
+                        const sivrak::kernels::KernelSet& kernels)
+        : m_state(start.State()), m_table(table), m_kernels(kernels) {}
 
     void Begin(long long) {}
     const int* Fill(int* out, int count) {
-        for (int i = 0; i < count; ++i) out[i] = m_table.Draw(m_stream);
+        m_state = m_kernels.DrawTable(m_state, m_table, out, count);
         return out;
     }
 
   private:
-    RandomStream m_stream;
+    std::uint32_t m_state;
     const ClassTable& m_table;
+    const sivrak::kernels::KernelSet& m_kernels;
 };
 
 // The long-period source: every repetition draws from a substream of its own, from its start
@@ -80,14 +82,7 @@ class PhiloxSamples {
     }
     const int* Fill(int* out, int count) {
         if (m_table) {
-            // The words by the kernels' blocks, which hold those the table's draws start at.
-            const std::uint64_t end = m_at.draw + std::uint64_t{kTableDrawWords} * count;
-            const std::uint64_t firstBlock = m_at.draw / 4;
-            const auto blocks = static_cast<long long>((end + 3) / 4 - firstBlock);
-            m_words.resize(static_cast<std::size_t>(blocks) * 4);
-            m_kernels.PhiloxWords(m_at.key, m_at.substream, firstBlock, blocks, m_words.data());
-            m_table->DrawFromWords(m_words.data() + m_at.draw % 4, out, count);
-            m_at.draw = end;
+            m_at.draw = m_kernels.DrawPhiloxTable(m_at, *m_table, out, count);
             return out;
         }
         m_at.draw = m_transform ? m_kernels.DrawPhiloxTransform(m_at, m_logQ, out, count)
@@ -104,7 +99,6 @@ class PhiloxSamples {
     double m_logQ = 0.0;
     std::uint32_t m_threshold = 0;
     const ClassTable* m_table = nullptr;
-    std::vector<std::uint32_t> m_words;  // a table's words for one Fill
     int m_pass = 0;
     long long m_passBegin = -1;
 };
@@ -146,7 +140,7 @@ StudyStream RunClassicTable(StudyRun& r, const RandomStream& start, const TableD
     const auto words = static_cast<std::uint64_t>(r.study.sampleSize) * kTableDrawWords;
     RunChunks(r, [&](long long first) {
         return ClassicTableSamples(start.Ahead(static_cast<std::uint64_t>(first) * words),
-                                   *draw.table);
+                                   *draw.table, r.scorer.Kernels());
     });
     return start.Ahead(static_cast<std::uint64_t>(r.total) * words);
 }

@@ -25,8 +25,9 @@ struct TransformDraw {
     double logQ;
 };
 // A law by inversion of its class table (class_table.h): exactly two words a variate, so that
-// where a sample starts is known on either source. The workers draw it with the table's own
-// scalar search; `p` is the geometric p whose table is as long, which sizes their batches.
+// where a sample starts is known on either source. The table kernels draw it (the words and
+// their uniforms in vector lanes, then the table's search); `p` is the geometric p whose table
+// is as long, which sizes the workers' batches.
 struct TableDraw {
     const ClassTable* table;
     double p;

@@ -28,8 +28,11 @@ ClassTable::ClassTable(const std::function<Tails(int)>& tails) {
         m_bound.push_back(bound);
         if (last) break;
     }
+    // 2^bits cells: 16 a class where that stays within 2^16 cells, else one a class (no fewer
+    // than 16 cells, no more than 2^21, the most classes).
     int bits = 4;
-    while ((1 << bits) < Classes() && bits < 22) ++bits;
+    while ((1 << bits) < Classes() && bits < 21) ++bits;
+    bits = std::max(bits, std::min(bits + 4, 16));
     m_shift = 53 - bits;
     m_guide.resize(std::size_t{1} << bits);
     std::uint32_t k = 0;

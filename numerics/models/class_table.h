@@ -14,8 +14,17 @@
 // all (as the classic source's uniforms are 2^-32 apart for the geometric law already).
 //
 // A guide table (an indexed search, L. Devroye, "Non-Uniform Random Variate Generation", 1986,
-// III.2.4) makes the search start at the first class that can hold u's top bits: about one
-// comparison a variate. The table is built once a model, and shared by its copies.
+// III.2.4) makes the search start at the first class that can hold u's top bits. It has 16
+// cells a class (a power of 2 of them), but no more than 2^16 cells (256 KB) unless the classes
+// are more, when it has a cell a class (half the size of the bounds); so nearly every cell
+// lies within one class and the search's one comparison seldom steps on: with a cell a class
+// the scan steps on, and its branch mispredicts, for about one variate in 11 to 27 (the
+// benchmark's models), here for one in 130 to 270. Any cells give the same class: the guide
+// only says where the search starts. The table is built once a model, shared by its copies.
+//
+// The search compares integers alone: u against the bounds T(k), both integers below or at
+// 2^53, so that no uniform is ever made a double and no rounding enters between the words and
+// the class.
 #pragma once
 
 #include <cstdint>
@@ -50,23 +59,28 @@ class ClassTable {
     explicit ClassTable(const std::function<Tails(int)>& tails);
 
     int Classes() const { return static_cast<int>(m_bound.size()); }
-    // The class of u (an integer below 2^53).
-    int ClassOf(std::uint64_t u) const {
-        std::uint32_t k = m_guide[u >> m_shift];
-        while (u >= m_bound[k]) ++k;
-        return static_cast<int>(k);
-    }
+    // The search as plain arrays, for the kernels' loops over blocks of uniforms.
+    struct Search {
+        const std::uint32_t* guide;
+        const std::uint64_t* bound;
+        int shift;
+        // The class of u (an integer below 2^53): the first k with u < T(k). The guide's class
+        // k has T(k - 1) <= j 2^shift <= u for u in its cell j, and the last bound, 2^53, ends
+        // every scan.
+        int ClassOf(std::uint64_t u) const {
+            std::uint32_t k = guide[u >> shift];
+            while (u >= bound[k]) ++k;
+            return static_cast<int>(k);
+        }
+    };
+    Search Searched() const { return {m_guide.data(), m_bound.data(), m_shift}; }
+    int ClassOf(std::uint64_t u) const { return Searched().ClassOf(u); }
     // A variate from the next two words of `words` (NextWord() gives the next word).
     template <class Words>
     int Draw(Words& words) const {
         const std::uint32_t first = words.NextWord();
         const std::uint32_t second = words.NextWord();
         return ClassOf(Uniform53(first, second));
-    }
-    // The variates of words[0 .. 2 count), two a variate in order, into out[0 .. count): what
-    // Draw gives from a source whose next words they are.
-    void DrawFromWords(const std::uint32_t* words, int* out, int count) const {
-        for (int i = 0; i < count; ++i) out[i] = ClassOf(Uniform53(words[2 * i], words[2 * i + 1]));
     }
     // The probability class k is drawn with: (T(k) - T(k - 1)) 2^-53; 0 past the table.
     double DrawnProbability(int k) const;

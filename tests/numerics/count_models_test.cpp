@@ -1,7 +1,7 @@
 // The true models drawn by inversion: their class probabilities against scipy.stats, their
 // generators' class frequencies against those probabilities, the same draws from the fast
-// engine on any number of workers and parts as from the reference loop, and the reader of a
-// pmf's text.
+// engine on any number of workers and parts as from the reference loop, the tables' search and
+// kernels against a plain search and the word-by-word draw, and the reader of a pmf's text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
+#include "kernel_levels.h"
 #include "numerics/engine/engine.h"
+#include "numerics/engine/table_lanes.h"
 #include "numerics/engine/worker_pool.h"
 #include "numerics/models/pmf_text.h"
 #include "numerics/models/true_model.h"
@@ -231,6 +233,101 @@ TEST(CountModels, OneSampleDrawnAlikeOnBothPaths) {
                   DrawSample(model, start, reference, plain, nullptr));
         EXPECT_EQ(fast.m_values, reference.m_values);
     }
+}
+
+// The bounds T(k) of a table, added up from the probabilities it draws its classes with (each a
+// multiple of 2^-53, so exactly).
+std::vector<std::uint64_t> BoundsOf(const ClassTable& table) {
+    std::vector<std::uint64_t> bounds;
+    std::uint64_t below = 0;
+    for (int k = 0; k < table.Classes(); ++k) {
+        below += static_cast<std::uint64_t>(std::ldexp(table.DrawnProbability(k), 53));
+        bounds.push_back(below);
+    }
+    return bounds;
+}
+
+// The guided search gives the class a plain search of the bounds gives, the first k with
+// u < T(k), just below and at every bound (an empty class's included) and at the edges of the
+// guide's cells: tables of a cell a class and of 16, a few classes and tens of thousands.
+TEST(CountModels, SearchFindsTheClassAtEveryBound) {
+    const std::vector<TrueModel> models = {PmfModel("f", {0.1, 0.0, 0.6, 0.3}), NegBinModel(2, 0.4),
+                                           PoissonModel(400), NegBinModel(0.5, 0.01),
+                                           NegBinModel(1, 0.001)};
+    for (const TrueModel& model : models) {
+        const ClassTable& table = std::visit(
+            Overloaded{[](const GeometricModel&) -> const ClassTable& { throw 0; },
+                       [](const TabledModel& m) -> const ClassTable& { return m.Table(); }},
+            model);
+        const std::vector<std::uint64_t> bounds = BoundsOf(table);
+        ASSERT_EQ(bounds.back(), kUniform53End) << ModelText(model);
+        std::vector<std::uint64_t> edges;
+        for (const std::uint64_t t : bounds) edges.insert(edges.end(), {t - 1, t});
+        // Every cell of 2^16 cells or fewer begins at a multiple of 2^37.
+        for (std::uint64_t j = 1; j < (1u << 16); ++j)
+            edges.insert(edges.end(), {(j << 37) - 1, j << 37});
+        edges.push_back(0);
+        for (const std::uint64_t u : edges) {
+            if (u >= kUniform53End) continue;
+            const auto k = std::upper_bound(bounds.begin(), bounds.end(), u) - bounds.begin();
+            ASSERT_EQ(table.ClassOf(u), k) << ModelText(model) << " u " << u;
+        }
+    }
+}
+
+// The vector lanes make each pair of words the uniform Uniform53 makes of it, at the words' edges
+// (the bits each drops and keeps) and elsewhere: a bit lost at the bottom of a uniform would
+// seldom change a class the kernels draw.
+TEST(CountModels, UniformLanesAreUniform53) {
+    std::vector<std::uint32_t> words = {0,    0xffffffff, 0x1f,       0x20,       0x3f,
+                                        0x40, 0xffffffe0, 0xffffffc0, 0x80000000, 0x7fffffff};
+    RandomStream stream = RandomStream::Seeded(3);
+    while (words.size() < 2 * 37) words.push_back(stream.NextWord());
+    const int n = static_cast<int>(words.size()) / 2;
+    words.resize(words.size() + 16, 0);  // what the lanes may read past the pairs
+    std::vector<std::uint64_t> expected(n);
+    for (int i = 0; i < n; ++i) expected[i] = Uniform53(words[2 * i], words[2 * i + 1]);
+    const std::vector<std::string> levels = sivrak::kernels::KernelSet::SupportedLevels();
+    const auto has = [&](const char* level) {
+        return std::find(levels.begin(), levels.end(), level) != levels.end();
+    };
+    using namespace sivrak::kernels::detail;
+    for (const auto& [level, uniforms] :
+         std::vector<std::pair<const char*, void (*)(const std::uint32_t*, std::uint64_t*, int)>>{
+             {"scalar", UniformsScalar}, {"avx2", UniformsAvx2}, {"avx512", UniformsAvx512}}) {
+        if (!has(level)) continue;
+        std::vector<std::uint64_t> u(n + 8);
+        uniforms(words.data(), u.data(), n);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), u.begin())) << level;
+    }
+}
+
+// The table kernels of every level give the classes, and the place after them, of the table's
+// Draw word by word: blocks cut short and many blocks, and on the long-period source starts
+// within a group, at its last words and at an odd word.
+TEST(CountModels, TableKernelsDrawAsTheTablesOwnDraw) {
+    const NegBinModel negbin(0.5, 0.1);
+    const PmfModel pmf("f", {0.2, 0.3, 0.5});
+    AtEachLevel([&](const sivrak::kernels::KernelSet& kernels) {
+        for (const ClassTable* table : {&negbin.Table(), &pmf.Table()}) {
+            for (int n : {0, 1, 31, 33, 200, 1000}) {
+                SCOPED_TRACE(testing::Message() << table->Classes() << " classes, n " << n);
+                std::vector<int> expected(n), got(n);
+                RandomStream stream = RandomStream::Seeded(5);
+                for (int& v : expected) v = table->Draw(stream);
+                EXPECT_EQ(kernels.DrawTable(RandomStream::Seeded(5).State(), *table, got.data(), n),
+                          stream.State());
+                EXPECT_EQ(got, expected) << "classic";
+                for (std::uint64_t from : {0, 2, 62, 63, 130}) {
+                    PhiloxSubstream words(7, 3, from);
+                    for (int& v : expected) v = table->Draw(words);
+                    EXPECT_EQ(kernels.DrawPhiloxTable({7, 3, from}, *table, got.data(), n),
+                              words.Draws());
+                    EXPECT_EQ(got, expected) << "philox from " << from;
+                }
+            }
+        }
+    });
 }
 
 TEST(PmfText, ReadsAndRefuses) {

@@ -75,6 +75,10 @@ const sivrak::kernels::KernelSet kTripwire(
          g_touched = true;
          return Scalar().DrawRuns(state, threshold, words, run, out);
      },
+     [](std::uint32_t state, const ClassTable& table, int* out, int n) {
+         g_touched = true;
+         return Scalar().DrawTable(state, table, out, n);
+     },
      [](const int* v, int n, int guess, std::vector<int>& freq, std::vector<int>& tables) {
          g_touched = true;
          return Scalar().Tabulate(v, n, guess, freq, tables);
@@ -90,6 +94,10 @@ const sivrak::kernels::KernelSet kTripwire(
      [](const PhiloxPlace& at, std::uint32_t threshold, int* out, int n) {
          g_touched = true;
          return Scalar().DrawPhiloxTrials(at, threshold, out, n);
+     },
+     [](const PhiloxPlace& at, const ClassTable& table, int* out, int n) {
+         g_touched = true;
+         return Scalar().DrawPhiloxTable(at, table, out, n);
      }});
 
 struct Outcome {
