@@ -15,7 +15,7 @@ namespace {
 // The values the steps share.
 const ValueForm kP0{"P0", Word::kNumber, kMinProbability, kMaxProbability, IDC_PARAMETER};
 const ValueForm kCount{"COUNT", Word::kInteger, 1.0, kMaxRepeats, IDC_COUNT};
-const ValueForm kP0s{"P0S", Word::kNumbers, kMinProbability, kMaxProbability};
+const ValueForm kP0s{"P0S", Word::kHypotheses, kMinProbability, kMaxProbability};
 const ValueForm kNs{"NS", Word::kIntegers, 1.0, kMaxSampleSize};
 const ValueForm kAlphas{"ALPHAS", Word::kNumbers, kMinProbability, kMaxProbability};
 const ValueForm kReps{"REPS", Word::kInteger, 1.0, kMaxRepeats};
@@ -115,7 +115,7 @@ std::vector<StepForm> SweepForms() {
          RunSweepModels,
          PartUse::kDraws},
         {"n-for-power",
-         {{"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP},
+         {{"P0", Word::kHypothesis, kMinModelP, 1.0 - kMinModelP},
           {"POWER", Word::kNumber, 0.01, 0.9999},
           {"ALPHA", Word::kNumber, 0.0001, 0.9999},
           kReps},

@@ -149,9 +149,9 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table, bool full)
+SweepRowText::SweepRowText(const SweepTable& table, int columns)
     : m_table(table),
-      m_full(full),
+      m_columns(columns),
       m_method(table.method),
       m_rule(table.rule),
       m_wholeRepeats(table.wholeRepeats) {
@@ -179,16 +179,20 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     const bool geometric = IsGeometricText(model);
     out +=
         (geometric ? Number(row.p) + "," + m_method : std::string(",") + TabledModel::kGenerator) +
-        "," + std::to_string(row.sampleSize) + "," + Number(row.p0) + "," + Number(row.alpha) +
-        "," + std::to_string(row.repeats) + "," + std::to_string(share.counted) + "," +
+        "," + std::to_string(row.sampleSize) + "," +
+        (row.hypothesis == Hypothesis::kP0Given ? Number(row.p0) : std::string()) + "," +
+        Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
+        std::to_string(share.counted) + "," +
         Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
         Number(interval.lower) + "," + Number(interval.upper) + "," +
         std::to_string(row.untestable) + m_tail +
         std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
-    if (!m_full) return;
+    if (m_columns <= kSweepColumnsBeforeModelCount) return;
     out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
     out += "," + m_statistics[static_cast<std::size_t>(row.statistic)];
     out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
+    if (m_columns <= kSweepColumnsBeforeHypothesisCount) return;
+    out += std::string(",") + HypothesisWord(row.hypothesis);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

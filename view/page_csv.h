@@ -56,19 +56,26 @@ std::string SweepCsv(const SweepTable& table);
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
                    const std::function<void(std::size_t rows)>& written = {});
 
+// The values of a sweep's row, and those of the tables written before the hypothesis's column
+// and before the true model's.
+inline constexpr int kSweepColumnCount = 22;
+inline constexpr int kSweepColumnsBeforeHypothesisCount = 21;
+inline constexpr int kSweepColumnsBeforeModelCount = 18;
+
 // The rows of one table as SweepCsv writes them, what is the same in every row of the table
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    // `full`: with the columns of the true model, the statistic and the asymptotic power
-    // (false: as the tables before them were written, their first 18 values).
-    explicit SweepRowText(const SweepTable& table, bool full = true);
+    // With `columns` values: all of them, or as older tables were written, their first 21
+    // (before the hypothesis's) or 18 (before the true model's, the statistic's and the
+    // asymptotic power's).
+    explicit SweepRowText(const SweepTable& table, int columns = kSweepColumnCount);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
     const SweepTable& m_table;
-    bool m_full;
+    int m_columns;
     std::string m_method;
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
@@ -81,13 +88,18 @@ class SweepRowText {
 // The model column holds the model's text ("negbin(2,0.4)"), in double quotes where it holds a
 // comma, as CSV quotes a field; the p column is empty and the method "inversion" for a model
 // other than the geometric law. The columns of the tables written before the model's, the
-// statistic's and the asymptotic power's:
+// statistic's and the asymptotic power's, and before the hypothesis's:
 inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
-inline constexpr const char* kSweepColumns =
+inline constexpr const char* kSweepColumnsBeforeHypothesis =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power";
+// The hypothesis column names each row's: "given" (p0 the row's), "ml" or "grouped" (p
+// estimated from each sample; p0 and the asymptotic power empty).
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,hypothesis";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

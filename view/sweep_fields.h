@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "document/sweep_table.h"
+#include "view/page_csv.h"
 
 namespace sivrak::sweep_fields {
 
-// The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
-// (the tables written before them, every row Pearson's of the geometric law) without.
-inline constexpr int kColumns = 21;
-inline constexpr int kColumnsBeforeModel = 18;
+// The columns of a row: all of them; or those of the tables written before the hypothesis's
+// (every row's p0 given); or before the true model's, the statistic's and the asymptotic
+// power's (every row Pearson's of the geometric law, p0 given).
+inline constexpr int kColumns = kSweepColumnCount;
+inline constexpr int kColumnsBeforeHypothesis = kSweepColumnsBeforeHypothesisCount;
+inline constexpr int kColumnsBeforeModel = kSweepColumnsBeforeModelCount;
 
 // What a table must be to add up: the parts of a sweep on the long-period source, the one
 // that runs in parts.

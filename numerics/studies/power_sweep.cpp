@@ -24,6 +24,18 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
     return sweep.truePs.empty() ? std::vector<double>{sweep.model->m_p} : sweep.truePs;
 }
 
+// The hypotheses from `first` on that one study tests: at most `batch`, and all of one kind
+// (a study has one hypothesis, p0 given for each of its passes or p estimated). The samples are
+// the same however the list is cut, each hypothesis drawing its repetitions in turn.
+std::size_t StudyCount(const PowerSweep& sweep, std::size_t first, std::size_t batch) {
+    std::size_t count = 1;
+    while (count < batch && first + count < sweep.hypotheses.size() &&
+           HypothesisOf(sweep, first + count) == HypothesisOf(sweep, first)) {
+        ++count;
+    }
+    return count;
+}
+
 double SizesSum(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
@@ -93,8 +105,13 @@ double SweepUniforms(const PowerSweep& sweep) {
     return uniforms;
 }
 
+Hypothesis HypothesisOf(const PowerSweep& sweep, std::size_t h) {
+    return h < sweep.kinds.size() ? sweep.kinds[h] : Hypothesis::kP0Given;
+}
+
 double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row,
                          const TestSettings& settings) {
+    if (row.hypothesis != Hypothesis::kP0Given) return -1.0;
     return AsymptoticPower(ValuesOf(model), SnapToGrid(row.p0), row.sampleSize, row.alpha,
                            settings.minExpected);
 }
@@ -127,8 +144,8 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
         const double p = GeometricP(model).value_or(0.0);
         const ValueProbability values = ValuesOf(model);
         for (int n : sweep.sampleSizes) {
-            for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
-                const std::size_t count = std::min(batch, hypotheses.size() - first);
+            for (std::size_t first = 0, count = 0; first < hypotheses.size(); first += count) {
+                count = StudyCount(sweep, first, batch);
                 RepeatedTest study;
                 study.model = model;
                 study.sampleSize = n;
@@ -145,6 +162,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.untestable = untestable.data();
                 study.alphas = sweep.alphas;
                 study.settings = sweep.settings;
+                study.settings.hypothesis = HypothesisOf(sweep, first);
                 study.statistics = sweep.statistics;
                 const double share = static_cast<double>(n) * count * slice.count;
                 if (sweep.progress) {
@@ -158,15 +176,19 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 stream = end->stream;
                 before += share;
                 for (std::size_t h = 0; h < count; ++h) {
-                    const AsymptoticLaw law = AsymptoticLawOf(values, hypotheses[first + h].m_p, n,
-                                                              sweep.settings.minExpected);
+                    const Hypothesis kind = study.settings.hypothesis;
+                    const std::optional<AsymptoticLaw> law =
+                        kind == Hypothesis::kP0Given
+                            ? std::optional<AsymptoticLaw>(AsymptoticLawOf(
+                                  values, hypotheses[first + h].m_p, n, sweep.settings.minExpected))
+                            : std::nullopt;
                     for (std::size_t s = 0; s < statistics; ++s) {
                         for (std::size_t a = 0; a < levels; ++a) {
                             outcome.rows.push_back(
                                 {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
                                  rejections[(h * statistics + s) * levels + a], untestable[h],
-                                 AsymptoticPowerAt(law, sweep.alphas[a]), static_cast<int>(m),
-                                 static_cast<int>(s)});
+                                 law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0,
+                                 static_cast<int>(m), static_cast<int>(s), kind});
                         }
                     }
                 }

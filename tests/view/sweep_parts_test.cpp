@@ -132,7 +132,7 @@ TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
     EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
     std::string wrong = Csv(accept, 2, 2);
-    wrong.insert(wrong.find('\n', wrong.find('\n') + 1), "1");
+    wrong.insert(wrong.find(",given", wrong.find('\n')), "1");  // the power, before the hypothesis
     EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
               std::string::npos);
 }
@@ -264,7 +264,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 21 values separated by commas"},
+         "line 2: a row of a sweep's part needs 22 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,10 +311,11 @@ TEST(SweepPartsTest, PartsOfModelsAndPartsWithoutTheModelColumn) {
     // A part of another model, or a model's row that claims a p, is refused.
     std::string other = part2;
     other.replace(other.find("negbin(2,0.4)"), 13, "negbin(2,0.5)");
-    EXPECT_EQ(Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
-              "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
-              "table "
-              "begun on line 1");
+    EXPECT_EQ(
+        Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
+        "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
+        "table "
+        "begun on line 1");
     std::string claimed = part2;
     claimed.replace(claimed.find("\n,inversion,"), 12, "\n0.3,inversion,");
     EXPECT_EQ(Combined(claimed).rfind("refused: line 2: not a row of a sweep's part", 0), 0u)
