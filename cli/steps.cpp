@@ -13,7 +13,7 @@
 namespace {
 
 // The values the steps share.
-const ValueForm kP0{"P0", Word::kNumber, kMinProbability, kMaxProbability, IDC_PARAMETER};
+const ValueForm kP0{"P0", Word::kHypothesis, kMinProbability, kMaxProbability, IDC_PARAMETER};
 const ValueForm kCount{"COUNT", Word::kInteger, 1.0, kMaxRepeats, IDC_COUNT};
 const ValueForm kP0s{"P0S", Word::kHypotheses, kMinProbability, kMaxProbability};
 const ValueForm kNs{"NS", Word::kIntegers, 1.0, kMaxSampleSize};

@@ -53,7 +53,7 @@ StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
 CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
                                                       const GeomDistribution& model, int n,
                                                       const GeomDistribution& hypothesis,
-                                                      int repeats) {
+                                                      ::Hypothesis kind, int repeats) {
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
     r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed; entry 0 stays 0
@@ -66,6 +66,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
     study.sampleSize = n;
     study.repeats = repeats;
     study.hypotheses = {&hypothesis};
+    study.settings.hypothesis = kind;
     study.pLevels = r.pLevels.get();
     // The p-levels strictly below each level g(1) .. g(20) of the grid.
     study.levels = kGrid.data() + 1;
@@ -102,7 +103,8 @@ UniformFit CSivrakDoc::PLevelsFit() const {
 
 void CSivrakDoc::ComputePLevels() {
     CWaitCursorScope wait;
-    StorePLevels(SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_repeats));
+    StorePLevels(SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_hypothesisKind,
+                                 m_repeats));
 }
 
 void CSivrakDoc::OnModelPLevels() {
@@ -115,19 +117,27 @@ void CSivrakDoc::OnModelPLevels() {
         dlg.m_level = m_model->m_p;
     }
     if (dlg.DoModal() != IDOK) return;
+    RunPLevels(std::make_unique<ExpGeom>(dlg.m_level), ::Hypothesis::kP0Given, dlg.m_count);
+}
 
+void CSivrakDoc::RunEstimatedPLevels(::Hypothesis hypothesis, int count) {
+    if (!m_model) return;
+    RunPLevels(std::make_unique<ExpGeom>(m_model->m_p), hypothesis, count);
+}
+
+void CSivrakDoc::RunPLevels(std::unique_ptr<ExpGeom> hypothesis, ::Hypothesis kind, int count) {
     std::string warning =
-        WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
+        WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(count) * m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
     // and count.
-    auto hypothesis = std::make_unique<ExpGeom>(dlg.m_level);
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, dlg.m_count);
+        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, kind, count);
     }
     m_hypothesis = std::move(hypothesis);
-    m_repeats = dlg.m_count;
+    m_hypothesisKind = kind;
+    m_repeats = count;
     StorePLevels(std::move(results));
     ShowResults(PAGE_PLEVELS, std::move(warning));
 }
@@ -173,5 +183,6 @@ void CSivrakDoc::OnModelPowerFromP() {
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
+    m_hypothesisKind = ::Hypothesis::kP0Given;
     ShowResults(PAGE_POWER, std::move(warning));
 }

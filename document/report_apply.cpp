@@ -28,7 +28,9 @@ Report CSivrakDoc::ReportOf() const {
     Report report;
     report.page = m_page;
     if (m_model) report.model = ReportModel{m_model->m_p, MethodOf(*m_model), m_sampleSize};
-    if (m_hypothesis) report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats};
+    if (m_hypothesis) {
+        report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats, m_hypothesisKind};
+    }
     if (m_power) {
         ReportPower& power = report.power.emplace();
         power.level = m_pLevel;
@@ -61,6 +63,7 @@ Report CSivrakDoc::ReportOf() const {
 
 void CSivrakDoc::DropResults() noexcept {
     m_hypothesis.reset();
+    m_hypothesisKind = ::Hypothesis::kP0Given;
     m_repeats = 0;
     m_pLevels.reset();
     m_pLevelCounts.reset();
@@ -117,7 +120,8 @@ CSivrakDoc::ReportResults CSivrakDoc::BuildReport(const Report& report) {
         r.pLevelsWarning = WarnOfStreamPeriod(KindOf(r.from), *studyModel,
                                               static_cast<double>(repeats) * r.sampleSize);
         CWaitCursorScope wait;
-        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis, repeats);
+        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis,
+                                    report.hypothesis->kind, repeats);
     }
     if (report.power) {
         r.power = std::make_unique<int[]>(GRID_POINTS);
@@ -148,6 +152,7 @@ void CSivrakDoc::StoreReport(const Report& report, ReportResults r) noexcept {
     }
     if (r.hypothesis) {
         m_hypothesis = std::move(r.hypothesis);
+        m_hypothesisKind = report.hypothesis->kind;
         m_repeats = report.hypothesis->repeats;
         StorePLevels(std::move(r.pLevels));
     }

@@ -205,9 +205,11 @@ def compare(cli, reps):
                           f"{grid[0]}, {grid[1]}, 0.1, ..., 0.9: {np.max(np.abs(mine - shares_grid)):.4f}")
             print(f"{model} n = {n} {estimator}: {versus}; KS of numpy's p-levels from the "
                   f"uniform law {stats.kstest(here, 'uniform').statistic:.4f}")
-            print(f"  size at 0.05: numpy {size_text(np.mean(here < 0.05), reps)}, "
+            # Under a law outside the geometric family the share rejected is a power.
+            what = "size" if model.startswith("geometric") else "power"
+            print(f"  {what} at 0.05: numpy {size_text(np.mean(here < 0.05), reps)}, "
                   f"sivrak {size_text(shares[0], reps)}")
-            print(f"  size at 0.01: numpy {size_text(np.mean(here < 0.01), reps)}, "
+            print(f"  {what} at 0.01: numpy {size_text(np.mean(here < 0.01), reps)}, "
                   f"sivrak {size_text(shares[1], reps)}")
 
 

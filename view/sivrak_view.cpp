@@ -36,6 +36,19 @@ CRect CurvePlotRect(const CRect& client, int textBottom) {
     return plot;
 }
 
+// The p-level page's line of its hypothesis: p0, or how p was estimated from each sample.
+std::string HypothesisLine(const PageData& page) {
+    switch (page.hypothesis) {
+        case Hypothesis::kMaxLikelihood:
+            return "Hypothesis: geometric, p estimated by maximum likelihood";
+        case Hypothesis::kGrouped:
+            return "Hypothesis: geometric, p estimated from the grouped likelihood";
+        case Hypothesis::kP0Given:
+            break;
+    }
+    return "Hypothesis with p0 = " + ParameterText(*page.p0);
+}
+
 }  // namespace
 
 CSivrakView::~CSivrakView() = default;
@@ -188,7 +201,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const PageData& page, PageTextColumn
         column.Draw();
         return;
     }
-    column.AddAt("Hypothesis with p0 = " + ParameterText(*page.p0), 48);
+    column.AddAt(HypothesisLine(page), 48);
     const bool errors = m_errorBands && page.repeats >= 1;
     if (errors && page.pLevels) {
         // Shorter when the page is too narrow for the whole words.
