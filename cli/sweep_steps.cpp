@@ -150,6 +150,11 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
     }
+    if (modelP && hypothesis.kind != Hypothesis::kP0Given) {
+        Refuse("P0 " + QuotedShort(step.args[0]) +
+               ": the model is geometric, as the hypothesis says; the power there is the "
+               "test's size, not a power to reach (try --model)");
+    }
     if (options.reach == ReachRule::kLowerLimit) {
         const double target = ReadNumber(values[1], step.args[1]);
         const int repeats = ReadInteger(values[3], step.args[3]);

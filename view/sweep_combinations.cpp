@@ -18,13 +18,6 @@ bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t 
     return std::adjacent_find(values.begin(), values.end()) == values.end();
 }
 
-// A row's hypothesis as one number: its p0 where given (0 to 1), a negative number for each
-// estimate (whose p0 is unused).
-double HypothesisKey(const SweepRow& row) {
-    return row.hypothesis == Hypothesis::kP0Given ? row.p0
-                                                  : -1.0 - static_cast<int>(row.hypothesis);
-}
-
 }  // namespace
 
 bool SweepPartsSum::SameCombination(const SweepRow& a, const SweepRow& b) {

@@ -122,6 +122,13 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 double SweepVariates(const PowerSweep& sweep);
 double SweepUniforms(const PowerSweep& sweep);
 
+// A row's hypothesis as one number, which tells the rows' hypotheses apart: its p0 where given
+// (0 to 1), a negative number for each estimate (whose p0 is unused).
+inline double HypothesisKey(const SweepRow& row) {
+    return row.hypothesis == Hypothesis::kP0Given ? row.p0
+                                                  : -1.0 - static_cast<int>(row.hypothesis);
+}
+
 // The hypothesis of entry h of the sweep's list.
 Hypothesis HypothesisOf(const PowerSweep& sweep, std::size_t h);
 

@@ -231,7 +231,8 @@ TEST(ReportFileTest, EstimatedHypothesisHasALineOfItsOwn) {
     ASSERT_TRUE(std::holds_alternative<ReportError>(refused));
     EXPECT_NE(std::get<ReportError>(refused).message.find("must be ml or grouped"),
               std::string::npos);
-    const auto alone = Parse(std::string("Page: None\r\n") + kModel + estimate + "\r\nResults:\r\n");
+    const auto alone =
+        Parse(std::string("Page: None\r\n") + kModel + estimate + "\r\nResults:\r\n");
     ASSERT_TRUE(std::holds_alternative<ReportError>(alone));
     EXPECT_NE(std::get<ReportError>(alone).message.find("needs a hypothesis"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include "numerics/studies/power_sweep.h"
 #include "view/page_csv.h"
+#include "view/sweep_curves.h"
 #include "view/sweep_parts.h"
 
 namespace {
@@ -57,6 +58,16 @@ TEST(SweepHypothesisTest, TheColumnNamesEachRowsHypothesis) {
     EXPECT_NE(csv.find(",50,,0.05,5,3,"), std::string::npos);
     EXPECT_NE(csv.find(",geometric(0.35),pearson,,ml\n"), std::string::npos);
     EXPECT_NE(csv.find(",geometric(0.35),pearson,,grouped\n"), std::string::npos);
+}
+
+// The sweep's page draws each hypothesis as a curve of its own: the estimates, whose p0 is 0
+// alike, are not one curve.
+TEST(SweepHypothesisTest, EachHypothesisItsOwnCurve) {
+    const std::vector<Curve> curves = CurvesOf(Part(1, Hypothesis::kMaxLikelihood));
+    ASSERT_EQ(curves.size(), 3u);
+    EXPECT_EQ(curves[1].hypothesis, Hypothesis::kMaxLikelihood);
+    EXPECT_EQ(curves[2].hypothesis, Hypothesis::kGrouped);
+    EXPECT_NE(curves[1].look.color, curves[2].look.color);
 }
 
 TEST(SweepHypothesisTest, CombineAddsUpTheHypothesesAndRefusesDifferentOnes) {
