@@ -42,6 +42,46 @@ double SizesSum(const PowerSweep& sweep) {
     return sizes;
 }
 
+// What a study of the sweep counted: rejections by hypothesis, statistic and level, and the
+// untestable samples by hypothesis.
+struct StudyCounts {
+    const int* rejections;
+    const int* untestable;
+    std::size_t statistics, levels;
+};
+// Which of the sweep's studies it was: its true model (an index, its p and its values), n and
+// the repetitions of its part.
+struct StudyAt {
+    int model;
+    double p;
+    const ValueProbability& values;
+    int n;
+    int repeats;
+};
+
+// The rows of the study of hypotheses first .. first + count - 1, all of `kind`, beside the
+// asymptotic power of each (none where p is estimated).
+void AddRows(const PowerSweep& sweep, const StudyAt& at, std::size_t first, std::size_t count,
+             Hypothesis kind, const StudyCounts& c, std::vector<SweepRow>& rows) {
+    for (std::size_t h = 0; h < count; ++h) {
+        const double p0 = sweep.hypotheses[first + h];
+        const std::optional<AsymptoticLaw> law =
+            kind == Hypothesis::kP0Given
+                ? std::optional<AsymptoticLaw>(
+                      AsymptoticLawOf(at.values, SnapToGrid(p0), at.n, sweep.settings.minExpected))
+                : std::nullopt;
+        for (std::size_t s = 0; s < c.statistics; ++s) {
+            for (std::size_t a = 0; a < c.levels; ++a) {
+                rows.push_back({at.p, at.n, p0, sweep.alphas[a], at.repeats,
+                                c.rejections[(h * c.statistics + s) * c.levels + a],
+                                c.untestable[h],
+                                law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0, at.model,
+                                static_cast<int>(s), kind});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
@@ -175,23 +215,9 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 if (!end) return std::nullopt;
                 stream = end->stream;
                 before += share;
-                for (std::size_t h = 0; h < count; ++h) {
-                    const Hypothesis kind = study.settings.hypothesis;
-                    const std::optional<AsymptoticLaw> law =
-                        kind == Hypothesis::kP0Given
-                            ? std::optional<AsymptoticLaw>(AsymptoticLawOf(
-                                  values, hypotheses[first + h].m_p, n, sweep.settings.minExpected))
-                            : std::nullopt;
-                    for (std::size_t s = 0; s < statistics; ++s) {
-                        for (std::size_t a = 0; a < levels; ++a) {
-                            outcome.rows.push_back(
-                                {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
-                                 rejections[(h * statistics + s) * levels + a], untestable[h],
-                                 law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0,
-                                 static_cast<int>(m), static_cast<int>(s), kind});
-                        }
-                    }
-                }
+                const StudyCounts counts{rejections.data(), untestable.data(), statistics, levels};
+                AddRows(sweep, {static_cast<int>(m), p, values, n, slice.count}, first, count,
+                        study.settings.hypothesis, counts, outcome.rows);
             }
         }
     }
