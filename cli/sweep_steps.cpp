@@ -25,6 +25,7 @@
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "view/page_csv.h"
+#include "view/page_header.h"
 #include "view/sweep_parts.h"
 
 namespace {
@@ -170,13 +171,8 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
 
 // What the n step tests, as its comment line names it.
 std::string HypothesisText(const SampleSizeSearch& search) {
-    switch (search.settings.hypothesis) {
-        case Hypothesis::kMaxLikelihood:
-            return "the geometric law with p estimated by maximum likelihood";
-        case Hypothesis::kGrouped:
-            return "the geometric law with p estimated from the grouped likelihood";
-        case Hypothesis::kP0Given:
-            break;
+    if (search.settings.hypothesis != Hypothesis::kP0Given) {
+        return "the geometric law with " + EstimateText(search.settings.hypothesis);
     }
     return "p0 = " + FormatDouble15(search.p0);
 }

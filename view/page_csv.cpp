@@ -11,6 +11,7 @@
 #include "numerics/models/count_models.h"
 #include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
+#include "view/page_header.h"
 
 namespace {
 
@@ -97,6 +98,9 @@ bool PageNumbers(const PageData& page, std::string& csv, std::string& error) {
             const int m = page.repeats;
             const double half = DkwHalfWidth(m);
             std::string header = "# p-levels: " + std::to_string(m);
+            if (page.hypothesis != Hypothesis::kP0Given) {
+                header += " (hypothesis: geometric, " + EstimateText(page.hypothesis) + ")";
+            }
             if (page.pLevels) {
                 const UniformFit fit = page.fit();
                 header += "; Kolmogorov-Smirnov D = " + Number(fit.distance) +

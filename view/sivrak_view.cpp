@@ -38,13 +38,8 @@ CRect CurvePlotRect(const CRect& client, int textBottom) {
 
 // The p-level page's line of its hypothesis: p0, or how p was estimated from each sample.
 std::string HypothesisLine(const PageData& page) {
-    switch (page.hypothesis) {
-        case Hypothesis::kMaxLikelihood:
-            return "Hypothesis: geometric, p estimated by maximum likelihood";
-        case Hypothesis::kGrouped:
-            return "Hypothesis: geometric, p estimated from the grouped likelihood";
-        case Hypothesis::kP0Given:
-            break;
+    if (page.hypothesis != Hypothesis::kP0Given) {
+        return "Hypothesis: geometric, " + EstimateText(page.hypothesis);
     }
     return "Hypothesis with p0 = " + ParameterText(*page.p0);
 }

@@ -60,13 +60,14 @@ expect_refusal "plevels: given is no estimate" \
 # The p-level page of an estimate names it in place of p0, and its report reads back the same:
 # the p-levels simulated anew from the long-period source's substreams.
 "$cli" --source philox --seed 2 parameters exponential 0.3 60 plevels grouped 300 \
-    save "$work/grouped.txt" export "$work/grouped.svg"
+    save "$work/grouped.txt" export "$work/grouped.svg" export "$work/grouped.csv"
 "$cli" open "$work/grouped.txt" save "$work/again.txt" export-plevels "$work/again.levels"
 "$cli" --source philox --seed 2 parameters exponential 0.3 60 plevels grouped 300 \
     export-plevels "$work/first.levels"
 if grep -qx 'Estimate of p = grouped' <(tr -d '\r' <"$work/grouped.txt") &&
    cmp -s "$work/grouped.txt" "$work/again.txt" && cmp -s "$work/first.levels" "$work/again.levels" &&
    grep -q 'p estimated from the grouped likelihood' "$work/grouped.svg" &&
+   grep -q '^# p-levels: 300 (hypothesis: geometric, p estimated from the grouped likelihood); ' "$work/grouped.csv" &&
    ! grep -q 'Hypothesis with p0' "$work/grouped.svg"; then
     pass; else fail "plevels grouped: its page and report"; fi
 
