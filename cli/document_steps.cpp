@@ -10,6 +10,7 @@
 #include "numerics/models/geom_method.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
+#include "platform/progress.h"
 #include "platform/quoted.h"
 #include "res/resource.h"
 #include "view/page_csv.h"
@@ -101,7 +102,16 @@ void RunGenerate(Session& s, const Step& step) {
 }
 
 void RunPLevels(Session& s, const Step& step) {
-    RunCommand(s, step, ID_MODEL_PLEVELS);
+    const std::vector<ValueForm>& values = step.form->values;
+    const HypothesisWords hypothesis = ReadHypothesis(values[0], step.args[0]);
+    if (hypothesis.kind == Hypothesis::kP0Given) return RunCommand(s, step, ID_MODEL_PLEVELS);
+    // The window's dialog asks for a p0: an estimate runs the experiment without it.
+    StepMessages messages(step);
+    try {
+        s.doc.RunEstimatedPLevels(hypothesis.kind, ReadInteger(values[1], step.args[1]));
+    } catch (const CExperimentCancelled&) {
+        Refuse("the p-levels were stopped");
+    }
 }
 
 void RunPower(Session& s, const Step& step) {

@@ -178,7 +178,8 @@ const std::vector<OptionForm>& OptionForms() {
          TakeThreads},
         {"--untestable", "RULE",
          "what sweeps and n-for-power make of samples whose classes merge into\n"
-         "one group, which the test cannot accept: reject (count them as\n"
+         "one group (fewer than three where p is estimated: no degree of\n"
+         "freedom), which the test cannot accept: reject (count them as\n"
          "rejections at every level, as the pages do; the sweeps' default),\n"
          "accept (as acceptances; n-for-power's default) or exclude (leave them\n"
          "out: the power among the testable samples, its interval on their\n"
@@ -232,7 +233,8 @@ const std::vector<OptionForm>& OptionForms() {
         {"--asymptotic-curves", nullptr,
          "exported pages of sweeps, combine and n-for-power draw beside each\n"
          "simulated curve its asymptotic power (the table's asymptotic_power,\n"
-         "the noncentral chi-square's) as a thin line of its colour",
+         "the noncentral chi-square's, which is for p0 given: none where p is\n"
+         "estimated) as a thin line of its colour",
          TakeAsymptoticCurves},
         {"--monte-carlo", "B",
          "test adds each statistic's Monte Carlo p-value (1 + #{T_b >= t}) /\n"

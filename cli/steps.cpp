@@ -13,9 +13,9 @@
 namespace {
 
 // The values the steps share.
-const ValueForm kP0{"P0", Word::kNumber, kMinProbability, kMaxProbability, IDC_PARAMETER};
+const ValueForm kP0{"P0", Word::kHypothesis, kMinProbability, kMaxProbability, IDC_PARAMETER};
 const ValueForm kCount{"COUNT", Word::kInteger, 1.0, kMaxRepeats, IDC_COUNT};
-const ValueForm kP0s{"P0S", Word::kNumbers, kMinProbability, kMaxProbability};
+const ValueForm kP0s{"P0S", Word::kHypotheses, kMinProbability, kMaxProbability};
 const ValueForm kNs{"NS", Word::kIntegers, 1.0, kMaxSampleSize};
 const ValueForm kAlphas{"ALPHAS", Word::kNumbers, kMinProbability, kMaxProbability};
 const ValueForm kReps{"REPS", Word::kInteger, 1.0, kMaxRepeats};
@@ -47,7 +47,9 @@ std::vector<StepForm> ExperimentForms() {
          RunGenerate},
         {"plevels",
          {kP0, kCount},
-         "COUNT samples tested against the hypothesis p0 = P0",
+         "COUNT samples tested against the hypothesis p0 = P0; P0 ml or\n"
+         "grouped tests each against the geometric law with p estimated from\n"
+         "it (as in sweep), its p-levels from groups - 2 degrees of freedom",
          Needs::kModel,
          Gives::kPLevels,
          nullptr,
@@ -72,11 +74,16 @@ std::vector<StepForm> SweepForms() {
          "the power at every p0 of P0S, sample size of NS and level of\n"
          "ALPHAS, each from REPS samples of the model; lists are values\n"
          "separated by commas, such as 0.3,0.35,0.4 (p0 and levels from\n"
-         "0 to 1). Prints a CSV table on standard output, a row a\n"
-         "combination: p,method,n,p0,alpha,repetitions,rejections,power,\n"
-         "lower,upper,untestable,rule,min_expected (lower and upper: the\n"
-         "95% Wilson interval of the power; untestable: the samples left\n"
-         "with one group, counted as --untestable says), then\n"
+         "0 to 1). An item of P0S may be ml: p estimated from each sample\n"
+         "by maximum likelihood, 1 / (1 + mean), the groups made under it;\n"
+         "or grouped: the groups made so, then p that maximises the grouped\n"
+         "likelihood on them; either on groups - 2 degrees of freedom, a\n"
+         "sample of fewer than three groups untestable. Prints a CSV table\n"
+         "on standard output, a row a combination: p,method,n,p0,alpha,\n"
+         "repetitions,rejections,power,lower,upper,untestable,rule,\n"
+         "min_expected (lower and upper: the 95% Wilson interval of the\n"
+         "power; untestable: the samples left with one group, counted as\n"
+         "--untestable says), then\n"
          "source,seed,substream,part,sweep_repetitions (seed, substream and\n"
          "part on the " +
              std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
@@ -85,9 +92,10 @@ std::vector<StepForm> SweepForms() {
              "double quotes where it holds a comma), statistic (a row for each of\n"
              "--statistic, after the p0, on the same samples), asymptotic_power\n"
              "(the noncentral chi-square's power of the row's test on the most\n"
-             "groups a sample can have; empty where that is one group) and tails\n"
-             "(how the p-levels were evaluated: classic, or exact with\n"
-             "--exact-tails)",
+             "groups a sample can have; empty where that is one group, and\n"
+             "where p is estimated: it is for p0 given), tails (how the p-levels\n"
+             "were evaluated: classic, or exact with --exact-tails) and\n"
+             "hypothesis (given, ml or grouped; p0 empty but where given)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -117,16 +125,18 @@ std::vector<StepForm> SweepForms() {
          RunSweepModels,
          PartUse::kDraws},
         {"n-for-power",
-         {{"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP},
+         {{"P0", Word::kHypothesis, kMinModelP, 1.0 - kMinModelP},
           {"POWER", Word::kNumber, 0.01, 0.9999},
           {"ALPHA", Word::kNumber, 0.0001, 0.9999},
           kReps},
          "the smallest sample size from which the test of p0 = P0 (0.0001\n"
-         "to 0.9999) reaches POWER at level ALPHA against the model's p,\n"
+         "to 0.9999, or ml or grouped as in sweep, against a --model other\n"
+         "than geometric) reaches POWER at level ALPHA against the model's p,\n"
          "each n from REPS samples: from the first n at which two groups\n"
-         "can form, brackets by doubling n, narrows, and checks n just past\n"
-         "every change of the grouping above the answer up to a top at\n"
-         "least twice it (the power drops there), as --reach and\n"
+         "can form (n = 1 where p is estimated, each sample grouped under\n"
+         "its own estimate), brackets by doubling n, narrows, and checks n\n"
+         "just past every change of the grouping above the answer up to a\n"
+         "top at least twice it (the power drops there), as --reach and\n"
          "--untestable say. Prints a comment line with the answer and the\n"
          "n from which the asymptotic power stays at POWER, then\n"
          "every n evaluated as the sweep's rows with four columns more:\n"

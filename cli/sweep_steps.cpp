@@ -25,6 +25,7 @@
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 #include "view/page_csv.h"
+#include "view/page_header.h"
 #include "view/sweep_parts.h"
 
 namespace {
@@ -63,7 +64,10 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     PowerSweep sweep;
     sweep.truePs = std::move(truePs);
     sweep.models = std::move(models);
-    sweep.hypotheses = ReadNumbers(values[at], step.args[at]);
+    for (const HypothesisWords& h : ReadHypotheses(values[at], step.args[at])) {
+        sweep.hypotheses.push_back(h.p0);
+        sweep.kinds.push_back(h.kind);
+    }
     sweep.sampleSizes = ReadIntegers(values[at + 1], step.args[at + 1]);
     sweep.alphas = ReadNumbers(values[at + 2], step.args[at + 2]);
     sweep.repeats = ReadInteger(values[at + 3], step.args[at + 3]);
@@ -142,9 +146,15 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
         Refuse("--statistic: n-for-power decides one statistic, not " +
                std::to_string(options.statistics.size()));
     }
-    if (modelP && ReadNumber(values[0], step.args[0]) == *modelP) {
+    const HypothesisWords hypothesis = ReadHypothesis(values[0], step.args[0]);
+    if (modelP && hypothesis.kind == Hypothesis::kP0Given && hypothesis.p0 == *modelP) {
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
+    }
+    if (modelP && hypothesis.kind != Hypothesis::kP0Given) {
+        Refuse("P0 " + QuotedShort(step.args[0]) +
+               ": the model is geometric, as the hypothesis says; the power there is the "
+               "test's size, not a power to reach (try --model)");
     }
     if (options.reach == ReachRule::kLowerLimit) {
         const double target = ReadNumber(values[1], step.args[1]);
@@ -159,10 +169,20 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     }
 }
 
+// What the n step tests, as its comment line names it.
+std::string HypothesisText(const SampleSizeSearch& search) {
+    if (search.settings.hypothesis != Hypothesis::kP0Given) {
+        return "the geometric law with " + EstimateText(search.settings.hypothesis);
+    }
+    return "p0 = " + FormatDouble15(search.p0);
+}
+
 // The asymptotic answer beside the simulated one, appended to the comment line.
 std::string AsymptoticAnswer(const SampleSizeAnswer& answer, double target) {
     const std::string top = std::to_string(answer.asymptoticTop);
     const std::string power = "; the noncentral chi-square's asymptotic power ";
+    // The search over it runs for p0 given alone, and always reaches a top.
+    if (answer.asymptoticTop == 0) return power + "is that of p0 given: none here";
     if (!answer.asymptoticN) {
         return power + "does not reach " + FormatDouble15(target) + " up to n = " + top;
     }
@@ -226,13 +246,15 @@ void RunSampleSize(Session& s, const Step& step) {
     SampleSizeSearch search;
     search.model = doc.Model();
     search.trueModel = trueModel;
-    search.p0 = ReadNumber(values[0], step.args[0]);
+    const HypothesisWords hypothesis = ReadHypothesis(values[0], step.args[0]);
+    search.p0 = hypothesis.p0;
     search.target = ReadNumber(values[1], step.args[1]);
     search.alpha = ReadNumber(values[2], step.args[2]);
     search.repeats = ReadInteger(values[3], step.args[3]);
     search.untestable = s.options.untestable.value_or(kSampleSizeUntestableRule);
     search.reach = s.options.reach;
     search.settings = s.options.settings;
+    search.settings.hypothesis = hypothesis.kind;
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
@@ -260,8 +282,8 @@ void RunSampleSize(Session& s, const Step& step) {
     const std::optional<double> p = trueModel ? GeometricP(*trueModel) : search.model->m_p;
     const std::string against =
         p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
-    const std::string test = "the power of the test of p0 = " + FormatDouble15(search.p0) +
-                             " against " + against + " at level " + FormatDouble15(search.alpha);
+    const std::string test = "the power of the test of " + HypothesisText(search) + " against " +
+                             against + " at level " + FormatDouble15(search.alpha);
     const std::string comment = AnswerComment(search, *answer, test);
     SweepTable table{MethodName(*doc.Model()),
                      std::move(answer->evaluated),

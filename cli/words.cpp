@@ -13,6 +13,9 @@
 namespace {
 
 const char* Example(Word kind) {
+    if (kind == Word::kHypothesis || kind == Word::kHypotheses) {
+        return "a number such as 0.25, or ml or grouped for p estimated from each sample";
+    }
     return kind == Word::kInteger || kind == Word::kIntegers ? "an integer such as 10000"
                                                              : "a number such as 0.25";
 }
@@ -34,6 +37,7 @@ const char* Digits(const std::string& word) {
 // One value of a list, or the whole word, read as `kind`; refuses naming `word`.
 double ReadOne(const ValueForm& form, const std::string& word, Word kind) {
     if (!IsWrittenAs(word, kind)) RefuseValue(form, word, std::string("use ") + Example(kind));
+    if (kind == Word::kHypothesis) kind = Word::kNumber;
     const char* begin = Digits(word);
     const char* end = word.c_str() + word.size();
     double value = 0.0;
@@ -60,14 +64,21 @@ double ReadOne(const ValueForm& form, const std::string& word, Word kind) {
     return value;
 }
 
-template <class T>
-std::vector<T> ReadList(const ValueForm& form, const std::string& word, Word kind) {
+// One hypothesis: an estimate's word, or a p0 read as a number.
+HypothesisWords ReadOneHypothesis(const ValueForm& form, const std::string& word) {
+    const std::optional<Hypothesis> named = HypothesisNamed(word);
+    if (named && *named != Hypothesis::kP0Given) return {*named, 0.0};
+    return {Hypothesis::kP0Given, ReadOne(form, word, Word::kHypothesis)};
+}
+
+template <class T, class Read>
+std::vector<T> ReadList(const ValueForm& form, const std::string& word, Read read) {
     std::vector<T> values;
     for (const std::string& item : SplitAt(word, ',')) {
         if (item.empty()) {
             RefuseValue(form, word, "an empty item; separate the values by single commas");
         }
-        const T value = static_cast<T>(ReadOne(form, item, kind));
+        const T value = read(item);
         if (std::find(values.begin(), values.end(), value) != values.end()) {
             RefuseValue(form, word, GivenTwice(QuotedShort(item)));
         }
@@ -111,11 +122,23 @@ int ReadInteger(const ValueForm& form, const std::string& word) {
 }
 
 std::vector<double> ReadNumbers(const ValueForm& form, const std::string& word) {
-    return ReadList<double>(form, word, Word::kNumber);
+    return ReadList<double>(
+        form, word, [&](const std::string& item) { return ReadOne(form, item, Word::kNumber); });
 }
 
 std::vector<int> ReadIntegers(const ValueForm& form, const std::string& word) {
-    return ReadList<int>(form, word, Word::kInteger);
+    return ReadList<int>(form, word, [&](const std::string& item) {
+        return static_cast<int>(ReadOne(form, item, Word::kInteger));
+    });
+}
+
+HypothesisWords ReadHypothesis(const ValueForm& form, const std::string& word) {
+    return ReadOneHypothesis(form, word);
+}
+
+std::vector<HypothesisWords> ReadHypotheses(const ValueForm& form, const std::string& word) {
+    return ReadList<HypothesisWords>(
+        form, word, [&](const std::string& item) { return ReadOneHypothesis(form, item); });
 }
 
 void CheckWord(const ValueForm& form, const std::string& word) {
@@ -133,6 +156,12 @@ void CheckWord(const ValueForm& form, const std::string& word) {
             return;
         case Word::kNumbers:
             ReadNumbers(form, word);
+            return;
+        case Word::kHypothesis:
+            ReadHypothesis(form, word);
+            return;
+        case Word::kHypotheses:
+            ReadHypotheses(form, word);
             return;
     }
 }

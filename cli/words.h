@@ -11,12 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "numerics/gof/test_settings.h"
+
 enum class Word {
     kAny,       // a file name, or a name checked by the step itself
     kInteger,   // such as 10000
     kNumber,    // such as 0.25 or 1e-4
     kIntegers,  // integers separated by commas, such as 20,50,100
     kNumbers,   // numbers separated by commas, such as 0.3,0.35
+    // A hypothesis: a p0 as kNumber, or a word for p estimated from each sample (ml, grouped).
+    kHypothesis,
+    kHypotheses,  // hypotheses separated by commas, such as 0.3,ml,grouped
 };
 
 // A value of a step: its name in the usage, how it is written, the range each of its numbers
@@ -39,6 +44,17 @@ double ReadNumber(const ValueForm& form, const std::string& word);
 int ReadInteger(const ValueForm& form, const std::string& word);
 std::vector<double> ReadNumbers(const ValueForm& form, const std::string& word);
 std::vector<int> ReadIntegers(const ValueForm& form, const std::string& word);
+// A hypothesis as written: p0 given (its value) or p estimated (p0 0, unused).
+struct HypothesisWords {
+    Hypothesis kind = Hypothesis::kP0Given;
+    double p0 = 0.0;
+    bool operator==(const HypothesisWords&) const = default;
+};
+// The word read as a hypothesis (kHypothesis) or a list of them (kHypotheses): each value a
+// number in the form's range or one of the words ml and grouped, refused as ReadNumbers
+// refuses.
+HypothesisWords ReadHypothesis(const ValueForm& form, const std::string& word);
+std::vector<HypothesisWords> ReadHypotheses(const ValueForm& form, const std::string& word);
 // Checks the word as its form asks, whatever its kind (kAny: anything).
 void CheckWord(const ValueForm& form, const std::string& word);
 

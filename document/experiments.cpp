@@ -54,7 +54,8 @@ StudyEnd CSivrakDoc::Run(RepeatedTest& study) {
 CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
                                                       const GeomDistribution& model, int n,
                                                       const GeomDistribution& hypothesis,
-                                                      int repeats, const TestSettings& tests) {
+                                                      ::Hypothesis kind, int repeats,
+                                                      const TestSettings& tests) {
     PLevelResults r;
     r.pLevels = std::make_unique<double[]>(repeats);
     r.counts = std::make_unique<int[]>(GRID_POINTS);  // zeroed; entry 0 stays 0
@@ -74,6 +75,7 @@ CSivrakDoc::PLevelResults CSivrakDoc::SimulatePLevels(const StudyStream& from,
     study.below = r.counts.get() + 1;
     study.stream = from;
     study.settings = tests;
+    study.settings.hypothesis = kind;
     r.start = from;
     r.end = Run(study);
     return r;
@@ -104,8 +106,8 @@ UniformFit CSivrakDoc::PLevelsFit() const {
 
 void CSivrakDoc::ComputePLevels() {
     CWaitCursorScope wait;
-    StorePLevels(
-        SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_repeats, m_pageTests));
+    StorePLevels(SimulatePLevels(Stream(), *m_model, m_sampleSize, *m_hypothesis, m_hypothesisKind,
+                                 m_repeats, m_pageTests));
 }
 
 void CSivrakDoc::OnModelPLevels() {
@@ -118,20 +120,28 @@ void CSivrakDoc::OnModelPLevels() {
         dlg.m_level = m_model->m_p;
     }
     if (dlg.DoModal() != IDOK) return;
+    RunPLevels(std::make_unique<ExpGeom>(dlg.m_level), ::Hypothesis::kP0Given, dlg.m_count);
+}
 
+void CSivrakDoc::RunEstimatedPLevels(::Hypothesis hypothesis, int count) {
+    if (!m_model) return;
+    RunPLevels(std::make_unique<ExpGeom>(m_model->m_p), hypothesis, count);
+}
+
+void CSivrakDoc::RunPLevels(std::unique_ptr<ExpGeom> hypothesis, ::Hypothesis kind, int count) {
     std::string warning =
-        WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(dlg.m_count) * m_sampleSize);
+        WarnOfStreamPeriod(m_source, *m_model, static_cast<double>(count) * m_sampleSize);
     // Until the new p-levels are complete, the old ones stay with their sample, hypothesis
     // and count.
-    auto hypothesis = std::make_unique<ExpGeom>(dlg.m_level);
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, dlg.m_count,
-                                  m_pageTests);
+        results =
+            SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, kind, count, m_pageTests);
     }
     m_hypothesis = std::move(hypothesis);
-    m_repeats = dlg.m_count;
+    m_hypothesisKind = kind;
+    m_repeats = count;
     StorePLevels(std::move(results));
     ShowResults(PAGE_PLEVELS, std::move(warning));
 }
@@ -178,5 +188,6 @@ void CSivrakDoc::OnModelPowerFromP() {
     // After the experiment the hypothesis is the model itself.
     m_hypothesis.reset();
     m_hypothesis = std::make_unique<ExpGeom>(m_model->m_p);
+    m_hypothesisKind = ::Hypothesis::kP0Given;
     ShowResults(PAGE_POWER, std::move(warning));
 }

@@ -37,6 +37,8 @@ struct PageData {
     double pLevel = kDefaultLevel;
     // The hypothesis's p0; none before a p-level experiment.
     std::optional<double> p0;
+    // Whether p0 was given or p estimated from each sample (p0 then unused).
+    Hypothesis hypothesis = Hypothesis::kP0Given;
     // The repetitions of the p-level experiment, which pLevels holds; none before one.
     int repeats = 0;
     const double* pLevels = nullptr;

@@ -29,7 +29,9 @@ Report CSivrakDoc::ReportOf() const {
     report.page = m_page;
     report.tails = m_pageTests.tails;
     if (m_model) report.model = ReportModel{m_model->m_p, MethodOf(*m_model), m_sampleSize};
-    if (m_hypothesis) report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats};
+    if (m_hypothesis) {
+        report.hypothesis = ReportHypothesis{m_hypothesis->m_p, m_repeats, m_hypothesisKind};
+    }
     if (m_power) {
         ReportPower& power = report.power.emplace();
         power.level = m_pLevel;
@@ -68,6 +70,7 @@ TestSettings CSivrakDoc::TestsOf(const Report& report) const {
 
 void CSivrakDoc::DropResults() noexcept {
     m_hypothesis.reset();
+    m_hypothesisKind = ::Hypothesis::kP0Given;
     m_repeats = 0;
     m_pLevels.reset();
     m_pLevelCounts.reset();
@@ -124,8 +127,8 @@ CSivrakDoc::ReportResults CSivrakDoc::BuildReport(const Report& report) {
         r.pLevelsWarning = WarnOfStreamPeriod(KindOf(r.from), *studyModel,
                                               static_cast<double>(repeats) * r.sampleSize);
         CWaitCursorScope wait;
-        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis, repeats,
-                                    TestsOf(report));
+        r.pLevels = SimulatePLevels(pLevelsFrom, *studyModel, r.sampleSize, *r.hypothesis,
+                                    report.hypothesis->kind, repeats, TestsOf(report));
     }
     if (report.power) {
         r.power = std::make_unique<int[]>(GRID_POINTS);
@@ -158,6 +161,7 @@ void CSivrakDoc::StoreReport(const Report& report, ReportResults r) noexcept {
     }
     if (r.hypothesis) {
         m_hypothesis = std::move(r.hypothesis);
+        m_hypothesisKind = report.hypothesis->kind;
         m_repeats = report.hypothesis->repeats;
         StorePLevels(std::move(r.pLevels));
     }

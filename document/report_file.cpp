@@ -69,6 +69,11 @@ void WriteReport(CArchive& ar, const Report& report) {
             WriteLine(ar, "%s%d\r\n", kReportPowerRepeatsLine, power->repeats);
         }
     }
+    // An estimated hypothesis: where readers that do not know the line look for nothing, so
+    // that they test the samples against the model's p that the hypothesis line states.
+    if (report.hypothesis && report.hypothesis->kind != Hypothesis::kP0Given) {
+        WriteLine(ar, "%s%s\r\n", kReportEstimateLine, HypothesisWord(report.hypothesis->kind));
+    }
     // The long-period source's study can be run again exactly from where it began. The line
     // stands where readers that do not know it look for nothing, before the results; a report
     // of the classic source has none and stays as it always was.

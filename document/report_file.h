@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "numerics/distributions/exact_chi_square.h"
+#include "numerics/gof/test_settings.h"
 #include "numerics/models/geom_method.h"
 #include "numerics/random/philox.h"
 #include "numerics/studies/grid.h"
@@ -36,10 +37,13 @@ struct ReportModel {
     int sampleSize = 0;
 };
 
-// "Hypothesis with p0 = ", "Size of array of plevels = ".
+// "Hypothesis with p0 = ", "Size of array of plevels = "; and, for p estimated from each
+// sample, the line "Estimate of p = ml" (or "grouped"), written only then, among the lines
+// before the results that readers which do not know it pass by (p0 is then the model's p).
 struct ReportHypothesis {
     double p0 = 0.0;
     int repeats = 0;
+    Hypothesis kind = Hypothesis::kP0Given;
 };
 
 // The power block ("Size of array of powers = 21"), with the level and the table of the power

@@ -24,6 +24,8 @@ inline constexpr const char* kReportNextField = "next substream";
 inline constexpr const char* kReportTailsLine = "Chi-square tails = ";
 // The power block's own count of repetitions, where it differs from the p-levels'.
 inline constexpr const char* kReportPowerRepeatsLine = "Repetitions of powers = ";
+// The hypothesis's estimate of p, where p is estimated from each sample: "ml" or "grouped".
+inline constexpr const char* kReportEstimateLine = "Estimate of p = ";
 
 // "%5.2lf": the form of p and of the fractions in the results' tables.
 std::string TwoDecimals(double value);

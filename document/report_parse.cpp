@@ -340,6 +340,18 @@ std::optional<Report> Parse(ReportLines& in, const ReportBasis& basis) {
         report.power = power;
     }
 
+    if (in.StartsWith(kReportEstimateLine)) {
+        const std::optional<Hypothesis> kind =
+            HypothesisNamed(in.Line().substr(std::string_view(kReportEstimateLine).size()));
+        if (!report.hypothesis || !kind || *kind == Hypothesis::kP0Given) {
+            in.Fail(report.hypothesis ? "the estimate of p must be ml or grouped"
+                                      : "an estimate of p needs a hypothesis, and the report "
+                                        "gives none");
+            return std::nullopt;
+        }
+        report.hypothesis->kind = *kind;
+        in.Next();
+    }
     report.source =
         ReadSourceLine(in, report.hypothesis ? report.hypothesis->repeats : 0, report.tails);
     if (in.Refusal()) return std::nullopt;

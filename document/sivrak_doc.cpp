@@ -166,6 +166,7 @@ PageData CSivrakDoc::ShownPage() const {
     page.singleTest = m_singleTest;
     page.pLevel = m_pLevel;
     if (m_hypothesis) page.p0 = m_hypothesis->m_p;
+    page.hypothesis = m_hypothesisKind;
     page.repeats = m_repeats;
     page.pLevels = m_pLevels.get();
     page.pLevelCounts = m_pLevelCounts.get();

@@ -102,6 +102,10 @@ class CSivrakDoc : public CDocument {
     void OnModelParameters();
     void OnModelGenerateSample();
     void OnModelPLevels();
+    // "PLevels" with p estimated from each sample (`hypothesis` kMaxLikelihood or kGrouped)
+    // instead of a p0: `count` samples of the model, as the command with a p0 runs them. Throws
+    // CExperimentCancelled when the user stops it.
+    void RunEstimatedPLevels(::Hypothesis hypothesis, int count);
     void OnModelPowerFromP();
     // The power against sample size: its lists from a dialog, then RunSweep; throws
     // CExperimentCancelled when the user stops it.
@@ -123,6 +127,7 @@ class CSivrakDoc : public CDocument {
     const std::optional<SingleTestResult>& SingleTest() const { return m_singleTest; }
     double PLevel() const { return m_pLevel; }
     const ExpGeom* Hypothesis() const { return m_hypothesis.get(); }
+    ::Hypothesis HypothesisKind() const { return m_hypothesisKind; }
     int Repeats() const { return m_repeats; }
     const double* PLevels() const { return m_pLevels.get(); }
     const int* PLevelCounts() const { return m_pLevelCounts.get(); }
@@ -182,6 +187,10 @@ class CSivrakDoc : public CDocument {
     std::unique_ptr<Sample> m_sample;
     // The hypothesised distribution; only its class probabilities are used.
     std::unique_ptr<ExpGeom> m_hypothesis;
+    // How the p-levels' samples were tested: against m_hypothesis's p0, or with p estimated
+    // from each sample (m_hypothesis then the model's p, which a report states for readers
+    // that know no estimate).
+    ::Hypothesis m_hypothesisKind = ::Hypothesis::kP0Given;
     // The p-level of the last single test; on the power page the significance level.
     double m_pLevel = kDefaultLevel;
     // Repetitions of the repeated experiments; 0 until a p-level experiment or report sets it.
@@ -273,8 +282,11 @@ class CSivrakDoc : public CDocument {
     // `model`, each tested against `hypothesis` as `tests` says, from the stream `from`. Throws
     // CExperimentCancelled when the user stops it.
     PLevelResults SimulatePLevels(const StudyStream& from, const GeomDistribution& model, int n,
-                                  const GeomDistribution& hypothesis, int repeats,
-                                  const TestSettings& tests);
+                                  const GeomDistribution& hypothesis, ::Hypothesis kind,
+                                  int repeats, const TestSettings& tests);
+    // The p-level experiment of `count` samples against `hypothesis` of `kind`, stored and shown
+    // as the page; throws CExperimentCancelled when the user stops it, changing nothing.
+    void RunPLevels(std::unique_ptr<ExpGeom> hypothesis, ::Hypothesis kind, int count);
     // Stores results made by SimulatePLevels; cannot fail.
     void StorePLevels(PLevelResults results) noexcept;
     // Runs `study` with the document's engine, progress going to the front end's sink; throws

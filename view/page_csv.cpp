@@ -11,6 +11,7 @@
 #include "numerics/models/count_models.h"
 #include "numerics/studies/monte_carlo.h"
 #include "platform/text_scan.h"
+#include "view/page_header.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ bool PageNumbers(const PageData& page, std::string& csv, std::string& error) {
             const int m = page.repeats;
             const double half = DkwHalfWidth(m);
             std::string header = "# p-levels: " + std::to_string(m);
+            if (page.hypothesis != Hypothesis::kP0Given) {
+                header += " (hypothesis: geometric, " + EstimateText(page.hypothesis) + ")";
+            }
             if (page.pLevels) {
                 const UniformFit fit = page.fit();
                 header += "; Kolmogorov-Smirnov D = " + Number(fit.distance) +
@@ -233,8 +237,10 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     const bool geometric = IsGeometricText(model);
     out +=
         (geometric ? Number(row.p) + "," + m_method : std::string(",") + TabledModel::kGenerator) +
-        "," + std::to_string(row.sampleSize) + "," + Number(row.p0) + "," + Number(row.alpha) +
-        "," + std::to_string(row.repeats) + "," + std::to_string(share.counted) + "," +
+        "," + std::to_string(row.sampleSize) + "," +
+        (row.hypothesis == Hypothesis::kP0Given ? Number(row.p0) : std::string()) + "," +
+        Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
+        std::to_string(share.counted) + "," +
         Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
         Number(interval.lower) + "," + Number(interval.upper) + "," +
         std::to_string(row.untestable) + m_tail +
@@ -246,6 +252,8 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     if (m_columns == kSweepColumnsCountBeforeTails) return;
     out += ",";
     out += ChiSquareTailsName(m_table.settings.tails);
+    if (m_columns == kSweepColumnsCountBeforeHypothesis) return;
+    out += std::string(",") + HypothesisWord(row.hypothesis);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

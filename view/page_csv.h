@@ -72,10 +72,11 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
                    const std::function<void(std::size_t rows)>& written = {});
 
 // The counts of columns a sweep's table has had: 18 before the true model's, the statistic's
-// and the asymptotic power's, 21 before the tails', 22 now.
+// and the asymptotic power's, 21 before the tails', 22 before the hypothesis's, 23 now.
 inline constexpr int kSweepColumnsCountBeforeModel = 18;
 inline constexpr int kSweepColumnsCountBeforeTails = 21;
-inline constexpr int kSweepColumnsCount = 22;
+inline constexpr int kSweepColumnsCountBeforeHypothesis = 22;
+inline constexpr int kSweepColumnsCount = 23;
 
 // The rows of one table as SweepCsv writes them, what is the same in every row of the table
 // made once: a table of another kind appends its own values after them.
@@ -83,7 +84,7 @@ class SweepRowText {
   public:
     // With `columns` of the counts above: as the tables of that many were written (every row
     // Pearson's of the geometric law before the model's, with the classic tails before the
-    // tails').
+    // tails', p0 given before the hypothesis's).
     explicit SweepRowText(const SweepTable& table, int columns = kSweepColumnsCount);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
@@ -103,17 +104,23 @@ class SweepRowText {
 // The model column holds the model's text ("negbin(2,0.4)"), in double quotes where it holds a
 // comma, as CSV quotes a field; the p column is empty and the method "inversion" for a model
 // other than the geometric law. The tails column names how the p-levels were evaluated:
-// "classic" or "exact" (ChiSquareTailsName). The columns of the tables written before the
-// model's, the statistic's and the asymptotic power's, and before the tails':
+// "classic" or "exact" (ChiSquareTailsName). The hypothesis column names each row's: "given"
+// (p0 the row's), "ml" or "grouped" (p estimated from each sample; p0 and the asymptotic power
+// empty). The columns of the tables written before the model's, the statistic's and the
+// asymptotic power's, before the tails' and before the hypothesis's:
 inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
 inline constexpr const char* kSweepColumnsBeforeTails =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power";
-inline constexpr const char* kSweepColumns =
+inline constexpr const char* kSweepColumnsBeforeHypothesis =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails";
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails,"
+    "hypothesis";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

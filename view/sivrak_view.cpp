@@ -37,6 +37,14 @@ CRect CurvePlotRect(const CRect& client, int textBottom) {
     return plot;
 }
 
+// The p-level page's line of its hypothesis: p0, or how p was estimated from each sample.
+std::string HypothesisLine(const PageData& page) {
+    if (page.hypothesis != Hypothesis::kP0Given) {
+        return "Hypothesis: geometric, " + EstimateText(page.hypothesis);
+    }
+    return "Hypothesis with p0 = " + ParameterText(*page.p0);
+}
+
 }  // namespace
 
 CSivrakView::~CSivrakView() = default;
@@ -196,7 +204,7 @@ void CSivrakView::DrawPLevelsPage(CDC* pDC, const PageData& page, PageTextColumn
         column.Draw();
         return;
     }
-    column.AddAt("Hypothesis with p0 = " + ParameterText(*page.p0), 48);
+    column.AddAt(HypothesisLine(page), 48);
     const bool errors = m_errorBands && page.repeats >= 1;
     if (errors && page.pLevels) {
         // Shorter when the page is too narrow for the whole words.

@@ -21,8 +21,8 @@ bool Distinct(const std::vector<SweepRow>& rows, std::size_t count, std::size_t 
 }  // namespace
 
 bool SweepPartsSum::SameCombination(const SweepRow& a, const SweepRow& b) {
-    return a.model == b.model && a.p == b.p && a.sampleSize == b.sampleSize && a.p0 == b.p0 &&
-           a.statistic == b.statistic && a.alpha == b.alpha;
+    return a.model == b.model && a.p == b.p && a.sampleSize == b.sampleSize &&
+           HypothesisKey(a) == HypothesisKey(b) && a.statistic == b.statistic && a.alpha == b.alpha;
 }
 
 // The rows of the first table are a sweep's: by true model (or p), then n, then p0, then
@@ -36,11 +36,12 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
         return count;
     };
     const std::size_t levels = run(1, [](const SweepRow& a, const SweepRow& b) {
-        return a.model == b.model && a.sampleSize == b.sampleSize && a.p0 == b.p0 &&
-               a.statistic == b.statistic;
+        return a.model == b.model && a.sampleSize == b.sampleSize &&
+               HypothesisKey(a) == HypothesisKey(b) && a.statistic == b.statistic;
     });
     const std::size_t statistics = run(levels, [](const SweepRow& a, const SweepRow& b) {
-        return a.model == b.model && a.sampleSize == b.sampleSize && a.p0 == b.p0;
+        return a.model == b.model && a.sampleSize == b.sampleSize &&
+               HypothesisKey(a) == HypothesisKey(b);
     });
     const std::size_t perP0 = levels * statistics;
     const std::size_t hypotheses = run(perP0, [](const SweepRow& a, const SweepRow& b) {
@@ -65,7 +66,8 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
                                 0,
                                 -1.0,
                                 rows[j / block * block].model,
-                                rows[j / levels % statistics * levels].statistic};
+                                rows[j / levels % statistics * levels].statistic,
+                                rows[j / perP0 % hypotheses * perP0].hypothesis};
         if (!SameCombination(rows[j], expected)) {
             m_line = m_modelLine;
             return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");
@@ -74,7 +76,7 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
     if (size != ps * block ||
         !Distinct(rows, levels, 1, [](const SweepRow& r) { return r.alpha; }) ||
         !Distinct(rows, statistics, levels, [](const SweepRow& r) { return r.statistic; }) ||
-        !Distinct(rows, hypotheses, perP0, [](const SweepRow& r) { return r.p0; }) ||
+        !Distinct(rows, hypotheses, perP0, HypothesisKey) ||
         !Distinct(rows, sizes, perP, [](const SweepRow& r) { return double(r.sampleSize); }) ||
         !Distinct(rows, ps, block, [](const SweepRow& r) { return double(r.model); })) {
         m_line = m_modelLine;

@@ -15,18 +15,18 @@ int IndexOf(const std::vector<double>& values, double value) {
 
 std::vector<Curve> CurvesOf(const SweepTable& table) {
     const std::vector<double> models = Distinct(table, [](const SweepRow& r) { return r.model; });
-    const std::vector<double> p0s = Distinct(table, [](const SweepRow& r) { return r.p0; });
+    const std::vector<double> p0s = Distinct(table, HypothesisKey);
     const std::vector<double> alphas = Distinct(table, [](const SweepRow& r) { return r.alpha; });
     std::vector<Curve> curves;
     for (const SweepRow& row : table.rows) {
         auto curve = std::find_if(curves.begin(), curves.end(), [&](const Curve& c) {
-            return c.model == row.model && c.p == row.p && c.p0 == row.p0 &&
+            return c.model == row.model && c.p == row.p && c.p0 == HypothesisKey(row) &&
                    c.statistic == row.statistic && c.alpha == row.alpha;
         });
         if (curve == curves.end()) {
             // A colour for each pair of true model and p0, in the order they come.
-            const int color =
-                IndexOf(models, row.model) * static_cast<int>(p0s.size()) + IndexOf(p0s, row.p0);
+            const int color = IndexOf(models, row.model) * static_cast<int>(p0s.size()) +
+                              IndexOf(p0s, HypothesisKey(row));
             const int level = IndexOf(alphas, row.alpha);
             const int marker = table.statistics.size() > 1 ? row.statistic % kStatisticMarkers
                                                            : color / kColors % kMarkerCount;
@@ -34,9 +34,15 @@ std::vector<Curve> CurvesOf(const SweepTable& table) {
                             static_cast<Marker>(marker)};
             const std::string model = SweepRowModel(table, row);
             const std::string label = IsGeometricText(model) ? "p = " + Value(row.p) : model;
-            curve = curves.insert(
-                curves.end(),
-                {row.p, row.model, label, row.p0, row.alpha, row.statistic, {}, look});
+            curve = curves.insert(curves.end(), {row.p,
+                                                 row.model,
+                                                 label,
+                                                 HypothesisKey(row),
+                                                 row.hypothesis,
+                                                 row.alpha,
+                                                 row.statistic,
+                                                 {},
+                                                 look});
         }
         curve->points.push_back(&row);
     }

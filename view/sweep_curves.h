@@ -48,7 +48,8 @@ struct Curve {
     double p;
     int model;          // the row's true model, as SweepRow::model
     std::string label;  // how the legend names the model: "p = 0.3" for the geometric law
-    double p0;
+    double p0;          // the rows' HypothesisKey: p0, or an estimate's
+    Hypothesis hypothesis;
     double alpha;
     int statistic;
     std::vector<const SweepRow*> points;

@@ -12,10 +12,12 @@
 
 namespace sivrak::sweep_fields {
 
-// The columns of a row: with the tails' (kSweepColumnsCount), without them (the tables written
-// before them, every row of the classic tails), or without the true model's, the statistic's
-// and the asymptotic power's as well (every row Pearson's of the geometric law).
+// The columns of a row: all of them (kSweepColumnsCount); or those of the tables written
+// before the hypothesis's (every row's p0 given); before the tails' as well (every row of the
+// classic tails); or before the true model's, the statistic's and the asymptotic power's too
+// (every row Pearson's of the geometric law).
 inline constexpr int kColumns = kSweepColumnsCount;
+inline constexpr int kColumnsBeforeHypothesis = kSweepColumnsCountBeforeHypothesis;
 inline constexpr int kColumnsBeforeTails = kSweepColumnsCountBeforeTails;
 inline constexpr int kColumnsBeforeModel = kSweepColumnsCountBeforeModel;
 

@@ -34,8 +34,11 @@ int DrawLegend(CDC* pDC, const std::vector<Curve>& curves, bool severalModels,
     };
     std::vector<Entry> entries;
     for (const Curve& c : curves) {
-        const std::string text =
-            (severalModels ? c.label + ", " : std::string()) + "p0 = " + Value(c.p0);
+        const std::string hypothesis =
+            c.hypothesis == Hypothesis::kP0Given
+                ? "p0 = " + Value(c.p0)
+                : std::string("p estimated (") + HypothesisWord(c.hypothesis) + ")";
+        const std::string text = (severalModels ? c.label + ", " : std::string()) + hypothesis;
         const bool seen = std::any_of(entries.begin(), entries.end(),
                                       [&](const Entry& e) { return e.text == text; });
         if (!seen) {

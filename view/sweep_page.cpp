@@ -167,8 +167,10 @@ int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
     std::string levelText = (levels.size() == 1 ? "Level " : "Levels ") + List(levels);
     if (table.target) levelText += "; target power " + Value(*table.target) + " (grey dashes)";
     if (table.answer) {
-        levelText += "; answer n = " + std::to_string(*table.answer) +
-                     "; dotted: where the grouping changes (the power may drop just past it)";
+        levelText += "; answer n = " + std::to_string(*table.answer);
+        if (table.rows.front().hypothesis == Hypothesis::kP0Given) {
+            levelText += "; dotted: where the grouping changes (the power may drop just past it)";
+        }
     }
     if (table.statistics.size() == 1 && !(table.statistics.front() == Statistic{})) {
         what += "; statistic " + StatisticWord(table.statistics.front());
@@ -192,8 +194,11 @@ void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Sca
     const SolidPen pen(pDC, 1, kTargetGrey);
     const int target = scale.Y(*table.target);
     DrawStyled(pDC, {{f.x0 + 1, target}, {f.right, target}}, kStyles[1]);
+    // A sample's grouping follows its own estimate where p is estimated: no line for those.
+    const bool given = table.rows[0].hypothesis == Hypothesis::kP0Given;
     for (int n :
-         GroupingChanges(table.rows[0].p0, table.settings.minExpected, least - 1, greatest)) {
+         given ? GroupingChanges(table.rows[0].p0, table.settings.minExpected, least - 1, greatest)
+               : std::vector<int>{}) {
         DrawStyled(pDC, {{scale.X(n), f.y0 - 1}, {scale.X(n), f.ytop}}, kStyles[2]);
     }
     if (table.answer) {

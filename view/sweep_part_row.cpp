@@ -41,6 +41,14 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     const std::optional<ChiSquareTails> tails = f.size() > kColumnsBeforeTails
                                                     ? ChiSquareTailsNamed(f[kColumnsBeforeTails])
                                                     : ChiSquareTails::kClassic;
+    // The row's hypothesis: p0 given in a table without its column; p0 empty where p is
+    // estimated.
+    const std::optional<Hypothesis> hypothesis =
+        f.size() > kColumnsBeforeHypothesis
+            ? HypothesisNamed(std::string(f[kColumnsBeforeHypothesis]))
+            : Hypothesis::kP0Given;
+    if (hypothesis) r.hypothesis = *hypothesis;
+    const bool p0Read = r.hypothesis == Hypothesis::kP0Given ? Whole(f[3], r.p0) : f[3].empty();
     if (const std::optional<RandomSourceKind> whole = RandomSourceNamed(std::string(f[13]));
         whole && !SourceRunsInParts(*whole)) {
         return Fail(error, std::string("a row of a sweep on the ") + RandomSourceName(*whole) +
@@ -52,7 +60,7 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     const std::optional<GeomMethod> method = MethodNamed(f[1]);
     const bool drawn = tabled ? f[0].empty() && f[1] == TabledModel::kGenerator
                               : IsGeometricText(model) && Whole(f[0], r.p) && method;
-    if (!drawn || !Whole(f[2], r.sampleSize) || !Whole(f[3], r.p0) || !Whole(f[4], r.alpha) ||
+    if (!drawn || !hypothesis || !Whole(f[2], r.sampleSize) || !p0Read || !Whole(f[4], r.alpha) ||
         !Whole(f[5], r.repeats) || !Whole(f[6], counted) || !Whole(f[10], r.untestable) || !rule ||
         !Whole(f[12], t.settings.minExpected) ||
         f[13] != RandomSourceName(RandomSourceKind::kPhilox) || !Whole(f[14], source.seed) ||
@@ -124,9 +132,8 @@ bool SweepPartsSum::AsymptoticOfRow(const std::vector<std::string_view>& f, cons
                                   : AsymptoticPowerOf(GeometricModel(ExpGeom(r.p)), r, t.settings);
         return true;
     }
-    const std::string_view power = f.size() >= static_cast<std::size_t>(kColumnsBeforeTails)
-                                       ? f[kColumnsBeforeTails - 1]
-                                       : std::string_view();
+    const std::string_view power =
+        f.size() > kColumnsBeforeModel + 2 ? f[kColumnsBeforeModel + 2] : std::string_view();
     r.asymptoticPower = -1.0;
     if (!power.empty() && !(Whole(power, r.asymptoticPower) && Probability(r.asymptoticPower))) {
         return Fail(error,

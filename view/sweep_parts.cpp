@@ -84,6 +84,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
     if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeHypothesis) return HeaderLine(kColumnsBeforeHypothesis, error);
     if (line == kSweepColumnsBeforeTails) return HeaderLine(kColumnsBeforeTails, error);
     if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
     if (line.starts_with("# incomplete")) {
@@ -206,6 +207,14 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
                                " of " + model);
     }
     SweepRow& sum = m_sums[j];
+    SweepRow asGiven = row;
+    asGiven.hypothesis = sum.hypothesis;
+    asGiven.p0 = sum.p0;
+    if (!SameCombination(row, sum) && SameCombination(asGiven, sum)) {
+        return Fail(error, std::string("its hypothesis (") + HypothesisWord(row.hypothesis) +
+                               ") differs from that of row " + std::to_string(j + 1) + " of " +
+                               model + " (" + HypothesisWord(sum.hypothesis) + ")");
+    }
     if (!SameCombination(row, sum)) {
         return Fail(error, "its p, n, p0, statistic and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);

@@ -6,6 +6,7 @@
 
 #include "numerics/engine/study.h"
 #include "numerics/engine/trials_rounds.h"
+#include "numerics/gof/estimated_test.h"
 #include "numerics/gof/rejection.h"
 #include "numerics/gof/shared_grouping.h"
 #include "numerics/models/sample.h"
@@ -48,6 +49,7 @@ struct alignas(64) Worker {
     std::vector<int> pieceTable;
     std::vector<int> scratch;  // the kernels' scratch tables
     SharedGrouping grouping;
+    EstimatedTest estimated;  // a sample's test where p is estimated from it
     // rejections[(pass * statistics + s) * levels + a]: the repetitions of the pass rejected
     // by statistic s at alphas[a].
     std::vector<int> rejections;

@@ -7,6 +7,7 @@
 
 #include "numerics/engine/engine.h"
 #include "numerics/gof/chisquare.h"
+#include "numerics/gof/estimated_test.h"
 #include "numerics/gof/levels_below.h"
 #include "numerics/models/sample.h"
 #include "numerics/models/variates.h"
@@ -47,6 +48,34 @@ class ReferenceDraws {
     StudyStream m_stream;
 };
 
+// One sample's test: its groups, and its statistics into values. Under p0 given, the plain
+// test against the hypothesis; under an estimated one, the test both engines share, whose
+// grouped test is then the one kept.
+int TestOne(const Sample& sample, const GeomDistribution* hypothesis, const TestSettings& settings,
+            const std::vector<Statistic>& statistics, std::unique_ptr<ChiSquareTest>& test,
+            EstimatedTest& estimation, std::vector<double>& values) {
+    if (settings.hypothesis != Hypothesis::kP0Given) {
+        const int groups =
+            estimation.Score(sample.m_frequencies.data(), sample.m_classes, sample.m_size, settings,
+                             statistics.data(), static_cast<int>(values.size()), values.data());
+        if (test) {
+            *test = estimation.Test();
+        } else {
+            test = std::make_unique<ChiSquareTest>(estimation.Test());
+        }
+        return groups;
+    }
+    if (test) {
+        test->Reset(hypothesis, &sample);
+    } else {
+        test = std::make_unique<ChiSquareTest>(hypothesis, &sample);
+    }
+    test->Group(settings);
+    for (std::size_t s = 0; s < statistics.size(); ++s)
+        values[s] = test->StatisticBy(statistics[s]);
+    return test->m_classes;
+}
+
 }  // namespace
 
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
@@ -67,6 +96,9 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
     }
     long long done = 0;
     const std::vector<Statistic> statistics = StatisticsOf(study);
+    const Hypothesis kind = study.settings.hypothesis;
+    EstimatedTest estimation;  // where p is estimated from each sample
+    std::vector<double> values(statistics.size());
     const std::size_t levels = study.alphas.size();
     const std::size_t counts = statistics.size() * levels;  // of one hypothesis
     for (int pass = 0; pass < passes; ++pass) {
@@ -77,22 +109,17 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         for (int r = 0; r < study.repeats; ++r) {
             draws.Draw(*sample, pass, r);
             sample->Tabulate();
-            if (test) {
-                test->Reset(hypothesis, sample.get());
-            } else {
-                test = std::make_unique<ChiSquareTest>(hypothesis, sample.get());
-            }
-            test->Group(study.settings);
-            const int groups = test->m_classes;
-            if (study.untestable && CannotAccept(groups)) ++study.untestable[pass];
+            const int groups =
+                TestOne(*sample, hypothesis, study.settings, statistics, test, estimation, values);
+            if (study.untestable && CannotAccept(groups, kind)) ++study.untestable[pass];
             const ChiSquareTails tails = study.settings.tails;
             for (std::size_t s = 0; s < statistics.size(); ++s) {
-                const double statistic = test->StatisticBy(statistics[s]);
+                const double statistic = values[s];
                 if (s == 0 && pass == 0 && pLevels) {
-                    pLevels[r] = RepeatedTestPLevel(groups, statistic, tails);
+                    pLevels[r] = RepeatedTestPLevel(groups, statistic, tails, kind);
                 }
                 for (std::size_t a = 0; rejected && a < levels; ++a) {
-                    if (RepeatedTestRejects(groups, statistic, study.alphas[a], tails)) {
+                    if (RepeatedTestRejects(groups, statistic, study.alphas[a], tails, kind)) {
                         ++rejected[s * levels + a];
                     }
                 }

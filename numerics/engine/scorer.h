@@ -27,7 +27,8 @@ class Scorer {
           m_total(total),
           m_alphas(study.alphas.size()),
           m_statistics(StatisticsOf(study)),
-          m_grouping(study.settings) {
+          m_grouping(study.settings),
+          m_hypothesis(study.settings.hypothesis) {
         m_grouping.statistic = m_statistics.front();
     }
 
@@ -42,22 +43,23 @@ class Scorer {
         if (w.passBegin < 0 || index < w.passBegin || index >= w.passBegin + m_study.repeats) {
             w.pass = static_cast<int>(index / m_study.repeats);
             w.passBegin = static_cast<long long>(w.pass) * m_study.repeats;
-            w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_grouping);
+            if (m_hypothesis == Hypothesis::kP0Given) {
+                w.grouping.Reset(*m_study.hypotheses[w.pass], m_study.sampleSize, m_grouping);
+            }
         }
         const int pass = w.pass;
         const std::size_t statistics = m_statistics.size();
         // One statistic, the grouping's own, takes the shortest way.
         double alone = 0.0;
         double* values = statistics == 1 ? &alone : w.statistics.data();
-        const int groups = statistics == 1 ? w.grouping.Score(freq, classes, alone)
-                                           : w.grouping.Score(freq, classes, m_statistics.data(),
-                                                              static_cast<int>(statistics), values);
-        if (CannotAccept(groups)) ++w.untestable[static_cast<std::size_t>(pass)];
+        const int groups = Groups(w, freq, classes, values);
+        if (CannotAccept(groups, m_hypothesis)) ++w.untestable[static_cast<std::size_t>(pass)];
         int* rejections =
             w.rejections.data() + static_cast<std::size_t>(pass) * statistics * m_alphas;
         std::size_t decided = 0;  // the statistics whose rejections are counted
         if (pass == 0 && (m_study.pLevels || m_study.levelCount > 0)) {
-            const double pLevel = RepeatedTestPLevel(groups, values[0], m_study.settings.tails);
+            const double pLevel =
+                RepeatedTestPLevel(groups, values[0], m_study.settings.tails, m_hypothesis);
             if (m_study.pLevels) m_study.pLevels[index] = pLevel;
             if (m_study.levelCount > 0) {
                 AddLevelsBelow({&pLevel, 1},
@@ -70,14 +72,18 @@ class Scorer {
                     const auto byPLevel = [&](double, int) {
                         return PLevelRejects(pLevel, m_study.alphas[a]);
                     };
-                    if (RepeatedTestRejectsBy(groups, values[0], byPLevel)) ++rejections[a];
+                    if (RepeatedTestRejectsBy(groups, values[0], byPLevel, m_hypothesis)) {
+                        ++rejections[a];
+                    }
                 }
             }
             decided = 1;
         }
         for (std::size_t s = decided; m_study.rejections && s < statistics; ++s) {
             for (std::size_t a = 0; a < m_alphas; ++a) {
-                if (w.decide[a].Rejects(groups, values[s])) ++rejections[s * m_alphas + a];
+                if (w.decide[a].Rejects(groups, values[s], m_hypothesis)) {
+                    ++rejections[s * m_alphas + a];
+                }
             }
         }
     }
@@ -95,6 +101,15 @@ class Scorer {
     void KeepLast() {
         Sample& sample = *m_lastSample;
         sample.m_frequencies.resize(sample.m_classes);
+        if (m_hypothesis != Hypothesis::kP0Given) {
+            EstimatedTest estimated;
+            std::vector<double> values(m_statistics.size());
+            estimated.Score(sample.m_frequencies.data(), sample.m_classes, sample.m_size,
+                            m_study.settings, m_statistics.data(), static_cast<int>(values.size()),
+                            values.data());
+            m_lastTest = std::make_unique<ChiSquareTest>(estimated.Test());
+            return;
+        }
         m_lastTest = std::make_unique<ChiSquareTest>(m_study.hypotheses.back(), &sample);
         m_lastTest->Group(m_study.settings);
     }
@@ -108,12 +123,25 @@ class Scorer {
     std::unique_ptr<ChiSquareTest> m_lastTest;
 
   private:
+    // The groups of a sample and its statistics into values: under the pass's p0 by the shared
+    // grouping, or under the sample's own estimate (the reference engine's function too).
+    int Groups(Worker& w, const int* freq, int classes, double* values) {
+        const int count = static_cast<int>(m_statistics.size());
+        if (m_hypothesis != Hypothesis::kP0Given) {
+            return w.estimated.Score(freq, classes, m_study.sampleSize, m_study.settings,
+                                     m_statistics.data(), count, values);
+        }
+        return count == 1 ? w.grouping.Score(freq, classes, *values)
+                          : w.grouping.Score(freq, classes, m_statistics.data(), count, values);
+    }
+
     const RepeatedTest& m_study;
     const sivrak::kernels::KernelSet& m_kernels;
     long long m_total;
     std::size_t m_alphas;
     std::vector<Statistic> m_statistics;
     TestSettings m_grouping;  // the study's settings with its first statistic
+    Hypothesis m_hypothesis;
 };
 
 }  // namespace sivrak::engine

@@ -10,12 +10,16 @@ ChiSquareTest::ChiSquareTest(const GeomDistribution* hypothesis, const Sample* s
 }
 
 void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const Sample* sample) {
-    const int k = sample->m_classes;
+    Reset(hypothesis, sample->m_frequencies.data(), sample->m_classes, sample->m_size);
+}
+
+void ChiSquareTest::Reset(const GeomDistribution* hypothesis, const int* freq, int k, int n) {
     // Storage first: if it cannot be had, the test keeps its former, consistent contents.
     m_probabilities.resize(k);
-    m_observed.assign(sample->m_frequencies.begin(), sample->m_frequencies.begin() + k);
+    m_ends.reserve(k);
+    m_observed.assign(freq, freq + k);
     m_classes = k;
-    m_sampleSize = sample->m_size;
+    m_sampleSize = n;
     // An empty table has no classes to give probabilities (and may come with no hypothesis).
     if (k > 0) ClassProbabilities(*hypothesis, k, m_probabilities.data());
 }
@@ -38,11 +42,13 @@ void ChiSquareTest::Group(const TestSettings& settings) {
     GreedyGrouping walk(m_sampleSize, settings.minExpected, m_probabilities[0]);
     int a = m_observed[0];  // the open group's count
     int g = 0;
+    m_ends.clear();
     for (int j = 1; j < k; ++j) {
         double closed = 0.0;
         if (walk.Take(m_probabilities[j], closed)) {
             m_probabilities[g] = closed;
             m_observed[g] = a;
+            m_ends.push_back(j);
             ++g;
             a = m_observed[j];
         } else {
@@ -52,9 +58,11 @@ void ChiSquareTest::Group(const TestSettings& settings) {
     if (walk.LastJoinsBefore()) {
         m_probabilities[g - 1] += walk.Open();
         m_observed[g - 1] += a;
+        m_ends.back() = k;
     } else {
         m_probabilities[g] = walk.Open();
         m_observed[g] = a;
+        m_ends.push_back(k);
         ++g;
     }
     for (int i = g; i < k; ++i) {
@@ -77,12 +85,19 @@ double ChiSquareTest::StatisticBy(const ::Statistic& statistic) const {
     });
 }
 
-double RepeatedTestPLevel(int groups, double statistic, ChiSquareTails tails) {
-    return CannotAccept(groups) ? 0.0 : ChiSquarePLevelBy(tails, statistic, groups - 1);
+double RepeatedTestPLevel(int groups, double statistic, ChiSquareTails tails,
+                          Hypothesis hypothesis) {
+    return CannotAccept(groups, hypothesis)
+               ? 0.0
+               : ChiSquarePLevelBy(tails, statistic, DegreesOfFreedom(groups, hypothesis));
 }
 
-bool RepeatedTestRejects(int groups, double statistic, double alpha, ChiSquareTails tails) {
-    return RepeatedTestRejectsBy(groups, statistic, [alpha, tails](double x, int df) {
-        return PLevelRejects(ChiSquarePLevelBy(tails, x, df), alpha);
-    });
+bool RepeatedTestRejects(int groups, double statistic, double alpha, ChiSquareTails tails,
+                         Hypothesis hypothesis) {
+    return RepeatedTestRejectsBy(
+        groups, statistic,
+        [alpha, tails](double x, int df) {
+            return PLevelRejects(ChiSquarePLevelBy(tails, x, df), alpha);
+        },
+        hypothesis);
 }

@@ -67,12 +67,16 @@ class GreedyGrouping {
 
 class ChiSquareTest {
   public:
+    // No classes until Reset.
+    ChiSquareTest() = default;
     // The class table of `sample` (tabulated, at least one value) against `hypothesis`.
     ChiSquareTest(const GeomDistribution* hypothesis, const Sample* sample);
 
     // Builds the class table anew in place, as the constructor does; the arrays keep their
     // storage, so a repeated experiment needs no allocation per repetition.
     void Reset(const GeomDistribution* hypothesis, const Sample* sample);
+    // The same from a frequency table: `k` classes counted in freq, n values (k >= 0).
+    void Reset(const GeomDistribution* hypothesis, const int* freq, int k, int n);
 
     // Merges the classes into groups, each expecting at least the settings' least count; call
     // once after construction.
@@ -86,32 +90,47 @@ class ChiSquareTest {
     std::vector<int> m_observed;
     // Hypothesis probability of each class; after grouping, of each group, then -1.0 up to k.
     std::vector<double> m_probabilities;
+    // After grouping, the class each group ends before, group by group (the last: k).
+    std::vector<int> m_ends;
     // k, the sample's number of classes; after grouping, the number of groups.
-    int m_classes;
+    int m_classes = 0;
     // n, the sample size.
-    int m_sampleSize;
+    int m_sampleSize = 0;
     // What Group was told.
     TestSettings m_settings;
 };
 
-// A test of the repeated experiments left with a single group has no degree of freedom: it
-// cannot accept, so its p-level is 0 (below every level) and it rejects at every level, 0
-// included. ("Generate Sample" alone passes such a test on with 0 degrees of freedom, whose
-// p-level is 1.)
-inline bool CannotAccept(int groups) {
-    return groups == 1;
+// The parameters of the hypothesis estimated from the sample, each taking a degree of freedom:
+// none for p0 given, one (p) for either estimate.
+constexpr int EstimatedParameters(Hypothesis hypothesis) {
+    return hypothesis == Hypothesis::kP0Given ? 0 : 1;
+}
+// The degrees of freedom of a test with `groups` groups: groups - 1, less the estimated ones.
+constexpr int DegreesOfFreedom(int groups, Hypothesis hypothesis) {
+    return groups - 1 - EstimatedParameters(hypothesis);
+}
+// A test of the repeated experiments left without a degree of freedom (a single group for p0
+// given, fewer than three for p estimated) cannot accept: its p-level is 0 (below every level)
+// and it rejects at every level, 0 included. ("Generate Sample" alone passes such a test on
+// with 0 degrees of freedom, whose p-level is 1.)
+inline bool CannotAccept(int groups, Hypothesis hypothesis = Hypothesis::kP0Given) {
+    return DegreesOfFreedom(groups, hypothesis) < 1;
 }
 // The p-level of a repeated test with `groups` groups and its `statistic`, the tail evaluated
 // as `tails` says.
 double RepeatedTestPLevel(int groups, double statistic,
-                          ChiSquareTails tails = ChiSquareTails::kClassic);
+                          ChiSquareTails tails = ChiSquareTails::kClassic,
+                          Hypothesis hypothesis = Hypothesis::kP0Given);
 // The rule of a repeated test at a level: a test that cannot accept rejects; any other rejects
-// when its statistic does on groups - 1 degrees of freedom, as `rejects(statistic, df)` decides
-// (by the p-level, or by bounds that give the same answer).
+// when its statistic does on its degrees of freedom, as `rejects(statistic, df)` decides (by
+// the p-level, or by bounds that give the same answer).
 template <class Rejects>
-bool RepeatedTestRejectsBy(int groups, double statistic, Rejects rejects) {
-    return CannotAccept(groups) || rejects(statistic, groups - 1);
+bool RepeatedTestRejectsBy(int groups, double statistic, Rejects rejects,
+                           Hypothesis hypothesis = Hypothesis::kP0Given) {
+    return CannotAccept(groups, hypothesis) ||
+           rejects(statistic, DegreesOfFreedom(groups, hypothesis));
 }
 // Whether a repeated test rejects at `alpha`, its p-level evaluated as `tails` says.
 bool RepeatedTestRejects(int groups, double statistic, double alpha,
-                         ChiSquareTails tails = ChiSquareTails::kClassic);
+                         ChiSquareTails tails = ChiSquareTails::kClassic,
+                         Hypothesis hypothesis = Hypothesis::kP0Given);

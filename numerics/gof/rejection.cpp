@@ -51,12 +51,15 @@ bool ChiSquareRejection::Evaluate(double x, int df, double alpha, ChiSquareTails
     return PLevelRejects(ChiSquarePLevelBy(tails, x, df), alpha);
 }
 
-bool RejectionCache::Rejects(int groups, double statistic) {
-    return RepeatedTestRejectsBy(groups, statistic, [this](double x, int df) {
-        if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
-        Entry& entry = m_entries[df];
-        if (entry.bound) return entry.bound->Rejects(x);
-        if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha, m_tails);
-        return ChiSquareRejection::Evaluate(x, df, m_alpha, m_tails);
-    });
+bool RejectionCache::Rejects(int groups, double statistic, Hypothesis hypothesis) {
+    return RepeatedTestRejectsBy(
+        groups, statistic,
+        [this](double x, int df) {
+            if (df >= static_cast<int>(m_entries.size())) m_entries.resize(df + 1);
+            Entry& entry = m_entries[df];
+            if (entry.bound) return entry.bound->Rejects(x);
+            if (++entry.seen == kWorthABound) entry.bound.emplace(df, m_alpha, m_tails);
+            return ChiSquareRejection::Evaluate(x, df, m_alpha, m_tails);
+        },
+        hypothesis);
 }

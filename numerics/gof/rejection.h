@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "numerics/distributions/exact_chi_square.h"
+#include "numerics/gof/test_settings.h"
 
 class ChiSquareRejection {
   public:
@@ -54,7 +55,7 @@ class RejectionCache {
     explicit RejectionCache(double alpha, ChiSquareTails tails = ChiSquareTails::kClassic)
         : m_alpha(alpha), m_tails(tails) {}
 
-    bool Rejects(int groups, double statistic);
+    bool Rejects(int groups, double statistic, Hypothesis hypothesis = Hypothesis::kP0Given);
 
   private:
     static constexpr int kWorthABound = 64;

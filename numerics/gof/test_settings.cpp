@@ -58,3 +58,22 @@ std::vector<Statistic> StatisticsOr(const std::vector<Statistic>& list,
                                     const TestSettings& settings) {
     return list.empty() ? std::vector<Statistic>{settings.statistic} : list;
 }
+
+const char* HypothesisWord(Hypothesis hypothesis) {
+    switch (hypothesis) {
+        case Hypothesis::kMaxLikelihood:
+            return "ml";
+        case Hypothesis::kGrouped:
+            return "grouped";
+        case Hypothesis::kP0Given:
+            break;
+    }
+    return "given";
+}
+
+std::optional<Hypothesis> HypothesisNamed(const std::string& word) {
+    for (Hypothesis h : {Hypothesis::kP0Given, Hypothesis::kMaxLikelihood, Hypothesis::kGrouped}) {
+        if (word == HypothesisWord(h)) return h;
+    }
+    return std::nullopt;
+}

@@ -54,9 +54,16 @@ std::optional<Statistic> StatisticNamed(const std::string& word);
 // for kLambda, the shortest number that reads back to lambda: the word StatisticNamed reads.
 std::string StatisticWord(const Statistic& statistic);
 
-// What the hypothesis is: p0 given beforehand, not estimated from the sample, so a test with
-// g groups has g - 1 degrees of freedom.
-enum class Hypothesis { kP0Given };
+// What the hypothesis is: the geometric law with p0 given beforehand (a test with g groups
+// has g - 1 degrees of freedom), or with p estimated from each sample, its groups made under
+// the estimate and g - 2 degrees of freedom: by maximum likelihood from the values (p-hat =
+// 1 / (1 + mean), whose statistic lies between the chi-square laws of g - 2 and g - 1 degrees
+// of freedom, Chernoff and Lehmann 1954), or by the grouped likelihood on the groups made
+// under p-hat (for which g - 2 hold asymptotically). estimated_test.h tests a sample so.
+enum class Hypothesis { kP0Given, kMaxLikelihood, kGrouped };
+// "given", "ml", "grouped"; and the hypothesis of a word, none for any other.
+const char* HypothesisWord(Hypothesis hypothesis);
+std::optional<Hypothesis> HypothesisNamed(const std::string& word);
 
 struct TestSettings {
     double minExpected = kMinExpected;  // each group expects at least this many

@@ -24,10 +24,62 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
     return sweep.truePs.empty() ? std::vector<double>{sweep.model->m_p} : sweep.truePs;
 }
 
+// The hypotheses from `first` on that one study tests: at most `batch`, and all of one kind
+// (a study has one hypothesis, p0 given for each of its passes or p estimated). The samples are
+// the same however the list is cut, each hypothesis drawing its repetitions in turn.
+std::size_t StudyCount(const PowerSweep& sweep, std::size_t first, std::size_t batch) {
+    std::size_t count = 1;
+    while (count < batch && first + count < sweep.hypotheses.size() &&
+           HypothesisOf(sweep, first + count) == HypothesisOf(sweep, first)) {
+        ++count;
+    }
+    return count;
+}
+
 double SizesSum(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
     return sizes;
+}
+
+// What a study of the sweep counted: rejections by hypothesis, statistic and level, and the
+// untestable samples by hypothesis.
+struct StudyCounts {
+    const int* rejections;
+    const int* untestable;
+    std::size_t statistics, levels;
+};
+// Which of the sweep's studies it was: its true model (an index, its p and its values), n and
+// the repetitions of its part.
+struct StudyAt {
+    int model;
+    double p;
+    const ValueProbability& values;
+    int n;
+    int repeats;
+};
+
+// The rows of the study of hypotheses first .. first + count - 1, all of `kind`, beside the
+// asymptotic power of each (none where p is estimated).
+void AddRows(const PowerSweep& sweep, const StudyAt& at, std::size_t first, std::size_t count,
+             Hypothesis kind, const StudyCounts& c, std::vector<SweepRow>& rows) {
+    for (std::size_t h = 0; h < count; ++h) {
+        const double p0 = sweep.hypotheses[first + h];
+        const std::optional<AsymptoticLaw> law =
+            kind == Hypothesis::kP0Given
+                ? std::optional<AsymptoticLaw>(
+                      AsymptoticLawOf(at.values, SnapToGrid(p0), at.n, sweep.settings.minExpected))
+                : std::nullopt;
+        for (std::size_t s = 0; s < c.statistics; ++s) {
+            for (std::size_t a = 0; a < c.levels; ++a) {
+                rows.push_back({at.p, at.n, p0, sweep.alphas[a], at.repeats,
+                                c.rejections[(h * c.statistics + s) * c.levels + a],
+                                c.untestable[h],
+                                law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0, at.model,
+                                static_cast<int>(s), kind});
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -93,8 +145,13 @@ double SweepUniforms(const PowerSweep& sweep) {
     return uniforms;
 }
 
+Hypothesis HypothesisOf(const PowerSweep& sweep, std::size_t h) {
+    return h < sweep.kinds.size() ? sweep.kinds[h] : Hypothesis::kP0Given;
+}
+
 double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row,
                          const TestSettings& settings) {
+    if (row.hypothesis != Hypothesis::kP0Given) return -1.0;
     return AsymptoticPower(ValuesOf(model), SnapToGrid(row.p0), row.sampleSize, row.alpha,
                            settings.minExpected);
 }
@@ -127,8 +184,8 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
         const double p = GeometricP(model).value_or(0.0);
         const ValueProbability values = ValuesOf(model);
         for (int n : sweep.sampleSizes) {
-            for (std::size_t first = 0; first < hypotheses.size(); first += batch) {
-                const std::size_t count = std::min(batch, hypotheses.size() - first);
+            for (std::size_t first = 0, count = 0; first < hypotheses.size(); first += count) {
+                count = StudyCount(sweep, first, batch);
                 RepeatedTest study;
                 study.model = model;
                 study.sampleSize = n;
@@ -145,6 +202,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.untestable = untestable.data();
                 study.alphas = sweep.alphas;
                 study.settings = sweep.settings;
+                study.settings.hypothesis = HypothesisOf(sweep, first);
                 study.statistics = sweep.statistics;
                 const double share = static_cast<double>(n) * count * slice.count;
                 if (sweep.progress) {
@@ -157,19 +215,9 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 if (!end) return std::nullopt;
                 stream = end->stream;
                 before += share;
-                for (std::size_t h = 0; h < count; ++h) {
-                    const AsymptoticLaw law = AsymptoticLawOf(values, hypotheses[first + h].m_p, n,
-                                                              sweep.settings.minExpected);
-                    for (std::size_t s = 0; s < statistics; ++s) {
-                        for (std::size_t a = 0; a < levels; ++a) {
-                            outcome.rows.push_back(
-                                {p, n, sweep.hypotheses[first + h], sweep.alphas[a], slice.count,
-                                 rejections[(h * statistics + s) * levels + a], untestable[h],
-                                 AsymptoticPowerAt(law, sweep.alphas[a]), static_cast<int>(m),
-                                 static_cast<int>(s)});
-                        }
-                    }
-                }
+                const StudyCounts counts{rejections.data(), untestable.data(), statistics, levels};
+                AddRows(sweep, {static_cast<int>(m), p, values, n, slice.count}, first, count,
+                        study.settings.hypothesis, counts, outcome.rows);
             }
         }
     }

@@ -32,10 +32,14 @@ struct PowerSweep {
     // `model`'s method with truePs (which are the same models: SweepModels).
     std::vector<TrueModel> models;
     std::vector<double> hypotheses;  // p0, each in [0, 1]
-    std::vector<int> sampleSizes;    // each at least 1
-    std::vector<double> alphas;      // each in [0, 1]
-    int repeats = 0;                 // at least 1
-    StudyStream stream;              // where the first sample starts
+    // The hypothesis of each entry of `hypotheses`, when given: an estimated one tests each
+    // sample against the geometric law of its own estimate, and its entry's p0 is unused (0).
+    // None: every p0 given.
+    std::vector<Hypothesis> kinds;
+    std::vector<int> sampleSizes;  // each at least 1
+    std::vector<double> alphas;    // each in [0, 1]
+    int repeats = 0;               // at least 1
+    StudyStream stream;            // where the first sample starts
     // Part `part` of `parts` (1 <= part <= parts <= repeats): for every combination only the
     // repetitions of the part-th of `parts` equal slices, drawn exactly as the whole sweep
     // draws them; the parts' rejections add up to the whole sweep's. Only the long-period
@@ -69,6 +73,7 @@ struct SweepRow {
     double asymptoticPower = -1.0;  // the noncentral chi-square's power; < 0: none
     int model = 0;                  // the row's true model, an index into its sweep's list
     int statistic = 0;              // the row's statistic, an index into its sweep's list
+    Hypothesis hypothesis = Hypothesis::kP0Given;  // p0 given, or p estimated (p0 unused, 0)
 };
 
 // What a table makes of the samples whose classes merge into one group, which the test cannot
@@ -117,6 +122,17 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 double SweepVariates(const PowerSweep& sweep);
 double SweepUniforms(const PowerSweep& sweep);
 
+// A row's hypothesis as one number, which tells the rows' hypotheses apart: its p0 where given
+// (0 to 1), a negative number for each estimate (whose p0 is unused).
+inline double HypothesisKey(const SweepRow& row) {
+    return row.hypothesis == Hypothesis::kP0Given ? row.p0
+                                                  : -1.0 - static_cast<int>(row.hypothesis);
+}
+
+// The hypothesis of entry h of the sweep's list.
+Hypothesis HypothesisOf(const PowerSweep& sweep, std::size_t h);
+
 // The asymptotic power of a row's test against its true model (the hypothesis as tested,
-// SnapToGrid(p0)), under the settings' least expected count; -1 for none.
+// SnapToGrid(p0)), under the settings' least expected count; -1 for none, and for a row whose
+// p is estimated: the noncentral chi-square's answer is that of p0 given.
 double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row, const TestSettings& settings);

@@ -158,6 +158,7 @@ class Evaluations {
                      m_search.repeats,
                      rejections,
                      untestable};
+        row.hypothesis = m_search.settings.hypothesis;
         row.asymptoticPower = AsymptoticPowerOf(model, row, m_search.settings);
         return row;
     }
@@ -329,23 +330,43 @@ SearchEnd AsymptoticSampleSize(const SampleSizeSearch& search) {
     return *end;  // never stopped: it asks no progress
 }
 
+double MaximumLikelihoodLimit(const TrueModel& model) {
+    if (const std::optional<double> p = GeometricP(model)) return *p;
+    // The mean from the law's probabilities, as far as they reach: a tabled law ends within
+    // 2^21 classes, where its tail is below 2^-54.
+    const ValueProbability values = ValuesOf(model);
+    double mass = 0.0, mean = 0.0;
+    for (int k = 0; k < (1 << 22) && mass < 1.0 - 1e-15; ++k) {
+        const double probability = values(k);
+        mass += probability;
+        mean += k * probability;
+    }
+    return 1.0 / (1.0 + mean);
+}
+
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options) {
-    // The hypothesis a sweep tests for the same p0, whose grouping the search foresees.
-    const double p0 = SnapToGrid(search.p0);
+    const bool given = search.settings.hypothesis == Hypothesis::kP0Given;
+    // The hypothesis a sweep tests for the same p0, whose grouping the search foresees; where p
+    // is estimated, the grouping under the estimate's limit, the true model's p-hat as n grows.
+    // An estimated hypothesis starts at n = 1: a sample's grouping follows its own estimate, so
+    // a few testable samples may come at any n, and the untestable ones count as the rule says.
+    const double p0 = given ? SnapToGrid(search.p0)
+                            : MaximumLikelihoodLimit(search.trueModel ? *search.trueModel
+                                                                      : TrueModelOf(*search.model));
+    const double least = search.settings.minExpected;
     Evaluations at(search, p0, options);
     const std::optional<SearchEnd> end = SearchSampleSize(
-        std::min(FirstSearchedSize(p0, search.settings.minExpected), search.most), search.most,
+        given ? std::min(FirstSearchedSize(p0, least), search.most) : 1, search.most,
         [&](int n) { return at.Reached(n); },
-        [&](int from, int to) {
-            return GroupingChanges(p0, search.settings.minExpected, from, to);
-        },
+        [&](int from, int to) { return GroupingChanges(p0, least, from, to); },
         [&](int from, int to) { return at.ShortAbove(from, to); });
     if (!end) return std::nullopt;
     std::vector<SweepRow> rows = at.Rows();
     const std::optional<SizeRange> range =
         TargetWithinIntervals(rows, search.target, search.untestable, end->n);
-    const SearchEnd asymptotic = AsymptoticSampleSize(search);
+    // The noncentral chi-square's answer is for p0 given alone.
+    const SearchEnd asymptotic = given ? AsymptoticSampleSize(search) : SearchEnd{};
     return SampleSizeAnswer{end->n,      end->top,     range,         std::move(rows),
                             at.Stream(), asymptotic.n, asymptotic.top};
 }

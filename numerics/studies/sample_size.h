@@ -110,7 +110,12 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
 // Whether a row's power reaches `target` under the rules.
 bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach);
 
-// Runs the search. Nothing when `progress` stopped it; std::bad_alloc when memory ran out.
+// The p that p-hat = 1 / (1 + mean) tends to under `model` as n grows: 1 / (1 + its mean).
+double MaximumLikelihoodLimit(const TrueModel& model);
+
+// Runs the search; where settings.hypothesis estimates p, p0 is unused and there is no
+// asymptotic answer (asymptoticTop 0). Nothing when `progress` stopped it; std::bad_alloc when
+// memory ran out.
 std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
                                                const EngineOptions& options);
 

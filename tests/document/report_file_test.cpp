@@ -191,3 +191,50 @@ TEST(ReportFileTest, ContradictoryTestsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hypothesis with p estimated writes one line more, after the power block and before the
+// source line, where readers that do not know it pass it by; it reads back, and the reports of
+// p0 given have none. A line with another word, or without a hypothesis, is refused.
+TEST(ReportFileTest, EstimatedHypothesisHasALineOfItsOwn) {
+    Report report;
+    report.page = PAGE_POWER;
+    report.model = ReportModel{0.25, GeomMethod::kExponential, 40};
+    report.hypothesis = ReportHypothesis{0.25, 8};
+    ReportPower& power = report.power.emplace();
+    power.level = 0.05;
+    power.repeats = 8;
+    report.source = ReportSource{PhiloxStream(3, 1), 1, 9};
+    const std::string given = Write(report);
+    EXPECT_EQ(given.find("Estimate"), std::string::npos);
+    for (Hypothesis kind : {Hypothesis::kMaxLikelihood, Hypothesis::kGrouped}) {
+        report.hypothesis->kind = kind;
+        const std::string text = Write(report);
+        const std::string line = std::string("Estimate of p = ") + HypothesisWord(kind) + "\r\n";
+        EXPECT_NE(text.find("probability level = 0.050000\r\n" + line + "Random source = "),
+                  std::string::npos)
+            << text;
+        const auto read = Parse(text);
+        ASSERT_TRUE(std::holds_alternative<Report>(read)) << std::get<ReportError>(read).message;
+        EXPECT_EQ(std::get<Report>(read).hypothesis->kind, kind);
+        EXPECT_EQ(Write(std::get<Report>(read)), text);
+        // Without the line the report is that of p0 given.
+        std::string old = text;
+        old.erase(old.find(line), line.size());
+        EXPECT_EQ(old, given);
+    }
+    const std::string estimate = "Estimate of p = ml\r\n";
+    std::string wrong = Write(report);
+    wrong.replace(wrong.find("Estimate of p = grouped"), 23, "Estimate of p = given");
+    const auto refused = Parse(wrong);
+    ASSERT_TRUE(std::holds_alternative<ReportError>(refused));
+    EXPECT_NE(std::get<ReportError>(refused).message.find("must be ml or grouped"),
+              std::string::npos);
+    const auto alone =
+        Parse(std::string("Page: None\r\n") + kModel + estimate + "\r\nResults:\r\n");
+    ASSERT_TRUE(std::holds_alternative<ReportError>(alone));
+    EXPECT_NE(std::get<ReportError>(alone).message.find("needs a hypothesis"), std::string::npos);
+}
+
+}  // namespace
