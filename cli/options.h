@@ -38,6 +38,9 @@ struct Options {
     // The true model of sweep and n-for-power, as written (read when the step runs: a pmf's
     // file then, the geometric law by the parameters' method); none: the parameters' model.
     std::optional<std::string> model;
+    // The null samples of the sweeps' size-corrected power at each n and p0 (--size-correct);
+    // 0: none.
+    int sizeCorrect = 0;
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

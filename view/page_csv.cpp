@@ -149,9 +149,9 @@ std::string PartText(const SweepSource& source) {
     return text + "/" + std::to_string(source.parts);
 }
 
-SweepRowText::SweepRowText(const SweepTable& table, bool full)
+SweepRowText::SweepRowText(const SweepTable& table, Columns columns)
     : m_table(table),
-      m_full(full),
+      m_columns(columns),
       m_method(table.method),
       m_rule(table.rule),
       m_wholeRepeats(table.wholeRepeats) {
@@ -185,10 +185,27 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
         Number(interval.lower) + "," + Number(interval.upper) + "," +
         std::to_string(row.untestable) + m_tail +
         std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
-    if (!m_full) return;
+    if (m_columns == Columns::kBeforeModel) return;
     out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
     out += "," + m_statistics[static_cast<std::size_t>(row.statistic)];
     out += "," + (row.asymptoticPower < 0.0 ? "" : Number(row.asymptoticPower));
+    if (m_columns == Columns::kAll) AppendCorrected(row, out);
+}
+
+void SweepRowText::AppendCorrected(const SweepRow& row, std::string& out) const {
+    const std::optional<RowShare> share = CorrectedShareOf(row, m_rule);
+    if (!share) {
+        out += ",,,,,";
+        return;
+    }
+    if (share->of > 0) {
+        const Interval interval = WilsonInterval(share->counted, share->of);
+        out += "," + Number(static_cast<double>(share->counted) / share->of) + "," +
+               Number(interval.lower) + "," + Number(interval.upper);
+    } else {
+        out += ",,,";
+    }
+    out += "," + Number(row.attainedSize) + "," + Number(row.criticalValue);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

@@ -60,15 +60,22 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
 // made once: a table of another kind appends its own values after them.
 class SweepRowText {
   public:
-    // `full`: with the columns of the true model, the statistic and the asymptotic power
-    // (false: as the tables before them were written, their first 18 values).
-    explicit SweepRowText(const SweepTable& table, bool full = true);
+    // The columns of the rows: all, or as tables before some of them were written.
+    enum class Columns {
+        kBeforeModel,      // the first 18 values, before the true model's
+        kBeforeCorrected,  // to the asymptotic power, before the size-corrected power's
+        kAll,
+    };
+    explicit SweepRowText(const SweepTable& table, Columns columns = Columns::kAll);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
+    // The size-corrected power's columns (empty without it).
+    void AppendCorrected(const SweepRow& row, std::string& out) const;
+
     const SweepTable& m_table;
-    bool m_full;
+    Columns m_columns;
     std::string m_method;
     UntestableRule m_rule;
     std::string m_tail;  // from the rule to the part
@@ -85,9 +92,15 @@ class SweepRowText {
 inline constexpr const char* kSweepColumnsBeforeModel =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions";
-inline constexpr const char* kSweepColumns =
+inline constexpr const char* kSweepColumnsBeforeCorrected =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power";
+// Then the size-corrected power (--size-correct), its 95% Wilson interval, the attained size
+// and the critical value, empty without it.
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,"
+    "corrected_power,corrected_lower,corrected_upper,attained_size,critical_value";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

@@ -13,8 +13,11 @@ namespace sivrak::sweep_fields {
 
 // The columns of a row: with the true model's, the statistic's and the asymptotic power's, or
 // (the tables written before them, every row Pearson's of the geometric law) without.
-inline constexpr int kColumns = 21;
+inline constexpr int kColumns = 26;
+inline constexpr int kColumnsBeforeCorrected = 21;  // before the size-corrected power's
 inline constexpr int kColumnsBeforeModel = 18;
+// Where the size-corrected power's five columns begin.
+inline constexpr int kCorrectedColumn = 21;
 
 // What a table must be to add up: the parts of a sweep on the long-period source, the one
 // that runs in parts.

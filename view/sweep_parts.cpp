@@ -84,6 +84,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
     if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeCorrected) return HeaderLine(kColumnsBeforeCorrected, error);
     if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
     if (line.starts_with("# incomplete")) {
         return Fail(
@@ -169,7 +170,11 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    SweepRowText(t, table.columns == kColumns).Append(r, written);
+    SweepRowText(t, table.columns == kColumns ? SweepRowText::Columns::kAll
+                    : table.columns == kColumnsBeforeCorrected
+                        ? SweepRowText::Columns::kBeforeCorrected
+                        : SweepRowText::Columns::kBeforeModel)
+        .Append(r, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
@@ -203,9 +208,19 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
         return Fail(error, "its p, n, p0, statistic and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }
+    // Every part draws the whole null sample, the same one: a part of another B would have
+    // another critical value or size.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    if ((r.correctedRejections < 0) != (sum.correctedRejections < 0) ||
+        !same(r.attainedSize, sum.attainedSize) || !same(r.criticalValue, sum.criticalValue)) {
+        return Fail(error, "its size correction differs from that of row " + std::to_string(j + 1) +
+                               " of " + model +
+                               " (every part must be run with the same --size-correct B)");
+    }
     sum.repeats += r.repeats;
     sum.rejections += r.rejections;
     sum.untestable += r.untestable;
+    if (sum.correctedRejections >= 0) sum.correctedRejections += r.correctedRejections;
     return true;
 }
 

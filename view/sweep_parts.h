@@ -28,7 +28,10 @@ struct PartRun {
 // rejections and untestable samples of each combination summed. A part written before the
 // tables had the true model's and the asymptotic power's columns (its 18 columns) adds up as
 // well: its model is the geometric law of its p, and the power is worked out from its row, as
-// it is for every row of the geometric law. Every row must be what
+// it is for every row of the geometric law. The size-corrected power of parts run with
+// --size-correct adds up from the rejections its power and repetitions give, every part's row
+// with the same attained size and critical value (each part draws the whole null sample, the
+// same for all). Every row must be what
 // sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
 // a part, whatever the size of the text.
 class SweepPartsSum {
@@ -55,6 +58,8 @@ class SweepPartsSum {
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
     bool AsymptoticOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
                          SweepRow& r, std::string& error);
+    bool CorrectedOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
+                        SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
                   std::string& error);
     bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);

@@ -132,7 +132,8 @@ TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
     EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
     std::string wrong = Csv(accept, 2, 2);
-    wrong.insert(wrong.find('\n', wrong.find('\n') + 1), "1");
+    // The asymptotic power ends before the size-corrected power's five empty columns.
+    wrong.insert(wrong.find(",,,,,\n", wrong.find('\n') + 1), "1");
     EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
               std::string::npos);
 }
@@ -264,7 +265,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 21 values separated by commas"},
+         "line 2: a row of a sweep's part needs 26 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
