@@ -165,12 +165,6 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
     }
-    if (options.sizeCorrect > 0 &&
-        !IsValidModelP(SnapToGrid(ReadNumber(values[0], step.args[0])))) {
-        Refuse("P0 " + QuotedShort(step.args[0]) +
-               ": --size-correct draws its null samples from the geometric law of p0, from 0.0001 "
-               "to 1");
-    }
     if (options.reach == ReachRule::kLowerLimit) {
         const double target = ReadNumber(values[1], step.args[1]);
         const int repeats = ReadInteger(values[3], step.args[3]);
