@@ -222,14 +222,15 @@ const std::vector<OptionForm>& OptionForms() {
          "drawn by inversion, two words of the source a variate",
          TakeModel},
         {"--size-correct", "B",
-         "sweeps add the size-corrected power (philox only): at each n and p0,\n"
-         "B null samples of the geometric p0 by the parameters' method, on\n"
-         "substreams of their own, give each statistic's critical value c at\n"
-         "each level, the smallest null value with at most alpha B above it;\n"
-         "a test rejects when its statistic is above c. The table's columns\n"
-         "corrected_power, corrected_lower, corrected_upper (its 95% interval),\n"
-         "attained_size (of c, under the null samples) and critical_value;\n"
-         "untestable null samples count as --untestable says",
+         "sweeps and n-for-power add the size-corrected power, and the n step\n"
+         "searches on it (philox only): at each n and p0, B null samples of\n"
+         "the geometric p0 by the parameters' method, on substreams of their\n"
+         "own, give each statistic's critical value c at each level, the\n"
+         "smallest null value with at most alpha B above it; a test rejects\n"
+         "when its statistic is above c. The table's columns corrected_power,\n"
+         "corrected_lower, corrected_upper (its 95% interval), attained_size\n"
+         "(of c, under the null samples) and critical_value; untestable null\n"
+         "samples count as --untestable says",
          TakeSizeCorrect},
         {"--size", "WxH", "the window's client area for export, in pixels (default 800x600)",
          TakeSize},

@@ -85,7 +85,10 @@ std::vector<StepForm> SweepForms() {
              "double quotes where it holds a comma), statistic (a row for each of\n"
              "--statistic, after the p0, on the same samples) and asymptotic_power\n"
              "(the noncentral chi-square's power of the row's test on the most\n"
-             "groups a sample can have; empty where that is one group)",
+             "groups a sample can have; empty where that is one group), then\n"
+             "corrected_power,corrected_lower,corrected_upper,attained_size,\n"
+             "critical_value (the size-corrected power of --size-correct, its\n"
+             "interval, size and critical value; empty without it)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -125,7 +128,8 @@ std::vector<StepForm> SweepForms() {
          "can form, brackets by doubling n, narrows, and checks n just past\n"
          "every change of the grouping above the answer up to a top at\n"
          "least twice it (the power drops there), as --reach and\n"
-         "--untestable say. Prints a comment line with the answer and the\n"
+         "--untestable say (on the size-corrected power with\n"
+         "--size-correct). Prints a comment line with the answer and the\n"
          "n from which the asymptotic power stays at POWER, then\n"
          "every n evaluated as the sweep's rows with four columns more:\n"
          "target,answer,answer_low,answer_high (the least and greatest n\n"
