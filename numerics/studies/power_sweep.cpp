@@ -268,11 +268,9 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 
     // The work of a study is its share of the variates: the progress moves evenly however the
     // sizes differ. The null samples' count too when the sweep has them.
-    const double nulls =
-        calibration.On()
-            ? SizesSum(sweep) * static_cast<double>(hypotheses.size()) * sweep.sizeCorrect
-            : 0.0;
-    const double whole = SweepVariates(sweep) + nulls;
+    const double whole = SweepVariates(sweep) + SizesSum(sweep) *
+                                                    static_cast<double>(hypotheses.size()) *
+                                                    (calibration.On() ? sweep.sizeCorrect : 0);
     constexpr long long kParts = 1000000;
     double before = 0.0;
     const auto told = [&](double share) -> std::function<bool(long long, long long)> {
@@ -317,16 +315,11 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 if (!end) return std::nullopt;
                 stream = end->stream;
                 before += share;
-                const SweepRow base{GeometricP(models[m]).value_or(0.0),
-                                    n,
-                                    0.0,
-                                    0.0,
-                                    slice.count,
-                                    0,
-                                    0,
-                                    -1.0,
-                                    static_cast<int>(m),
-                                    0};
+                SweepRow base;
+                base.p = GeometricP(models[m]).value_or(0.0);
+                base.sampleSize = n;
+                base.repeats = slice.count;
+                base.model = static_cast<int>(m);
                 AddRows(sweep, hypotheses, values, base, i, first, count, rejections, untestable,
                         exceeding, calibration, outcome.rows);
             }
