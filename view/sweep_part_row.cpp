@@ -119,6 +119,7 @@ bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const
                                QuotedShort(std::string(at(4))));
     }
     const long long counted = std::llround(power * of.of);
+    if (of.of > 0) r.correctedPower = power;
     r.correctedRejections =
         static_cast<int>(counted) + (t.rule == UntestableRule::kReject ? 0 : r.untestable);
     return true;

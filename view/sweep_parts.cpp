@@ -220,7 +220,11 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     sum.repeats += r.repeats;
     sum.rejections += r.rejections;
     sum.untestable += r.untestable;
-    if (sum.correctedRejections >= 0) sum.correctedRejections += r.correctedRejections;
+    if (sum.correctedRejections >= 0) {
+        sum.correctedRejections += r.correctedRejections;
+        const RowShare share = *CorrectedShareOf(sum, t.rule);
+        sum.correctedPower = share.of > 0 ? static_cast<double>(share.counted) / share.of : -1.0;
+    }
     return true;
 }
 
