@@ -42,12 +42,18 @@ class Calibration {
     bool On() const { return m_sweep.sizeCorrect > 0; }
 
     // The critical values of the i-th n and hypotheses first .. first + count - 1, laid out as a
-    // study's rejections, found now unless they were; none where progress stopped it.
+    // study's rejections, found now unless they were: each null sample's progress told by
+    // told(share), its share of the work (n B), which `before` then takes. None where progress
+    // stopped it.
+    using Progress = std::function<bool(long long, long long)>;
     std::optional<const double*> Of(std::size_t i, std::size_t first, std::size_t count,
                                     const EngineOptions& options,
-                                    const std::function<bool(long long, long long)>& progress) {
+                                    const std::function<Progress(double)>& told, double& before) {
+        const double share = static_cast<double>(m_sweep.sampleSizes[i]) * m_sweep.sizeCorrect;
         for (std::size_t h = first; h < first + count; ++h) {
-            if (!m_found[At(i, h)] && !Find(i, h, options, progress)) return std::nullopt;
+            if (m_found[At(i, h)]) continue;
+            if (!Find(i, h, options, told(share))) return std::nullopt;
+            before += share;
         }
         return &m_critical[At(i, first) * m_counts];
     }
@@ -301,11 +307,9 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.rejections = rejections.data();
                 study.untestable = untestable.data();
                 if (calibration.On()) {
-                    const double share = static_cast<double>(n) * count * sweep.sizeCorrect;
                     const std::optional<const double*> critical =
-                        calibration.Of(i, first, count, options, told(m == 0 ? share : 0.0));
+                        calibration.Of(i, first, count, options, told, before);
                     if (!critical) return std::nullopt;
-                    if (m == 0) before += share;
                     study.criticalValues = *critical;
                     study.exceeding = exceeding.data();
                 }
