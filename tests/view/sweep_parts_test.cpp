@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,14 @@ TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
     EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
     std::string wrong = Csv(accept, 2, 2);
-    // The asymptotic power ends before the size-corrected power's five empty columns.
-    wrong.insert(wrong.find(",,,,,\n", wrong.find('\n') + 1), "1");
+    // The first row's asymptotic power, found by its column's name (column k, from 0, k the
+    // commas before it), with a digit more: it ends at the row's (k + 1)-th comma.
+    const std::string header = wrong.substr(0, wrong.find('\n'));
+    const long k =
+        std::count(header.begin(), header.begin() + header.find("asymptotic_power"), ',');
+    std::size_t at = header.size();
+    for (long c = 0; c <= k; ++c) at = wrong.find(',', at + 1);
+    wrong.insert(at, "1");
     EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
               std::string::npos);
 }
@@ -312,10 +319,11 @@ TEST(SweepPartsTest, PartsOfModelsAndPartsWithoutTheModelColumn) {
     // A part of another model, or a model's row that claims a p, is refused.
     std::string other = part2;
     other.replace(other.find("negbin(2,0.4)"), 13, "negbin(2,0.5)");
-    EXPECT_EQ(Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
-              "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
-              "table "
-              "begun on line 1");
+    EXPECT_EQ(
+        Combined(SweepCsv(ModelsPart(1, 1)) + other + SweepCsv(ModelsPart(3, 3))),
+        "refused: line 11: its p, n, p0, statistic and alpha differ from those of row 1 of the "
+        "table "
+        "begun on line 1");
     std::string claimed = part2;
     claimed.replace(claimed.find("\n,inversion,"), 12, "\n0.3,inversion,");
     EXPECT_EQ(Combined(claimed).rfind("refused: line 2: not a row of a sweep's part", 0), 0u)
