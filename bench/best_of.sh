@@ -12,3 +12,14 @@ best_of() {
     done
     echo "$best"
 }
+
+# pin_to_two [CPUS]: pins this shell (and so every command it starts) to CPUS, by default the
+# first two processors it may run on, and sets cpus to them; the script ends if taskset cannot.
+pin_to_two() {
+    cpus=$1
+    if [ -z "$cpus" ]; then
+        cpus=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+            awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }' | head -2 | paste -sd,)
+    fi
+    taskset -pc "$cpus" $$ >/dev/null || exit 1
+}

@@ -19,12 +19,8 @@ while getopts c:r: option; do
 done
 shift $((OPTIND - 1))
 cli=${1:-$(dirname "$0")/../build/release/cli/sivrak-cli}
-if [ -z "$cpus" ]; then
-    cpus=$(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
-        awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); ++c) print c }' | head -2 | paste -sd,)
-fi
-
-taskset -pc "$cpus" $$ >/dev/null || exit 1
+. "$(dirname "$0")/best_of.sh"
+pin_to_two "$cpus"
 
 # Seconds a command takes, timed by the shell itself (EPOCHREALTIME: no process started to read
 # the clock, which would cost as much as a short study).

@@ -145,6 +145,15 @@ void TakeModel(Options& o, const std::string& value) {
     o.model = value;
 }
 
+// The most null samples a size correction takes: their statistics, 8 bytes each and a copy
+// sorted, are held at once, 160 MB for each statistic at this.
+constexpr int kMostNullSamples = 10000000;
+
+void TakeSizeCorrect(Options& o, const std::string& value) {
+    o.sizeCorrect =
+        static_cast<int>(ReadOptionInteger("--size-correct", value, 1, kMostNullSamples));
+}
+
 const std::vector<OptionForm>& OptionForms() {
     const std::string classic = RandomSourceName(RandomSourceKind::kClassic);
     const std::string philox = RandomSourceName(RandomSourceKind::kPhilox);
@@ -223,6 +232,17 @@ const std::vector<OptionForm>& OptionForms() {
          "p from 0.0001 to 1 in the geometric kinds; all but the geometric are\n"
          "drawn by inversion, two words of the source a variate",
          TakeModel},
+        {"--size-correct", "B",
+         "sweeps and n-for-power add the size-corrected power, and the n step\n"
+         "searches on it (philox only): at each n and p0, B null samples of\n"
+         "the geometric p0 by the parameters' method, on substreams of their\n"
+         "own, give each statistic's critical value c at each level, the\n"
+         "smallest null value with at most alpha B above it; a test rejects\n"
+         "when its statistic is above c. The table's columns corrected_power,\n"
+         "corrected_lower, corrected_upper (its 95% interval), attained_size\n"
+         "(of c, under the null samples) and critical_value; untestable null\n"
+         "samples count as --untestable says",
+         TakeSizeCorrect},
         {"--size", "WxH", "the window's client area for export, in pixels (default 800x600)",
          TakeSize},
         {"--error-bands", nullptr,
@@ -246,8 +266,15 @@ const std::vector<OptionForm>& OptionForms() {
     return forms;
 }
 
-// The checks of options that go together: the seed against the source's range.
+// The checks of options that go together: the seed against the source's range, the size
+// correction against the source.
 void CheckTogether(const Options& o) {
+    if (o.sizeCorrect > 0 && !SourceRunsInParts(o.source)) {
+        Refuse("--size-correct needs --source " +
+               std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
+               ": its null samples draw from substreams of their own, which the " +
+               RandomSourceName(o.source) + " source has not");
+    }
     if (o.seeded && (o.seedTooLarge || !SourceTakesSeed(o.source, o.seed))) {
         const std::string seed =
             o.seedTooLarge ? EscapedShort(*o.seedTooLarge) : std::to_string(o.seed);

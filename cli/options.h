@@ -40,6 +40,9 @@ struct Options {
     std::optional<std::string> model;
     // The samples test simulates under p0 for its Monte Carlo p-values; 0: none.
     int monteCarlo = 0;
+    // The null samples of the sweeps' size-corrected power at each n and p0 (--size-correct);
+    // 0: none.
+    int sizeCorrect = 0;
 };
 
 enum class OptionsEnd { kSteps, kHelp, kVersion };

@@ -94,8 +94,11 @@ std::vector<StepForm> SweepForms() {
              "(the noncentral chi-square's power of the row's test on the most\n"
              "groups a sample can have; empty where that is one group, and\n"
              "where p is estimated: it is for p0 given), tails (how the p-levels\n"
-             "were evaluated: classic, or exact with --exact-tails) and\n"
-             "hypothesis (given, ml or grouped; p0 empty but where given)",
+             "were evaluated: classic, or exact with --exact-tails),\n"
+             "hypothesis (given, ml or grouped; p0 empty but where given), then\n"
+             "corrected_power,corrected_lower,corrected_upper,attained_size,\n"
+             "critical_value (the size-corrected power of --size-correct, its\n"
+             "interval, size and critical value; empty without it)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -137,7 +140,8 @@ std::vector<StepForm> SweepForms() {
          "its own estimate), brackets by doubling n, narrows, and checks n\n"
          "just past every change of the grouping above the answer up to a\n"
          "top at least twice it (the power drops there), as --reach and\n"
-         "--untestable say. Prints a comment line with the answer and the\n"
+         "--untestable say (on the size-corrected power with\n"
+         "--size-correct). Prints a comment line with the answer and the\n"
          "n from which the asymptotic power stays at POWER, then\n"
          "every n evaluated as the sweep's rows with four columns more:\n"
          "target,answer,answer_low,answer_high (the least and greatest n\n"

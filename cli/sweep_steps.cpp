@@ -17,6 +17,8 @@
 #include "document/parameter_dialogs.h"
 #include "document/stream_period.h"
 #include "numerics/models/geom_method.h"
+#include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
 #include "numerics/studies/monte_carlo.h"
 #include "numerics/studies/power_sweep.h"
 #include "numerics/studies/sample_size.h"
@@ -54,6 +56,19 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
     }
 }
 
+// A size-corrected sweep draws its null samples from each p0's geometric law, which needs p0 to
+// be a model's p.
+void CheckSizeCorrection(const Step& step, std::size_t at, const Options& options) {
+    if (options.sizeCorrect == 0) return;
+    for (double p0 : ReadNumbers(step.form->values[at], step.args[at])) {
+        if (!IsValidModelP(SnapToGrid(p0))) {
+            Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct draws its null " +
+                   "samples from the geometric law of each p0, from 0.0001 to 1, not " +
+                   FormatDouble15(p0));
+        }
+    }
+}
+
 // A sweep of the step's lists from the document's model and stream (the words after `at`:
 // P0S NS ALPHAS REPS), which leaves the stream where its samples end; its table goes to
 // standard output and its page becomes the current one.
@@ -75,6 +90,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.parts = s.options.parts;
     sweep.settings = s.options.settings;
     sweep.statistics = s.options.statistics;
+    sweep.sizeCorrect = s.options.sizeCorrect;
     try {
         StepMessages messages(step);
         doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
@@ -110,6 +126,7 @@ std::vector<TrueModel> OptionModel(const Session& s) {
 
 void CheckSweep(const Step& step, const Options& options, const Foreseen&) {
     CheckRepetitionsForParts(step, step.args[3], options);
+    CheckSizeCorrection(step, 0, options);
 }
 
 void RunSweep(Session& s, const Step& step) {
@@ -119,12 +136,14 @@ void RunSweep(Session& s, const Step& step) {
 void CheckSweepP(const Step& step, const Options& options, const Foreseen&) {
     RefuseModelOption(step, options);
     CheckRepetitionsForParts(step, step.args[4], options);
+    CheckSizeCorrection(step, 1, options);
 }
 
 void CheckSweepModels(const Step& step, const Options& options, const Foreseen&) {
     RefuseModelOption(step, options);
     ReadModelList("MODELS", step.args[0], GeomMethod::kExponential, false);
     CheckRepetitionsForParts(step, step.args[4], options);
+    CheckSizeCorrection(step, 1, options);
 }
 
 void RunSweepModels(Session& s, const Step& step) {
@@ -207,7 +226,7 @@ std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer
     if (found.n) {
         const auto row = std::find_if(found.evaluated.begin(), found.evaluated.end(),
                                       [&](const SweepRow& r) { return r.sampleSize == *found.n; });
-        const RowShare share = ShareOf(*row, search.untestable);
+        const RowShare share = SearchedShareOf(*row, search.untestable);
         const Interval interval = WilsonInterval(share.counted, share.of);
         comment = "# n = " + std::to_string(*found.n) + ": from it " + test + " reaches " +
                   FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
@@ -257,6 +276,7 @@ void RunSampleSize(Session& s, const Step& step) {
     search.settings.hypothesis = hypothesis.kind;
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
+    search.sizeCorrect = s.options.sizeCorrect;
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
     search.progress = [&](long long done, long long total) {
         log.OnProgress(done, total);
@@ -282,7 +302,11 @@ void RunSampleSize(Session& s, const Step& step) {
     const std::optional<double> p = trueModel ? GeometricP(*trueModel) : search.model->m_p;
     const std::string against =
         p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
-    const std::string test = "the power of the test of " + HypothesisText(search) + " against " +
+    const std::string power = search.sizeCorrect > 0 ? "the size-corrected power (" +
+                                                           std::to_string(search.sizeCorrect) +
+                                                           " null samples at each n)"
+                                                     : std::string("the power");
+    const std::string test = power + " of the test of " + HypothesisText(search) + " against " +
                              against + " at level " + FormatDouble15(search.alpha);
     const std::string comment = AnswerComment(search, *answer, test);
     SweepTable table{MethodName(*doc.Model()),

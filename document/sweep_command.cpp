@@ -29,6 +29,7 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
     sweep.model = m_model.get();
     sweep.stream = Stream();
     sweep.progress = ReportProgress;
+    sweep.rule = rule;
     std::string warning = WarnOfStreamPeriod(m_source, SweepUniforms(sweep));
     std::optional<SweepOutcome> outcome;
     {

@@ -254,6 +254,24 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     out += ChiSquareTailsName(m_table.settings.tails);
     if (m_columns == kSweepColumnsCountBeforeHypothesis) return;
     out += std::string(",") + HypothesisWord(row.hypothesis);
+    if (m_columns == kSweepColumnsCountBeforeCorrected) return;
+    AppendCorrected(row, out);
+}
+
+void SweepRowText::AppendCorrected(const SweepRow& row, std::string& out) const {
+    const std::optional<RowShare> share = CorrectedShareOf(row, m_rule);
+    if (!share) {
+        out += ",,,,,";
+        return;
+    }
+    if (share->of > 0) {
+        const Interval interval = WilsonInterval(share->counted, share->of);
+        out += "," + Number(static_cast<double>(share->counted) / share->of) + "," +
+               Number(interval.lower) + "," + Number(interval.upper);
+    } else {
+        out += ",,,";
+    }
+    out += "," + Number(row.attainedSize) + "," + Number(row.criticalValue);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

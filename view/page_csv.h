@@ -72,11 +72,13 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
                    const std::function<void(std::size_t rows)>& written = {});
 
 // The counts of columns a sweep's table has had: 18 before the true model's, the statistic's
-// and the asymptotic power's, 21 before the tails', 22 before the hypothesis's, 23 now.
+// and the asymptotic power's, 21 before the tails', 22 before the hypothesis's, 23 before the
+// size-corrected power's five, 28 now.
 inline constexpr int kSweepColumnsCountBeforeModel = 18;
 inline constexpr int kSweepColumnsCountBeforeTails = 21;
 inline constexpr int kSweepColumnsCountBeforeHypothesis = 22;
-inline constexpr int kSweepColumnsCount = 23;
+inline constexpr int kSweepColumnsCountBeforeCorrected = 23;
+inline constexpr int kSweepColumnsCount = 28;
 
 // The rows of one table as SweepCsv writes them, what is the same in every row of the table
 // made once: a table of another kind appends its own values after them.
@@ -84,12 +86,15 @@ class SweepRowText {
   public:
     // With `columns` of the counts above: as the tables of that many were written (every row
     // Pearson's of the geometric law before the model's, with the classic tails before the
-    // tails', p0 given before the hypothesis's).
+    // tails', p0 given before the hypothesis's, no size correction before its columns).
     explicit SweepRowText(const SweepTable& table, int columns = kSweepColumnsCount);
     // Appends the row's values, without a line end.
     void Append(const SweepRow& row, std::string& out) const;
 
   private:
+    // The size-corrected power's columns (empty without it).
+    void AppendCorrected(const SweepRow& row, std::string& out) const;
+
     const SweepTable& m_table;
     int m_columns;
     std::string m_method;
@@ -117,10 +122,16 @@ inline constexpr const char* kSweepColumnsBeforeTails =
 inline constexpr const char* kSweepColumnsBeforeHypothesis =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails";
-inline constexpr const char* kSweepColumns =
+inline constexpr const char* kSweepColumnsBeforeCorrected =
     "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
     "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails,"
     "hypothesis";
+// Then the size-corrected power (--size-correct), its 95% Wilson interval, the attained size
+// and the critical value, empty without it.
+inline constexpr const char* kSweepColumns =
+    "p,method,n,p0,alpha,repetitions,rejections,power,lower,upper,untestable,rule,min_expected,"
+    "source,seed,substream,part,sweep_repetitions,model,statistic,asymptotic_power,tails,"
+    "hypothesis,corrected_power,corrected_lower,corrected_upper,attained_size,critical_value";
 
 // The part column of a sweep on the long-period source: "I/K", or "I-J/K" for parts I to J.
 std::string PartText(const SweepSource& source);

@@ -13,13 +13,17 @@
 namespace sivrak::sweep_fields {
 
 // The columns of a row: all of them (kSweepColumnsCount); or those of the tables written
-// before the hypothesis's (every row's p0 given); before the tails' as well (every row of the
-// classic tails); or before the true model's, the statistic's and the asymptotic power's too
-// (every row Pearson's of the geometric law).
+// before the size-corrected power's (no correction); before the hypothesis's as well (every
+// row's p0 given); before the tails' too (every row of the classic tails); or before the true
+// model's, the statistic's and the asymptotic power's (every row Pearson's of the geometric
+// law).
 inline constexpr int kColumns = kSweepColumnsCount;
+inline constexpr int kColumnsBeforeCorrected = kSweepColumnsCountBeforeCorrected;
 inline constexpr int kColumnsBeforeHypothesis = kSweepColumnsCountBeforeHypothesis;
 inline constexpr int kColumnsBeforeTails = kSweepColumnsCountBeforeTails;
 inline constexpr int kColumnsBeforeModel = kSweepColumnsCountBeforeModel;
+// Where the size-corrected power's five columns begin.
+inline constexpr int kCorrectedColumn = kSweepColumnsCountBeforeCorrected;
 
 // What a table must be to add up: the parts of a sweep on the long-period source, the one
 // that runs in parts.

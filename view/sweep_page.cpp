@@ -154,7 +154,10 @@ std::string ModelsLine(const SweepTable& table, const std::vector<double>& ps) {
 
 int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                const std::vector<double>& levels, const CRect& client) {
-    std::string what = "Power against sample size n, " + std::to_string(table.rows[0].repeats) +
+    // A search on the size-corrected power draws that power.
+    const bool corrected = table.target && table.rows[0].correctedRejections >= 0;
+    std::string what = std::string(corrected ? "Size-corrected power" : "Power") +
+                       " against sample size n, " + std::to_string(table.rows[0].repeats) +
                        " repetitions at each point";
     if (table.rule == UntestableRule::kAccept) what += "; untestable samples accepted";
     if (table.rule == UntestableRule::kExclude) what += "; untestable samples left out";
@@ -213,8 +216,12 @@ void DrawSearch(CDC* pDC, const SweepTable& table, const PlotFrame& f, const Sca
 
 void DrawCurves(CDC* pDC, const SweepTable& table, const std::vector<Curve>& curves,
                 const Scale& scale, bool errorBars) {
+    // A search's rows by the power it ran on, a sweep's by the power at the nominal level.
+    const auto shareOf = [&](const SweepRow& row) {
+        return table.target ? SearchedShareOf(row, table.rule) : ShareOf(row, table.rule);
+    };
     const auto power = [&](const SweepRow& row) {
-        const RowShare share = ShareOf(row, table.rule);
+        const RowShare share = shareOf(row);
         return share.of > 0 ? static_cast<double>(share.counted) / share.of : 0.0;
     };
     for (const Curve& curve : curves) {
@@ -225,7 +232,7 @@ void DrawCurves(CDC* pDC, const SweepTable& table, const std::vector<Curve>& cur
         if (errorBars) {
             const SolidPen pen(pDC, 1, curve.look.color);
             for (std::size_t i = 0; i < points.size(); ++i) {
-                const RowShare share = ShareOf(*curve.points[i], table.rule);
+                const RowShare share = shareOf(*curve.points[i]);
                 if (share.of < 1) continue;
                 const Interval interval = WilsonInterval(share.counted, share.of);
                 const int x = points[i].x, top = scale.Y(interval.upper);

@@ -109,7 +109,35 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
                     "rejections and untestable samples than repetitions");
     }
     r.rejections = static_cast<int>(counted) + untestableOut;
-    return AsymptoticOfRow(f, t, r, error);
+    return AsymptoticOfRow(f, t, r, error) && CorrectedOfRow(f, t, r, error);
+}
+
+// The row's size-corrected power, where its part has one: the rejections worked back from the
+// power and the repetitions its rule counts (PlaceRow then checks that the row is written so),
+// the attained size and the critical value.
+bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const SweepTable& t,
+                                   SweepRow& r, std::string& error) {
+    if (f.size() != static_cast<std::size_t>(kColumns)) return true;
+    const auto at = [&](int i) { return f[static_cast<std::size_t>(kCorrectedColumn + i)]; };
+    if (at(0).empty() && at(1).empty() && at(2).empty() && at(3).empty() && at(4).empty()) {
+        return true;
+    }
+    const RowShare of = ShareOf(r.untestable, r.untestable, r.repeats, t.rule);
+    double power = 0.0;
+    const bool read = (of.of > 0 ? Whole(at(0), power) && Probability(power) : at(0).empty()) &&
+                      Whole(at(3), r.attainedSize) && Probability(r.attainedSize) &&
+                      Whole(at(4), r.criticalValue) && !std::isnan(r.criticalValue);
+    if (!read) {
+        return Fail(error, "its size-corrected power is not as sivrak-cli writes it: " +
+                               QuotedShort(std::string(at(0))) + ", attained size " +
+                               QuotedShort(std::string(at(3))) + ", critical value " +
+                               QuotedShort(std::string(at(4))));
+    }
+    const long long counted = std::llround(power * of.of);
+    if (of.of > 0) r.correctedPower = power;
+    r.correctedRejections =
+        static_cast<int>(counted) + (t.rule == UntestableRule::kReject ? 0 : r.untestable);
+    return true;
 }
 
 // The row's asymptotic power, worked out once a combination: the first table's, where this row

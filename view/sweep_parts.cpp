@@ -84,6 +84,7 @@ bool SweepPartsSum::Line(std::string_view line, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) return true;
     if (line == kSweepColumns) return HeaderLine(kColumns, error);
+    if (line == kSweepColumnsBeforeCorrected) return HeaderLine(kColumnsBeforeCorrected, error);
     if (line == kSweepColumnsBeforeHypothesis) return HeaderLine(kColumnsBeforeHypothesis, error);
     if (line == kSweepColumnsBeforeTails) return HeaderLine(kColumnsBeforeTails, error);
     if (line == kSweepColumnsBeforeModel) return HeaderLine(kColumnsBeforeModel, error);
@@ -219,9 +220,23 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
         return Fail(error, "its p, n, p0, statistic and alpha differ from those of row " +
                                std::to_string(j + 1) + " of " + model);
     }
+    // Every part draws the whole null sample, the same one: a part of another B would have
+    // another critical value or size.
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    if ((r.correctedRejections < 0) != (sum.correctedRejections < 0) ||
+        !same(r.attainedSize, sum.attainedSize) || !same(r.criticalValue, sum.criticalValue)) {
+        return Fail(error, "its size correction differs from that of row " + std::to_string(j + 1) +
+                               " of " + model +
+                               " (every part must be run with the same --size-correct B)");
+    }
     sum.repeats += r.repeats;
     sum.rejections += r.rejections;
     sum.untestable += r.untestable;
+    if (sum.correctedRejections >= 0) {
+        sum.correctedRejections += r.correctedRejections;
+        const RowShare share = *CorrectedShareOf(sum, t.rule);
+        sum.correctedPower = share.of > 0 ? static_cast<double>(share.counted) / share.of : -1.0;
+    }
     return true;
 }
 

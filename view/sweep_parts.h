@@ -29,8 +29,12 @@ struct PartRun {
 // tables had the true model's and the asymptotic power's columns (its 18 columns) adds up as
 // well: its model is the geometric law of its p, and the power is worked out from its row, as
 // it is for every row of the geometric law; so does one written before the tails' column (its
-// 21), read as of the classic tails. Parts of different tails are refused. Every row must be
-// what sivrak-cli writes for its values, to the byte. Memory: the rows of one table and a few words
+// 21), read as of the classic tails, and one written before the hypothesis's, read as p0 given.
+// Parts of different tails are refused. The size-corrected power of parts run with
+// --size-correct adds up from the rejections its power and repetitions give, every part's row
+// with the same attained size and critical value (each part draws the whole null sample, the
+// same for all). Every row must be what sivrak-cli writes for its values, to the byte. Memory:
+// the rows of one table and a few words
 // a part, whatever the size of the text.
 class SweepPartsSum {
   public:
@@ -56,6 +60,8 @@ class SweepPartsSum {
     bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
     bool AsymptoticOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
                          SweepRow& r, std::string& error);
+    bool CorrectedOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
+                        SweepRow& r, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
                   std::string& error);
     bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);

@@ -78,6 +78,13 @@ std::optional<StudyEnd> RunFast(const RepeatedTest& study, const VectorDraw& dra
             study.rejections[i] = workers.Sum([i](const Worker& w) { return w.rejections[i]; });
         }
     }
+    if (study.criticalValues && study.exceeding) {
+        const std::size_t counts =
+            static_cast<std::size_t>(passes) * statistics * study.alphas.size();
+        for (std::size_t i = 0; i < counts; ++i) {
+            study.exceeding[i] = workers.Sum([i](const Worker& w) { return w.exceeding[i]; });
+        }
+    }
     return StudyEnd{end, std::move(scorer.m_lastSample), std::move(scorer.m_lastTest)};
 }
 

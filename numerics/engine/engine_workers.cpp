@@ -42,6 +42,7 @@ void Worker::Prepare(int batch, int n, int passes, int statistics, int levels,
         piece.resize(kPiece);
     }
     rejections.assign(static_cast<std::size_t>(passes) * statistics * alphas.size(), 0);
+    exceeding.assign(rejections.size(), 0);
     this->statistics.assign(static_cast<std::size_t>(statistics), 0.0);
     untestable.assign(static_cast<std::size_t>(passes), 0);
     below.assign(static_cast<std::size_t>(levels), 0);

@@ -54,6 +54,9 @@ struct alignas(64) Worker {
     // by statistic s at alphas[a].
     std::vector<int> rejections;
     std::vector<double> statistics;  // a sample's statistics, in the study's order
+    // exceeding[(pass * statistics + s) * levels + a]: the testable repetitions of the pass
+    // whose statistic s lies above the study's critical value there (when it has them).
+    std::vector<int> exceeding;
     // untestable[pass]: the repetitions of the pass left with a single group.
     std::vector<int> untestable;
     // below[i]: the p-levels strictly below the study's i-th level.

@@ -1,6 +1,7 @@
 // The reference engine: the repeated test as the plain loop it is, one sample after another
 // with Sample and ChiSquareTest. The fast engine must give what this gives, to the bit.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -76,6 +77,21 @@ int TestOne(const Sample& sample, const GeomDistribution* hypothesis, const Test
     return test->m_classes;
 }
 
+// The size correction's part of a repetition's statistic s: recorded for the first
+// hypothesis, and counted against its critical values when testable.
+void CountCalibrated(const RepeatedTest& study, int groups, double statistic, int pass, int r,
+                     std::size_t s, const double* critical, int* exceeding) {
+    const bool testable = !CannotAccept(groups, study.settings.hypothesis);
+    if (pass == 0 && study.statisticValues) {
+        study.statisticValues[s * static_cast<std::size_t>(study.repeats) + r] =
+            testable ? statistic : std::numeric_limits<double>::quiet_NaN();
+    }
+    const std::size_t levels = study.alphas.size();
+    for (std::size_t a = 0; critical && testable && a < levels; ++a) {
+        if (statistic > critical[s * levels + a]) ++exceeding[s * levels + a];
+    }
+}
+
 }  // namespace
 
 std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
@@ -105,6 +121,11 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
         const GeomDistribution* hypothesis = study.hypotheses[pass];
         int* rejected = study.rejections ? study.rejections + pass * counts : nullptr;
         std::fill(rejected, rejected + (rejected ? counts : 0), 0);
+        const double* critical = study.criticalValues && study.exceeding
+                                     ? study.criticalValues + pass * counts
+                                     : nullptr;
+        int* exceeding = critical ? study.exceeding + pass * counts : nullptr;
+        std::fill(exceeding, exceeding + (exceeding ? counts : 0), 0);
         if (study.untestable) study.untestable[pass] = 0;
         for (int r = 0; r < study.repeats; ++r) {
             draws.Draw(*sample, pass, r);
@@ -123,6 +144,7 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
                         ++rejected[s * levels + a];
                     }
                 }
+                CountCalibrated(study, groups, statistic, pass, r, s, critical, exceeding);
             }
             // The progress hears of every 64th repetition and of the last.
             ++done;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ class Scorer {
                 }
             }
         }
+        if (m_study.statisticValues || m_study.criticalValues) {
+            Calibrate(w, groups, values, index);
+        }
     }
 
     // The last repetition's sample, whole, n values: given out to be drawn into.
@@ -133,6 +137,29 @@ class Scorer {
         }
         return count == 1 ? w.grouping.Score(freq, classes, *values)
                           : w.grouping.Score(freq, classes, m_statistics.data(), count, values);
+    }
+
+    // The size correction's part of Score: the first hypothesis's statistics recorded, and
+    // each testable statistic counted against its critical value.
+    void Calibrate(Worker& w, int groups, const double* values, long long index) {
+        const std::size_t statistics = m_statistics.size();
+        const bool testable = !CannotAccept(groups, m_hypothesis);
+        if (w.pass == 0 && m_study.statisticValues) {
+            for (std::size_t s = 0; s < statistics; ++s) {
+                m_study.statisticValues[s * static_cast<std::size_t>(m_study.repeats) +
+                                        static_cast<std::size_t>(index)] =
+                    testable ? values[s] : std::numeric_limits<double>::quiet_NaN();
+            }
+        }
+        if (!m_study.criticalValues || !testable) return;
+        const std::size_t first = static_cast<std::size_t>(w.pass) * statistics * m_alphas;
+        const double* critical = m_study.criticalValues + first;
+        int* exceeding = w.exceeding.data() + first;
+        for (std::size_t s = 0; s < statistics; ++s) {
+            for (std::size_t a = 0; a < m_alphas; ++a) {
+                if (values[s] > critical[s * m_alphas + a]) ++exceeding[s * m_alphas + a];
+            }
+        }
     }
 
     const RepeatedTest& m_study;

@@ -105,6 +105,15 @@ struct RepeatedTest {
     int* untestable = nullptr;
     // How each sample is tested.
     TestSettings settings;
+    // When set: the statistics of each repetition of the first hypothesis, statistic by
+    // statistic of StatisticsOf: statisticValues[s * repeats + r]; NaN for a test left with a
+    // single group (the null distribution a size correction takes its critical values from).
+    double* statisticValues = nullptr;
+    // When both are set: a critical value for each hypothesis, statistic and level, laid out as
+    // `rejections` is, and the repetitions whose test has at least two groups and a statistic
+    // strictly above that value (the untestable ones are counted apart, in `untestable`).
+    const double* criticalValues = nullptr;
+    int* exceeding = nullptr;
     // When set: told now and then, on the calling thread, how many repetitions of all are
     // done; false stops the study.
     std::function<bool(long long done, long long total)> progress;

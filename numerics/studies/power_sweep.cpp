@@ -9,6 +9,7 @@
 #include "numerics/models/variates.h"
 #include "numerics/studies/asymptotic.h"
 #include "numerics/studies/grid.h"
+#include "numerics/studies/size_correction.h"
 
 namespace {
 
@@ -36,53 +37,114 @@ std::size_t StudyCount(const PowerSweep& sweep, std::size_t first, std::size_t b
     return count;
 }
 
+// A sweep's size correction: the critical values of every n and hypothesis, each statistic
+// and level, found from their null samples at the first true model and kept for the others.
+class Calibration {
+  public:
+    Calibration(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
+                std::size_t statistics)
+        : m_sweep(sweep),
+          m_hypotheses(hypotheses),
+          m_counts(statistics * sweep.alphas.size()),
+          m_found(sweep.sampleSizes.size() * hypotheses.size(), 0),
+          m_critical(m_found.size() * m_counts) {
+        if (On()) m_attained.resize(m_critical.size());
+    }
+
+    bool On() const { return m_sweep.sizeCorrect > 0; }
+
+    // The critical values of the i-th n and hypotheses first .. first + count - 1, laid out as a
+    // study's rejections, found now unless they were: each null sample's progress told by
+    // told(share), its share of the work (n B), which `before` then takes. None where progress
+    // stopped it.
+    using Progress = std::function<bool(long long, long long)>;
+    std::optional<const double*> Of(std::size_t i, std::size_t first, std::size_t count,
+                                    const EngineOptions& options,
+                                    const std::function<Progress(double)>& told, double& before) {
+        const double share = static_cast<double>(m_sweep.sampleSizes[i]) * m_sweep.sizeCorrect;
+        for (std::size_t h = first; h < first + count; ++h) {
+            if (m_found[At(i, h)]) continue;
+            if (!Find(i, h, options, told(share))) return std::nullopt;
+            before += share;
+        }
+        return &m_critical[At(i, first) * m_counts];
+    }
+
+    // Row `row` of hypothesis h at the i-th n, by its statistic and level: its corrected
+    // columns from the study's exceeding count there.
+    void Fill(SweepRow& row, std::size_t i, std::size_t h, std::size_t at, int exceeding) const {
+        const std::size_t k = At(i, h) * m_counts + at;
+        SetCorrected(row, {m_critical[k], m_attained[k]}, exceeding, m_sweep.rule);
+    }
+
+  private:
+    std::size_t At(std::size_t i, std::size_t h) const { return i * m_hypotheses.size() + h; }
+
+    bool Find(std::size_t i, std::size_t h, const EngineOptions& options,
+              const std::function<bool(long long, long long)>& progress) {
+        const std::size_t at = At(i, h);
+        m_found[at] = 1;
+        const double p0 = m_hypotheses[h].m_p;
+        const PhiloxStream* start = std::get_if<PhiloxStream>(&m_sweep.stream);
+        std::fill_n(m_critical.begin() + at * m_counts, m_counts,
+                    std::numeric_limits<double>::quiet_NaN());
+        if (!start || !IsValidModelP(p0)) return true;
+        const std::unique_ptr<GeomDistribution> law = MakeModel(MethodOf(*m_sweep.model), p0);
+        NullStudy null{TrueModelOf(*law),
+                       &m_hypotheses[h],
+                       m_sweep.sampleSizes[i],
+                       m_sweep.sizeCorrect,
+                       NullStreamOf(*start, at, m_sweep.sizeCorrect),
+                       m_sweep.settings,
+                       m_sweep.statistics};
+        const std::optional<NullSample> sample = SimulateNull(null, options, progress);
+        if (!sample) return false;
+        const std::size_t levels = m_sweep.alphas.size();
+        for (std::size_t k = 0; k < m_counts; ++k) {
+            const CriticalValue c =
+                CriticalValueOf(sample->testable[k / levels], sample->untestable,
+                                m_sweep.alphas[k % levels], NullRuleOf(m_sweep.rule));
+            m_critical[at * m_counts + k] = c.value;
+            m_attained[at * m_counts + k] = c.attainedSize;
+        }
+        return true;
+    }
+
+    const PowerSweep& m_sweep;
+    const std::vector<ExpGeom>& m_hypotheses;
+    std::size_t m_counts;  // statistics times levels
+    std::vector<char> m_found;
+    std::vector<double> m_critical, m_attained;
+};
+
 double SizesSum(const PowerSweep& sweep) {
     double sizes = 0.0;
     for (int n : sweep.sampleSizes) sizes += n;
     return sizes;
 }
 
-// What a study of the sweep counted: rejections by hypothesis, statistic and level, and the
-// untestable samples by hypothesis.
-struct StudyCounts {
-    const int* rejections;
-    const int* untestable;
-    std::size_t statistics, levels;
-};
-// Which of the sweep's studies it was: its true model (an index, its p and its values), n and
-// the repetitions of its part.
-struct StudyAt {
-    int model;
-    double p;
-    const ValueProbability& values;
-    int n;
-    int repeats;
-};
+}  // namespace
 
-// The rows of the study of hypotheses first .. first + count - 1, all of `kind`, beside the
-// asymptotic power of each (none where p is estimated).
-void AddRows(const PowerSweep& sweep, const StudyAt& at, std::size_t first, std::size_t count,
-             Hypothesis kind, const StudyCounts& c, std::vector<SweepRow>& rows) {
-    for (std::size_t h = 0; h < count; ++h) {
-        const double p0 = sweep.hypotheses[first + h];
-        const std::optional<AsymptoticLaw> law =
-            kind == Hypothesis::kP0Given
-                ? std::optional<AsymptoticLaw>(
-                      AsymptoticLawOf(at.values, SnapToGrid(p0), at.n, sweep.settings.minExpected))
-                : std::nullopt;
-        for (std::size_t s = 0; s < c.statistics; ++s) {
-            for (std::size_t a = 0; a < c.levels; ++a) {
-                rows.push_back({at.p, at.n, p0, sweep.alphas[a], at.repeats,
-                                c.rejections[(h * c.statistics + s) * c.levels + a],
-                                c.untestable[h],
-                                law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0, at.model,
-                                static_cast<int>(s), kind});
-            }
-        }
+NullUntestable NullRuleOf(UntestableRule rule) {
+    switch (rule) {
+        case UntestableRule::kAccept:
+            return NullUntestable::kBelow;
+        case UntestableRule::kExclude:
+            return NullUntestable::kLeftOut;
+        case UntestableRule::kReject:
+            break;
     }
+    return NullUntestable::kAbove;
 }
 
-}  // namespace
+void SetCorrected(SweepRow& row, const CriticalValue& c, int exceeding, UntestableRule rule) {
+    if (std::isnan(c.value)) return;
+    row.criticalValue = c.value;
+    row.attainedSize = c.attainedSize;
+    row.correctedRejections = exceeding + row.untestable;
+    const RowShare share = *CorrectedShareOf(row, rule);
+    if (share.of > 0) row.correctedPower = static_cast<double>(share.counted) / share.of;
+}
 
 std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
     if (!sweep.models.empty()) return sweep.models;
@@ -112,16 +174,25 @@ std::optional<UntestableRule> UntestableRuleNamed(const std::string& name) {
     return std::nullopt;
 }
 
-RowShare ShareOf(const SweepRow& row, UntestableRule rule) {
+RowShare ShareOf(int rejections, int untestable, int repeats, UntestableRule rule) {
     switch (rule) {
         case UntestableRule::kAccept:
-            return {row.rejections - row.untestable, row.repeats};
+            return {rejections - untestable, repeats};
         case UntestableRule::kExclude:
-            return {row.rejections - row.untestable, row.repeats - row.untestable};
+            return {rejections - untestable, repeats - untestable};
         case UntestableRule::kReject:
             break;
     }
-    return {row.rejections, row.repeats};
+    return {rejections, repeats};
+}
+
+RowShare ShareOf(const SweepRow& row, UntestableRule rule) {
+    return ShareOf(row.rejections, row.untestable, row.repeats, rule);
+}
+
+std::optional<RowShare> CorrectedShareOf(const SweepRow& row, UntestableRule rule) {
+    if (row.correctedRejections < 0) return std::nullopt;
+    return ShareOf(row.correctedRejections, row.untestable, row.repeats, rule);
 }
 
 RepeatSlice SliceOf(int repeats, int part, int parts) {
@@ -156,22 +227,87 @@ double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row,
                            settings.minExpected);
 }
 
+namespace {
+
+// The study of the sweep's samples of one model and size, without its hypotheses.
+RepeatedTest StudyOf(const PowerSweep& sweep, const TrueModel& model, int n, RepeatSlice slice) {
+    RepeatedTest study;
+    study.model = model;
+    study.sampleSize = n;
+    study.repeats = slice.count;
+    if (sweep.parts > 1) {
+        study.firstRepeat = slice.first;
+        study.allRepeats = sweep.repeats;
+    }
+    study.alphas = sweep.alphas;
+    study.settings = sweep.settings;
+    study.statistics = sweep.statistics;
+    return study;
+}
+
+// The rows of hypotheses first .. first + count - 1 at the i-th n of a study's counts.
+void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
+             const ValueProbability& values, const SweepRow& base, std::size_t i, std::size_t first,
+             std::size_t count, Hypothesis kind, const std::vector<int>& rejections,
+             const std::vector<int>& untestable, const std::vector<int>& exceeding,
+             const Calibration& calibration, std::vector<SweepRow>& rows) {
+    const std::size_t levels = sweep.alphas.size();
+    const std::size_t statistics = StatisticsOr(sweep.statistics, sweep.settings).size();
+    for (std::size_t h = 0; h < count; ++h) {
+        // The noncentral chi-square's answer is for p0 given: none where p is estimated.
+        const std::optional<AsymptoticLaw> law =
+            kind == Hypothesis::kP0Given
+                ? std::optional<AsymptoticLaw>(AsymptoticLawOf(
+                      values, hypotheses[first + h].m_p, base.sampleSize, sweep.settings.minExpected))
+                : std::nullopt;
+        for (std::size_t s = 0; s < statistics; ++s) {
+            for (std::size_t a = 0; a < levels; ++a) {
+                const std::size_t at = (h * statistics + s) * levels + a;
+                SweepRow row = base;
+                row.p0 = sweep.hypotheses[first + h];
+                row.alpha = sweep.alphas[a];
+                row.rejections = rejections[at];
+                row.untestable = untestable[h];
+                row.asymptoticPower = law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0;
+                row.hypothesis = kind;
+                row.statistic = static_cast<int>(s);
+                if (calibration.On()) {
+                    calibration.Fill(row, i, first + h, s * levels + a, exceeding[at]);
+                }
+                rows.push_back(row);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineOptions& options) {
     std::vector<ExpGeom> hypotheses;
     hypotheses.reserve(sweep.hypotheses.size());
     for (double p0 : sweep.hypotheses) hypotheses.emplace_back(SnapToGrid(p0));
-    const std::size_t levels = sweep.alphas.size();
     const std::size_t statistics = StatisticsOr(sweep.statistics, sweep.settings).size();
-    const std::size_t perHypothesis = statistics * levels;
+    const std::size_t perHypothesis = statistics * sweep.alphas.size();
     const std::size_t batch = std::max<std::size_t>(
         1, std::min(kMostCounters / std::max<std::size_t>(perHypothesis, 1), hypotheses.size()));
     std::vector<int> rejections(batch * perHypothesis), untestable(batch);
+    std::vector<int> exceeding(batch * perHypothesis);
+    Calibration calibration(sweep, hypotheses, statistics);
 
     // The work of a study is its share of the variates: the progress moves evenly however the
-    // sizes differ.
-    const double whole = SweepVariates(sweep);
+    // sizes differ. The null samples' count too when the sweep has them.
+    const double whole = SweepVariates(sweep) + SizesSum(sweep) *
+                                                    static_cast<double>(hypotheses.size()) *
+                                                    (calibration.On() ? sweep.sizeCorrect : 0);
     constexpr long long kParts = 1000000;
     double before = 0.0;
+    const auto told = [&](double share) -> std::function<bool(long long, long long)> {
+        if (!sweep.progress) return nullptr;
+        return [&, share](long long done, long long total) {
+            const double fraction = (before + share * done / total) / whole;
+            return sweep.progress(std::llround(fraction * kParts), kParts);
+        };
+    };
 
     const std::vector<TrueModel> models = SweepModels(sweep);
     SweepOutcome outcome;
@@ -180,44 +316,39 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
     for (std::size_t m = 0; m < models.size(); ++m) {
-        const TrueModel& model = models[m];
-        const double p = GeometricP(model).value_or(0.0);
-        const ValueProbability values = ValuesOf(model);
-        for (int n : sweep.sampleSizes) {
+        const ValueProbability values = ValuesOf(models[m]);
+        for (std::size_t i = 0; i < sweep.sampleSizes.size(); ++i) {
+            const int n = sweep.sampleSizes[i];
             for (std::size_t first = 0, count = 0; first < hypotheses.size(); first += count) {
                 count = StudyCount(sweep, first, batch);
-                RepeatedTest study;
-                study.model = model;
-                study.sampleSize = n;
-                study.repeats = slice.count;
-                if (sweep.parts > 1) {
-                    study.firstRepeat = slice.first;
-                    study.allRepeats = sweep.repeats;
-                }
+                RepeatedTest study = StudyOf(sweep, models[m], n, slice);
+                study.settings.hypothesis = HypothesisOf(sweep, first);
                 for (std::size_t h = first; h < first + count; ++h) {
                     study.hypotheses.push_back(&hypotheses[h]);
                 }
                 study.stream = stream;
                 study.rejections = rejections.data();
                 study.untestable = untestable.data();
-                study.alphas = sweep.alphas;
-                study.settings = sweep.settings;
-                study.settings.hypothesis = HypothesisOf(sweep, first);
-                study.statistics = sweep.statistics;
-                const double share = static_cast<double>(n) * count * slice.count;
-                if (sweep.progress) {
-                    study.progress = [&](long long done, long long total) {
-                        const double fraction = (before + share * done / total) / whole;
-                        return sweep.progress(std::llround(fraction * kParts), kParts);
-                    };
+                if (calibration.On()) {
+                    const std::optional<const double*> critical =
+                        calibration.Of(i, first, count, options, told, before);
+                    if (!critical) return std::nullopt;
+                    study.criticalValues = *critical;
+                    study.exceeding = exceeding.data();
                 }
+                const double share = static_cast<double>(n) * count * slice.count;
+                study.progress = told(share);
                 std::optional<StudyEnd> end = RunRepeatedTest(study, options);
                 if (!end) return std::nullopt;
                 stream = end->stream;
                 before += share;
-                const StudyCounts counts{rejections.data(), untestable.data(), statistics, levels};
-                AddRows(sweep, {static_cast<int>(m), p, values, n, slice.count}, first, count,
-                        study.settings.hypothesis, counts, outcome.rows);
+                SweepRow base;
+                base.p = GeometricP(models[m]).value_or(0.0);
+                base.sampleSize = n;
+                base.repeats = slice.count;
+                base.model = static_cast<int>(m);
+                AddRows(sweep, hypotheses, values, base, i, first, count, study.settings.hypothesis,
+                        rejections, untestable, exceeding, calibration, outcome.rows);
             }
         }
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,16 @@
 #include "numerics/gof/test_settings.h"
 #include "numerics/models/true_model.h"
 #include "numerics/random/random_source.h"
+#include "numerics/studies/size_correction.h"
 
 class GeomDistribution;
+
+// What a table makes of the samples whose classes merge into one group, which the test cannot
+// accept: rejections, as the pages count them (the default); acceptances; or none of either,
+// the power being that among the testable samples.
+enum class UntestableRule { kReject, kAccept, kExclude };
+// A sweep's rule when none is asked for: rejections, as the pages count those samples.
+inline constexpr UntestableRule kSweepUntestableRule = UntestableRule::kReject;
 
 // More parts than this are more processes than any cluster runs one sweep on.
 inline constexpr int kMaxSweepParts = 1000000;
@@ -54,6 +63,14 @@ struct PowerSweep {
     // When set: told now and then, on the calling thread, how much of the whole work is done
     // (in millionths); false stops the sweep.
     std::function<bool(long long done, long long total)> progress;
+    // When above 0, on the long-period source alone: each row's size-corrected power besides
+    // (size_correction.h), from a null sample of this many samples at each n and hypothesis,
+    // drawn from the hypothesis's geometric law by `model`'s method, on substreams of their own
+    // (NullStreamOf, the k-th null sample that of the k-th pair of n and hypothesis in the
+    // sweep's order, the first substream the sweep's), the same whatever the part; its
+    // untestable draws, and the rows', counted by `rule`. Each hypothesis is a model's p.
+    int sizeCorrect = 0;
+    UntestableRule rule = kSweepUntestableRule;
 };
 
 // One combination: the rejections of `repeats` tests by a statistic of samples of `sampleSize`
@@ -74,14 +91,16 @@ struct SweepRow {
     int model = 0;                  // the row's true model, an index into its sweep's list
     int statistic = 0;              // the row's statistic, an index into its sweep's list
     Hypothesis hypothesis = Hypothesis::kP0Given;  // p0 given, or p estimated (p0 unused, 0)
+    // The size-corrected test's (PowerSweep::sizeCorrect): its power under the sweep's rule
+    // (< 0: none), the attained size of its critical value and that value (reject when the
+    // statistic lies above it; NaN: none), and its rejections, the untestable samples among
+    // them as `rejections` counts them (< 0: none).
+    double correctedPower = -1.0;
+    double attainedSize = -1.0;
+    double criticalValue = std::numeric_limits<double>::quiet_NaN();
+    int correctedRejections = -1;
 };
 
-// What a table makes of the samples whose classes merge into one group, which the test cannot
-// accept: rejections, as the pages count them (the default); acceptances; or none of either,
-// the power being that among the testable samples.
-enum class UntestableRule { kReject, kAccept, kExclude };
-// A sweep's rule when none is asked for: rejections, as the pages count those samples.
-inline constexpr UntestableRule kSweepUntestableRule = UntestableRule::kReject;
 // "reject", "accept", "exclude"; and the rule of a name, none for any other word.
 const char* UntestableRuleName(UntestableRule rule);
 std::optional<UntestableRule> UntestableRuleNamed(const std::string& name);
@@ -93,6 +112,16 @@ struct RowShare {
     int of;
 };
 RowShare ShareOf(const SweepRow& row, UntestableRule rule);
+// The same of `rejections` (the untestable samples among them) of `repeats`.
+RowShare ShareOf(int rejections, int untestable, int repeats, UntestableRule rule);
+// The row's size-corrected power under a rule (RowShare::of 0: none); none without it.
+std::optional<RowShare> CorrectedShareOf(const SweepRow& row, UntestableRule rule);
+// How a size correction's null sample counts its untestable draws under a rule: as
+// rejections, acceptances, or left out.
+NullUntestable NullRuleOf(UntestableRule rule);
+// The row's size-corrected columns: the critical value c of its statistic and level, and the
+// testable samples of its repetitions whose statistic lies above it; nothing where c is none.
+void SetCorrected(SweepRow& row, const CriticalValue& c, int exceeding, UntestableRule rule);
 
 struct SweepOutcome {
     // By true model (or p), then sample size, then hypothesis, then statistic, then level, each

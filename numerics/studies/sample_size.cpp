@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <variant>
 
+#include "numerics/models/geom_method.h"
 #include "numerics/models/true_model.h"
 #include "numerics/models/variates.h"
 #include "numerics/studies/asymptotic.h"
@@ -146,6 +149,14 @@ class Evaluations {
         study.settings = m_search.settings;
         study.progress = m_search.progress;
         if (m_search.evaluating) m_search.evaluating(n, static_cast<int>(m_rows.size()));
+        std::optional<CriticalValue> critical;
+        int exceeding = 0;
+        if (m_search.sizeCorrect > 0) {
+            critical = CriticalValueAt(n);
+            if (!critical) return std::nullopt;
+            study.criticalValues = &critical->value;
+            study.exceeding = &exceeding;
+        }
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
         if (!end) return std::nullopt;
         m_stream = end->stream;
@@ -160,7 +171,30 @@ class Evaluations {
                      untestable};
         row.hypothesis = m_search.settings.hypothesis;
         row.asymptoticPower = AsymptoticPowerOf(model, row, m_search.settings);
+        if (critical) SetCorrected(row, *critical, exceeding, m_search.untestable);
         return row;
+    }
+
+    // The critical value at n from its null sample; none when the search was stopped.
+    std::optional<CriticalValue> CriticalValueAt(int n) {
+        const PhiloxStream* start = std::get_if<PhiloxStream>(&m_search.stream);
+        if (!start || !IsValidModelP(m_hypothesis.m_p)) {
+            return CriticalValue{std::numeric_limits<double>::quiet_NaN(), -1.0};
+        }
+        const std::unique_ptr<GeomDistribution> law =
+            MakeModel(MethodOf(*m_search.model), m_hypothesis.m_p);
+        const NullStudy null{
+            TrueModelOf(*law),
+            &m_hypothesis,
+            n,
+            m_search.sizeCorrect,
+            NullStreamOf(*start, static_cast<std::uint64_t>(n), m_search.sizeCorrect),
+            m_search.settings,
+            {}};
+        const std::optional<NullSample> sample = SimulateNull(null, m_options, m_search.progress);
+        if (!sample) return std::nullopt;
+        return CriticalValueOf(sample->testable.front(), sample->untestable, m_search.alpha,
+                               NullRuleOf(m_search.untestable));
     }
 
     const SampleSizeSearch& m_search;
@@ -211,7 +245,7 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
     };
     if (answer) take(*answer);
     for (const SweepRow& row : rows) {
-        const RowShare share = ShareOf(row, untestable);
+        const RowShare share = SearchedShareOf(row, untestable);
         if (share.of < 1) continue;
         const Interval interval = WilsonInterval(share.counted, share.of);
         if (interval.lower <= target && target <= interval.upper) take(row.sampleSize);
@@ -219,8 +253,12 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
     return range;
 }
 
+RowShare SearchedShareOf(const SweepRow& row, UntestableRule untestable) {
+    return CorrectedShareOf(row, untestable).value_or(ShareOf(row, untestable));
+}
+
 bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach) {
-    const RowShare share = ShareOf(row, untestable);
+    const RowShare share = SearchedShareOf(row, untestable);
     if (share.of < 1) return false;
     if (reach == ReachRule::kLowerLimit) {
         return WilsonInterval(share.counted, share.of).lower >= target;

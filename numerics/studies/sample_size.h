@@ -58,6 +58,12 @@ struct SampleSizeSearch {
     TestSettings settings;  // how each sample is tested
     int most = 0;           // the largest n the search may try
     StudyStream stream;
+    // When above 0, on the long-period source alone: the search runs on the size-corrected
+    // power (size_correction.h), from a null sample of this many samples at each n evaluated,
+    // drawn from p0's geometric law by `model`'s method (the n-th null sample set from the
+    // search's first substream, NullStreamOf), its untestable draws counted by `untestable`;
+    // p0 must then be a model's p.
+    int sizeCorrect = 0;
     // When set: told now and then, on the calling thread, how far the evaluation of the
     // current n is; false stops the search.
     std::function<bool(long long done, long long total)> progress;
@@ -107,7 +113,9 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
                                                UntestableRule untestable,
                                                std::optional<int> answer);
 
-// Whether a row's power reaches `target` under the rules.
+// The power a search runs on: the row's size-corrected one where it has it, else its own.
+RowShare SearchedShareOf(const SweepRow& row, UntestableRule untestable);
+// Whether a row's power (SearchedShareOf) reaches `target` under the rules.
 bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach);
 
 // The p that p-hat = 1 / (1 + mean) tends to under `model` as n grows: 1 / (1 + its mean).

@@ -76,7 +76,7 @@ if grep -qx 'Estimate of p = grouped' <(tr -d '\r' <"$work/grouped.txt") &&
 "$cli" --seed 1 --model 'negbin(2,0.5)' parameters exponential 0.3 100 \
     n-for-power ml 0.5 0.05 200 >"$work/n.csv"
 if sed -n 1p "$work/n.csv" | grep -q '^# n = [0-9]*: from it the power of the test of the geometric law with p estimated by maximum likelihood against the model negbin(2,0.5) .* asymptotic power is that of p0 given: none here$' &&
-   sed -n 3p "$work/n.csv" | grep -q '^,inversion,1,,0.05,.*,"negbin(2,0.5)",pearson,,classic,ml,0.5,'; then
+   sed -n 3p "$work/n.csv" | grep -q '^,inversion,1,,0.05,.*,"negbin(2,0.5)",pearson,,classic,ml,,,,,,0.5,'; then
     pass; else fail "n-for-power ml"; cat "$work/n.csv"; fi
 
 echo "$passed passed, $failed failed"

@@ -138,8 +138,8 @@ asym=(--source philox --seed 1 parameters exponential 0.012 100 sweep 0.01,0.012
 "$cli" --asymptotic-curves "${asym[@]}" export "$work/asym.png" >"$work/asym.csv"
 "$cli" --exact-tails "${asym[@]}" >"$work/exact.csv"
 if cmp -s "$work/plain.csv" "$work/asym.csv" &&
-   [ "$(sed 's/,classic,given$/,exact,given/' "$work/plain.csv")" = "$(cat "$work/exact.csv")" ] &&
-   [ "$(grep -c ',classic,given$' "$work/plain.csv")" = 4 ] &&
+   [ "$(sed 's/,classic,given,,,,,$/,exact,given,,,,,/' "$work/plain.csv")" = "$(cat "$work/exact.csv")" ] &&
+   [ "$(grep -c ',classic,given,,,,,$' "$work/plain.csv")" = 4 ] &&
    ! cmp -s "$work/plain.png" "$work/asym.png" &&
    [ "$(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "asymptotic_power") c = i; next }
         { printf "%.3f ", $c }' "$work/plain.csv")" = "0.589 0.808 0.010 0.050 " ]; then

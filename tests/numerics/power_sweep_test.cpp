@@ -336,7 +336,17 @@ TEST(PowerSweep, ProgressRisesToTheWholeAndStops) {
     ASSERT_TRUE(RunPowerSweep(sweep, EngineOptions{}));
     EXPECT_TRUE(rising);
     EXPECT_EQ(last, total);
+    // With the null samples of a size correction, over two true p (the second draws none).
+    sweep.stream = PhiloxStream(2);
+    sweep.truePs = {0.5, 0.6};
+    sweep.sizeCorrect = 500;
+    last = -1;
+    ASSERT_TRUE(RunPowerSweep(sweep, EngineOptions{}));
+    EXPECT_TRUE(rising);
+    EXPECT_EQ(last, total);
     sweep.progress = [](long long, long long) { return false; };
+    EXPECT_FALSE(RunPowerSweep(sweep, EngineOptions{}));
+    sweep.sizeCorrect = 0;
     EXPECT_FALSE(RunPowerSweep(sweep, EngineOptions{}));
 }
 

@@ -37,12 +37,15 @@ std::string Combined(const std::string& text) {
     return SweepCsv(sum);
 }
 
-// `csv` with the last column of every line cut: a table as written before the hypothesis's.
+// `csv` with the last six columns of every line cut: a table as written before the hypothesis's.
 std::string WithoutHypothesis(const std::string& csv) {
     std::string old;
     for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = csv.substr(at, end - at);
-        old += line.substr(0, line.rfind(',')) + "\n";
+        // Its hypothesis and the five size-corrected columns after it.
+        std::size_t cut = line.size();
+        for (int k = 0; k < 6; ++k) cut = line.rfind(',', cut - 1);
+        old += line.substr(0, cut) + "\n";
     }
     return old;
 }
@@ -50,14 +53,15 @@ std::string WithoutHypothesis(const std::string& csv) {
 TEST(SweepHypothesisTest, TheColumnNamesEachRowsHypothesis) {
     const std::string csv = SweepCsv(Part(1, Hypothesis::kMaxLikelihood));
     EXPECT_TRUE(csv.starts_with(std::string(kSweepColumns) + "\n"));
-    EXPECT_TRUE(std::string(kSweepColumns).ends_with(",asymptotic_power,tails,hypothesis"));
+    EXPECT_NE(std::string(kSweepColumns).find(",asymptotic_power,tails,hypothesis,"),
+              std::string::npos);
     EXPECT_NE(csv.find(",50,0.3,0.05,5,2,"), std::string::npos);
     EXPECT_NE(csv.find(",pearson,0."), std::string::npos);  // p0 given: its asymptotic power
-    EXPECT_NE(csv.find(",given\n"), std::string::npos);
+    EXPECT_NE(csv.find(",given,,,,,\n"), std::string::npos);
     // Estimated: p0 and the asymptotic power empty.
     EXPECT_NE(csv.find(",50,,0.05,5,3,"), std::string::npos);
-    EXPECT_NE(csv.find(",geometric(0.35),pearson,,classic,ml\n"), std::string::npos);
-    EXPECT_NE(csv.find(",geometric(0.35),pearson,,classic,grouped\n"), std::string::npos);
+    EXPECT_NE(csv.find(",geometric(0.35),pearson,,classic,ml,,,,,\n"), std::string::npos);
+    EXPECT_NE(csv.find(",geometric(0.35),pearson,,classic,grouped,,,,,\n"), std::string::npos);
 }
 
 // The sweep's page draws each hypothesis as a curve of its own: the estimates, whose p0 is 0

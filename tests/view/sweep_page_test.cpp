@@ -284,6 +284,21 @@ TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {
     }
     EXPECT_GT(onTarget, 10);
     EXPECT_GT(onAnswer, 5);
+
+    // A search on the size-corrected power draws that power and says so; a sweep's rows with
+    // it still draw the power at the nominal level.
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        table.rows[r].correctedRejections = static_cast<int>(100 - r);
+    }
+    Draw(table, false);
+    EXPECT_EQ(Texts()[1].rfind("Size-corrected power against sample size n, 100 repetitions", 0),
+              0u);
+    EXPECT_EQ(Lines(kRed, 2).front(), (CPoint{XOf(17), YOf(1.0)}));
+    table.target.reset();
+    table.answer.reset();
+    Draw(table, false);
+    EXPECT_EQ(Texts()[1].rfind("Power against", 0), 0u);
+    EXPECT_EQ(Lines(kRed, 2).front(), (CPoint{XOf(17), YOf(0.0)}));
 }
 
 // A sweep that drew past the classic source's period says so in its header, after its levels,

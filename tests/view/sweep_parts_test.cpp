@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,14 @@ TEST(SweepPartsTest, PartsWithoutTheAsymptoticPowerAddUp) {
     EXPECT_EQ(Combined(old1 + WithoutAsymptotic(Csv(accept, 2, 2)) + old3), whole);
     EXPECT_EQ(Combined(Csv(accept, 2, 2) + old3 + old1), whole);
     std::string wrong = Csv(accept, 2, 2);
-    wrong.insert(wrong.find(",classic,given", wrong.find('\n')), "1");  // the power, before the tails
+    // The first row's asymptotic power, found by its column's name (column k, from 0, k the
+    // commas before it), with a digit more: it ends at the row's (k + 1)-th comma.
+    const std::string header = wrong.substr(0, wrong.find('\n'));
+    const long k =
+        std::count(header.begin(), header.begin() + header.find("asymptotic_power"), ',');
+    std::size_t at = header.size();
+    for (long c = 0; c <= k; ++c) at = wrong.find(',', at + 1);
+    wrong.insert(at, "1");
     EXPECT_NE(Combined(old1 + wrong + old3).find("line 7: not a row as sivrak-cli writes it"),
               std::string::npos);
 }
@@ -153,8 +161,8 @@ TEST(SweepPartsTest, PartsAddUpOnlyWithPartsOfTheirTails) {
     };
     const std::string whole = Csv(reject, 1, kParts);
     EXPECT_NE(whole.find(",pearson,0.1"), std::string::npos);
-    EXPECT_NE(whole.find(",classic,given\n"), std::string::npos);
-    EXPECT_NE(exact(1, kParts).find(",exact,given\n"), std::string::npos);
+    EXPECT_NE(whole.find(",classic,given,,,,,\n"), std::string::npos);
+    EXPECT_NE(exact(1, kParts).find(",exact,given,,,,,\n"), std::string::npos);
     const std::string old2 = FirstValues(Csv(reject, 2, 2), 21);
     EXPECT_EQ(old2.find("tails"), std::string::npos);
     EXPECT_EQ(Combined(Csv(reject, 1, 1) + old2 + Csv(reject, 3, 3)), whole);
@@ -294,7 +302,7 @@ TEST(SweepPartsTest, RefusesWhatIsNotThePartsOfOneSweep) {
         {"too few values",
          Replaced(p1, row1, "0.35,exponential\n"),
          {},
-         "line 2: a row of a sweep's part needs 23 values separated by commas"},
+         "line 2: a row of a sweep's part needs 28 values separated by commas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# sivrak-cli's --size-correct: the columns empty without it and filled with it, the same table on
+# 1 and 3 threads, parts that combine adds up to the whole (and parts of another B refused),
+# older parts without the columns, the n step on the corrected power, and the refusals.
+# Usage: size_correct_test.sh PATH/TO/sivrak-cli
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/cli_lib.sh"
+
+# The value of a column, found by its name in the header, on each row of a table.
+column() { # FILE NAME
+    local at
+    at=$(grep -m 1 '^p,' "$1" | tr , '\n' | grep -nx "$2" | cut -d: -f1)
+    [ -n "$at" ] && grep -v -e '^p,' -e '^#' "$1" | cut -d, -f"$at" | tr '\n' ' '
+}
+
+sweep=(--source philox --seed 4 --statistic pearson,neyman parameters exponential 0.3 100
+       sweep 0.3,0.4 20,60 0.05,0.01 600)
+"$cli" "${sweep[@]}" >"$work/plain.csv"
+"$cli" --size-correct 500 --threads 1 "${sweep[@]}" >"$work/one.csv"
+"$cli" --size-correct 500 --threads 3 "${sweep[@]}" >"$work/three.csv"
+# Without the option the five columns are empty; with it the table is the same but for them.
+if [ "$(column "$work/plain.csv" corrected_power | tr -d ' ')" = "" ] &&
+   [ "$(column "$work/plain.csv" critical_value | tr -d ' ')" = "" ] &&
+   [ "$(cut -d, -f1-21 "$work/one.csv")" = "$(cut -d, -f1-21 "$work/plain.csv")" ] &&
+   [ "$(column "$work/one.csv" attained_size | tr ' ' '\n' | grep -c '^0\.0')" -eq 16 ]; then
+    pass; else fail "--size-correct: its columns"; head -3 "$work/one.csv"; fi
+same_output "--size-correct on 1 and 3 threads" "$work/one.csv" "$work/three.csv"
+
+# Each part draws the whole null sample: the parts add up to the whole table; parts of another
+# B do not add up with them.
+for part in 1 2 3; do
+    "$cli" --size-correct 500 --part "$part/3" "${sweep[@]}" >"$work/part-$part.csv"
+done
+"$cli" --size-correct 400 --part 2/3 "${sweep[@]}" >"$work/other.csv"
+cat "$work"/part-[231].csv | "$cli" combine - >"$work/sum.csv"
+same_output "combine of size-corrected parts" "$work/one.csv" "$work/sum.csv"
+if [ "$(cat "$work/part-1.csv" "$work/other.csv" "$work/part-3.csv" | "$cli" combine - 2>&1)" = "sivrak-cli: step 1 (combine -): standard input, line 19: its size correction differs from that of row 1 of the table begun on line 1 (every part must be run with the same --size-correct B)" ]; then
+    pass; else fail "combine of parts of another B"; fi
+# Parts written before the five columns (their first 21) add up as before.
+for part in 1 2 3; do
+    "$cli" --part "$part/3" "${sweep[@]}" | cut -d, -f1-21 >"$work/old-$part.csv"
+done
+cat "$work"/old-[123].csv | "$cli" combine - >"$work/old.csv"
+same_output "combine of parts without the columns" "$work/plain.csv" "$work/old.csv"
+
+# The n step searches on the corrected power and says so.
+"$cli" --source philox --seed 2 --size-correct 1000 parameters exponential 0.4 100 \
+    n-for-power 0.3 0.6 0.05 1000 >"$work/n.csv"
+if head -n 1 "$work/n.csv" | grep -q '^# n = [0-9]*: from it the size-corrected power (1000 null samples at each n) of the test' &&
+   [ "$(column "$work/n.csv" corrected_power | tr ' ' '\n' | grep -c '^0\.')" -eq "$(($(wc -l <"$work/n.csv") - 2))" ]; then
+    pass; else fail "n-for-power --size-correct"; head -3 "$work/n.csv"; fi
+
+while IFS='|' read -r words expected; do
+    read -ra step <<<"$words"
+    expect_refusal "--size-correct: $words" "sivrak-cli: $expected" "${step[@]}"
+done <<'CASES'
+--size-correct 100 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs --source philox: its null samples draw from substreams of their own, which the classic source has not
+--size-correct 0 --source philox parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs an integer from 1 to 10000000, not "0"
+--size-correct 100 --source philox parameters exponential 0.3 50 sweep 0,0.3 20 0.05 10|step 2 (sweep 0,0.3 20 0.05 10): P0S "0,0.3": --size-correct draws its null samples from the geometric law of each p0, from 0.0001 to 1, not 0
+CASES
+
+finish
