@@ -25,7 +25,7 @@ int BinomialLaw::Invert(int n, double u) const {
 }
 
 int BinomialLaw::FromZero(int n, double u) const {
-    // n s < 16 and s <= 1/2: (1 - s)^n >= e^-23, far from underflow.
+    // n s < 50 and s <= 1/2: (1 - s)^n > e^-70, far from underflow.
     double f = std::exp(n * m_log1mS);
     for (int k = 0;; ++k) {
         u -= f;
@@ -37,7 +37,7 @@ int BinomialLaw::FromZero(int n, double u) const {
 }
 
 int BinomialLaw::FromMode(int n, double u) const {
-    // s <= 1/2 and n >= 32 here, so m <= n.
+    // s <= 1/2 and n >= 100 here, so m <= n.
     const int m = static_cast<int>((n + 1.0) * m_s);
     const double fm =
         boost::math::pdf(boost::math::binomial_distribution<double, DoublePolicy>(n, m_s), m);

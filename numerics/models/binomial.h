@@ -5,8 +5,8 @@
 // Inversion rather than Hormann's BTRD (1993): it spends a fixed two words a variate, maps each
 // value to an interval of the uniform as wide as its probability, and states its accuracy
 // plainly; BTRD's rejection draws a varying number of uniforms and is exact only through its
-// Stirling series. Its cost grows with the standard deviation, not with n, which for the tables
-// it draws (geometric.h) is a few dozen steps at most.
+// Stirling series. Its cost grows with the standard deviation, not with n: some 70 steps for the
+// widest law a table of 10^4 values at p = 1/4 meets (geometric_table.h), 150 ns.
 //
 // With s = min(p, 1 - p) (the draw for p > 1/2 is n minus the draw for 1 - p):
 // - n s below kBinomialModeSearch: the probabilities from 0 up, f(0) = (1 - s)^n and
@@ -25,9 +25,9 @@
 
 #include <cstdint>
 
-// The smallest n s searched from the mode; below it the search from 0 costs fewer steps than
-// the mode's probability.
-inline constexpr double kBinomialModeSearch = 16.0;
+// The smallest n s searched from the mode: there the two ways take the same time, some 85 ns
+// (bench/table_draw_bench), the mode's probability being the most of the search's cost.
+inline constexpr double kBinomialModeSearch = 50.0;
 
 // A uniform of 52 bits from two words, the first the high one: (2k + 1) 2^-53, in (0, 1).
 inline double UniformOfTwoWords(std::uint32_t high, std::uint32_t low) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-// A binomial level of a small mean over a transform variate, in time (models_bench).
+// A binomial of a small mean over a transform variate, in time (bench/table_draw_bench).
 constexpr double kLevelOverVariate = 4.0;
 
 int DirectBelow(double p) {

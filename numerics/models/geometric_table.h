@@ -8,10 +8,11 @@
 // Where few values remain, each level's binomial costs more than the values left would by the
 // transform, one uniform each: once at most r* = 4 / -ln(1 - p) remain, they are drawn so, each
 // the level reached plus a geometric variate (ExpGeom), which is the same law by the lack of
-// memory. r* is where the two costs meet (a binomial of a small mean takes some four variates'
-// time, and a level takes -ln(1 - p) of the remaining values away on average); at p = 0.25 it
+// memory. The levels from n values down to r take about ln(n / r) / -ln(1 - p) binomials, and
+// the r values left r variates: the sum is least at r* = c / -ln(1 - p), c a binomial's time in
+// variates, some four for a binomial of a small mean (bench/table_draw_bench). At p = 0.25 r*
 // is 13, at p = 0.01 it is 398, and at p = 1e-4 every sample of fewer than 39,998 values is
-// drawn value by value, as before.
+// drawn value by value.
 #pragma once
 
 #include <cstdint>

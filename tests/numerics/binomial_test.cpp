@@ -41,7 +41,7 @@ double CellsPLevel(const BinomialCase& c, Words& words) {
 }
 
 // On both sources, from the mode and from 0, n = 1, p near 0 and 1, either side of the switch
-// (n s = 12 and 18 at p = 0.3; 20 at p = 0.9999), and the widest laws of a table's first level.
+// (n s = 48 and 54 at p = 0.3; 60 at p = 0.9999), and the widest laws of a table's first level.
 TEST(BinomialLaw, FrequenciesFollowScipy) {
     int substream = 0;
     for (const BinomialCase& c : kScipyBinomial) {
@@ -100,6 +100,31 @@ TEST(GeometricTable, ShapeOfATable) {
             for (const int count : table) total += count;
             EXPECT_EQ(total, n) << n << ", " << p;
             EXPECT_GT(table.back(), 0) << n << ", " << p;
+        }
+    }
+}
+
+// The words a source gave, for what the period's warning expects a table to take.
+struct CountedWords {
+    PhiloxSubstream words;
+    long long taken = 0;
+    std::uint32_t NextWord() {
+        ++taken;
+        return words.NextWord();
+    }
+    double Uniform() { return PhiloxUniform(NextWord()); }
+};
+
+TEST(GeometricTable, ExpectedWordsAreAboutThoseTaken) {
+    for (const double p : {0.9, 0.25, 0.02, 1e-4}) {
+        for (const int n : {80, 10000}) {
+            const GeometricTableDraw draw(p);
+            CountedWords words{PhiloxSubstream(5, 0)};
+            std::vector<int> counts;
+            for (int s = 0; s < 200; ++s) draw.Draw(n, words, counts);
+            const double mean = words.taken / 200.0;
+            EXPECT_GT(draw.ExpectedWords(n), 0.7 * mean) << n << ", " << p;
+            EXPECT_LT(draw.ExpectedWords(n), 1.5 * mean) << n << ", " << p;
         }
     }
 }
