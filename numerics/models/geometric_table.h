@@ -27,9 +27,9 @@ class GeometricTableDraw {
     explicit GeometricTableDraw(double p);
 
     // counts[v] is how many of the n values equal v, for v = 0 .. the greatest, the last
-    // positive (empty for n = 0), drawn from `words` (NextWord() and Uniform() give the next
-    // word and the next uniform): two words a level, then one a value left. The storage of
-    // `counts` is reused.
+    // positive (empty for n = 0), as a tabulated Sample's m_frequencies are, drawn from `words`
+    // (NextWord() and Uniform() give the next word and the next uniform): two words a level, then
+    // one a value left. The storage of `counts` is reused.
     template <class Words>
     void Draw(int n, Words& words, std::vector<int>& counts) const {
         counts.clear();

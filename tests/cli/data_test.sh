@@ -69,10 +69,12 @@ mc=(--source philox --seed 5 --monte-carlo 2000 --statistic pearson,log-likeliho
 same_output "--monte-carlo for any --threads" "$work/mc1.csv" "$work/mc3.csv"
 if [ "$(sed -n 2p "$work/mc1.csv" | cut -d, -f6,7,8)" = "0.010494752623688156,0.0022786632913899046," ]; then
     pass; else fail "--monte-carlo's p-value"; cat "$work/mc1.csv"; fi
-"$cli" --source philox --seed 6 --monte-carlo 100000 test "$data/counts.txt" 0.25 >"$work/mc.csv"
-if sed -n 2p "$work/mc.csv" | awk -F, '{ d = $6 - 0.012137987862012138; if (d < 0) d = -d
-        exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }'; then
-    pass; else fail "--monte-carlo against R"; cat "$work/mc.csv"; fi
+for source in philox classic; do
+    "$cli" --source "$source" --seed 6 --monte-carlo 100000 test "$data/counts.txt" 0.25 >"$work/mc.csv"
+    if sed -n 2p "$work/mc.csv" | awk -F, '{ d = $6 - 0.012137987862012138; if (d < 0) d = -d
+            exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }'; then
+        pass; else fail "--monte-carlo against R on $source"; cat "$work/mc.csv"; fi
+done
 "$cli" --seed 5 --monte-carlo 50 test - 0.5 <<<"0" >"$work/mc-one.csv" 2>/dev/null
 if [ "$(tail -n 1 "$work/mc-one.csv")" = "pearson,1,0,0,,,," ]; then
     pass; else fail "--monte-carlo for a single group"; cat "$work/mc-one.csv"; fi
