@@ -18,8 +18,8 @@
 // How exact: the uniform has 52 bits, u = (2k + 1) 2^-53, so every probability is reproduced to
 // within 2^-52 (2.2e-16) plus the rounding of the recursion and of the running difference, some
 // steps x 1.1e-16, the steps being the values passed (under 10^-13 for Binomial(10^4, 1/4),
-// whose search reaches some 8.5 standard deviations each way in 740 steps; a law of standard
-// deviation s, some 18 s steps x 1.1e-16 at most). The search ends where the
+// whose search reaches some 8.2 standard deviations each way in 710 steps; a law of standard
+// deviation s, some 17 s steps x 1.1e-16 at most). The search ends where the
 // uniform is spent: what lies beyond the last 2^-53 of probability, counted outward in the
 // search's order (the tails past some 8 standard deviations), is never drawn, and a tail whose
 // probabilities underflow to 0 stops the search there.
