@@ -4,6 +4,7 @@
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
 #include "document/stream_period.h"
+#include "numerics/models/geometric_table.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "platform/quoted.h"
@@ -16,8 +17,9 @@ void CSivrakDoc::ShowDataTestSimulated(DataTest test, int samples) {
             statistics.push_back(row.statistic);
             observed.push_back(row.value);
         }
-        // The transform draws one uniform a variate.
-        WarnOfStreamPeriod(m_source, static_cast<double>(samples) * test.table.total);
+        WarnOfStreamPeriod(m_source,
+                           static_cast<double>(samples) *
+                               GeometricTableDraw(test.p0).ExpectedWords(test.table.total));
         const std::optional<MonteCarloOutcome> outcome =
             SimulateDataPValues(test.table.total, test.p0, test.settings, statistics, observed,
                                 samples, Stream(), m_engine.pool, m_engine.workers, ReportProgress);

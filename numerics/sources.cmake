@@ -2,7 +2,7 @@
 # fuzzing build, which compiles them with its own flags.
 set(SIVRAK_NUMERICS_SOURCES
   random/stream.cpp random/philox.cpp random/random_source.cpp models/variates.cpp models/sample.cpp models/true_model.cpp
-  models/class_table.cpp models/count_models.cpp models/pmf_text.cpp models/data_text.cpp gof/test_settings.cpp gof/data_test.cpp gof/chisquare.cpp gof/shared_grouping.cpp
+  models/class_table.cpp models/count_models.cpp models/pmf_text.cpp models/data_text.cpp models/binomial.cpp models/geometric_table.cpp gof/test_settings.cpp gof/data_test.cpp gof/chisquare.cpp gof/shared_grouping.cpp
   distributions/distributions.cpp distributions/exact_chi_square.cpp
   gof/rejection.cpp gof/estimated_test.cpp engine/kernels.cpp engine/classic_kernels.cpp engine/philox_kernels.cpp engine/philox_transform_kernels.cpp
   engine/tabulate_kernels.cpp

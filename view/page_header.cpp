@@ -16,18 +16,6 @@ void PageTextColumn::Place(const std::string& text, int y) {
     m_shift += y - first - m_rows.back().extent.cy;
 }
 
-std::string EstimateText(Hypothesis hypothesis) {
-    switch (hypothesis) {
-        case Hypothesis::kMaxLikelihood:
-            return "p estimated by maximum likelihood";
-        case Hypothesis::kGrouped:
-            return "p estimated from the grouped likelihood";
-        case Hypothesis::kP0Given:
-            break;
-    }
-    return "";
-}
-
 std::string ParameterText(double p) {
     const CNumericLocaleScope cLocale;  // in file names too, not only on the page
     const std::string given = FormatDouble15(p);

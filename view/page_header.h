@@ -73,9 +73,6 @@ class PageTextColumn {
 // significant digits it was given.
 std::string ParameterText(double p);
 
-// How p was estimated from each sample, as the pages and tables say it: "p estimated by maximum
-// likelihood", "p estimated from the grouped likelihood"; empty for p0 given.
-std::string EstimateText(Hypothesis hypothesis);
 
 // The header lines every page of the document starts with: the model, the sample size and, once
 // there are p-levels, the repetitions they were counted over.

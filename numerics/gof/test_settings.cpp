@@ -77,3 +77,15 @@ std::optional<Hypothesis> HypothesisNamed(const std::string& word) {
     }
     return std::nullopt;
 }
+
+std::string EstimateText(Hypothesis hypothesis) {
+    switch (hypothesis) {
+        case Hypothesis::kMaxLikelihood:
+            return "p estimated by maximum likelihood";
+        case Hypothesis::kGrouped:
+            return "p estimated from the grouped likelihood";
+        case Hypothesis::kP0Given:
+            break;
+    }
+    return "";
+}

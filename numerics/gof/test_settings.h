@@ -64,6 +64,9 @@ enum class Hypothesis { kP0Given, kMaxLikelihood, kGrouped };
 // "given", "ml", "grouped"; and the hypothesis of a word, none for any other.
 const char* HypothesisWord(Hypothesis hypothesis);
 std::optional<Hypothesis> HypothesisNamed(const std::string& word);
+// How p was estimated from each sample, as the pages and tables say it: "p estimated by maximum
+// likelihood", "p estimated from the grouped likelihood"; empty for p0 given.
+std::string EstimateText(Hypothesis hypothesis);
 
 struct TestSettings {
     double minExpected = kMinExpected;  // each group expects at least this many

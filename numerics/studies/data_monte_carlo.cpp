@@ -9,7 +9,7 @@
 #include "numerics/engine/study_progress.h"
 #include "numerics/engine/worker_pool.h"
 #include "numerics/gof/data_test.h"
-#include "numerics/models/variates.h"
+#include "numerics/models/geometric_table.h"
 #include "numerics/random/philox.h"
 
 namespace {
@@ -21,22 +21,15 @@ struct alignas(64) WorkerCounts {
     DataTable table;
 };
 
-// Draws n variates of `generator` from `uniforms` into the table, then counts the statistics of
-// its test that reach the data's.
-template <class Uniforms>
-void DrawAndCount(const ExpGeom& generator, Uniforms& uniforms, int n, const TestSettings& settings,
-                  const std::vector<Statistic>& statistics, const std::vector<double>& observed,
-                  WorkerCounts& counts) {
-    std::vector<int>& table = counts.table.counts;
-    table.clear();
-    for (int i = 0; i < n; ++i) {
-        const int v = generator.Draw(uniforms);
-        if (static_cast<std::size_t>(v) >= table.size()) table.resize(v + 1, 0);
-        ++table[v];
-    }
+// Draws the table of n values of `draw` from `words`, then counts the statistics of its test that
+// reach the data's.
+template <class Words>
+void DrawAndCount(const GeometricTableDraw& draw, double p0, Words& words, int n,
+                  const TestSettings& settings, const std::vector<Statistic>& statistics,
+                  const std::vector<double>& observed, WorkerCounts& counts) {
+    draw.Draw(n, words, counts.table.counts);
     counts.table.total = n;
-    const std::vector<DataTestRow> rows =
-        TestDataTable(counts.table, generator.m_p, settings, statistics);
+    const std::vector<DataTestRow> rows = TestDataTable(counts.table, p0, settings, statistics);
     for (std::size_t s = 0; s < rows.size(); ++s) {
         if (ReachesStatistic(rows[s].value, observed[s])) ++counts.atLeast[s];
     }
@@ -58,7 +51,7 @@ std::optional<MonteCarloOutcome> SimulateDataPValues(
     int n, double p0, const TestSettings& settings, const std::vector<Statistic>& statistics,
     const std::vector<double>& observed, int samples, const StudyStream& from, WorkerPool* pool,
     int workers, const std::function<bool(long long done, long long total)>& progress) {
-    const ExpGeom generator(p0);
+    const GeometricTableDraw draw(p0);
     const std::vector<Statistic> asked = StatisticsOr(statistics, settings);
     const auto* philox = std::get_if<PhiloxStream>(&from);
     WorkerPool alone;
@@ -71,14 +64,14 @@ std::optional<MonteCarloOutcome> SimulateDataPValues(
     if (philox) {
         sivrak::engine::ParallelFor(team, samples, told, [&](int worker, long long b) {
             PhiloxSubstream uniforms(philox->Key(), philox->Substream() + b);
-            DrawAndCount(generator, uniforms, n, settings, asked, observed, counts[worker]);
+            DrawAndCount(draw, p0, uniforms, n, settings, asked, observed, counts[worker]);
             told.Add(worker, 1);
         });
         outcome.stream = philox->Ahead(static_cast<std::uint64_t>(samples));
     } else {
         RandomStream stream = std::get<RandomStream>(from);
         for (int b = 0; b < samples && !told.Stopped(); ++b) {
-            DrawAndCount(generator, stream, n, settings, asked, observed, counts[0]);
+            DrawAndCount(draw, p0, stream, n, settings, asked, observed, counts[0]);
             told.Add(0, 1);
         }
         outcome.stream = stream;

@@ -31,11 +31,12 @@ bool ReachesStatistic(double sampleStatistic, double observed);
 // (1 + atLeast) / (samples + 1) and sqrt(p (1 - p) / samples).
 MonteCarloPValue MonteCarloPValueOf(long long atLeast, int samples);
 
-// `samples` samples of `n` geometric variates of p0, each by the transform (one uniform a
-// variate), from `from`: on the long-period source sample b takes substream from.Substream() +
-// b whole, so any number of workers gives the same samples; on the classic source they follow
-// one another on the one stream, on one worker. Each sample is grouped by `settings` and each of
-// `statistics` (the settings' alone where empty) set against `observed` (the data's values, in
+// `samples` samples of `n` geometric variates of p0, each drawn as its table of counts
+// (geometric_table.h), from `from`: on the long-period source sample b takes substream
+// from.Substream() + b whole, so any number of workers gives the same samples; on the classic
+// source they follow one another on the one stream, on one worker, some
+// GeometricTableDraw(p0).ExpectedWords(n) words each. Each sample is grouped by `settings` and each
+// of `statistics` (the settings' alone where empty) set against `observed` (the data's values, in
 // that order). `pool` and `workers` as the engine takes them (null and 1: the calling thread).
 // `progress` is told the samples done of all, and stops the study by answering false: nothing
 // is returned then.

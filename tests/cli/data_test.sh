@@ -57,7 +57,7 @@ close_rows "--min-expected 2, p0 = 0.3" 1e-12 "$at30" "$work/m2.csv"
 close_rows "Pearson's by default, classic tail" 3e-7 "$(head -n 1 <<<"$at25")" "$work/default.csv"
 
 # --monte-carlo B: on philox each sample its own substream, so any --threads gives the same;
-# 23 of 2000 samples reach Pearson's 16.387, p = 24/2001 and sqrt(p (1 - p) / 2000). On 10^5
+# 20 of 2000 samples reach Pearson's 16.387, p = 21/2001 and sqrt(p (1 - p) / 2000). On 10^5
 # samples it lies within its Monte Carlo error of R 4.2.2's, for the data's fixed groups,
 #   chisq.test(c(12, 18, 22, 8, 6, 4, 10), p = e / 80, simulate.p.value = TRUE, B = 1e6)
 # (e the groups' expected counts above, set.seed(1)): 0.012137987862012138, its own standard
@@ -67,12 +67,14 @@ mc=(--source philox --seed 5 --monte-carlo 2000 --statistic pearson,log-likeliho
 "$cli" --threads 1 "${mc[@]}" >"$work/mc1.csv"
 "$cli" --threads 3 "${mc[@]}" >"$work/mc3.csv"
 same_output "--monte-carlo for any --threads" "$work/mc1.csv" "$work/mc3.csv"
-if [ "$(sed -n 2p "$work/mc1.csv" | cut -d, -f6,7,8)" = "0.01199400299850075,0.002434147375424576," ]; then
+if [ "$(sed -n 2p "$work/mc1.csv" | cut -d, -f6,7,8)" = "0.010494752623688156,0.0022786632913899046," ]; then
     pass; else fail "--monte-carlo's p-value"; cat "$work/mc1.csv"; fi
-"$cli" --source philox --seed 6 --monte-carlo 100000 test "$data/counts.txt" 0.25 >"$work/mc.csv"
-if sed -n 2p "$work/mc.csv" | awk -F, '{ d = $6 - 0.012137987862012138; if (d < 0) d = -d
-        exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }'; then
-    pass; else fail "--monte-carlo against R"; cat "$work/mc.csv"; fi
+for source in philox classic; do
+    "$cli" --source "$source" --seed 6 --monte-carlo 100000 test "$data/counts.txt" 0.25 >"$work/mc.csv"
+    if sed -n 2p "$work/mc.csv" | awk -F, '{ d = $6 - 0.012137987862012138; if (d < 0) d = -d
+            exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }'; then
+        pass; else fail "--monte-carlo against R on $source"; cat "$work/mc.csv"; fi
+done
 "$cli" --seed 5 --monte-carlo 50 test - 0.5 <<<"0" >"$work/mc-one.csv" 2>/dev/null
 if [ "$(tail -n 1 "$work/mc-one.csv")" = "pearson,1,0,0,,,," ]; then
     pass; else fail "--monte-carlo for a single group"; cat "$work/mc-one.csv"; fi
