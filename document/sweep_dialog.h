@@ -1,6 +1,7 @@
 // The power against sample size's dialog: the lists of a sweep, its true model (the geometric
-// law of each true p, or models of another kind given by their values or a pmf's file), the
-// statistics decided on its samples, the asymptotic curves and the tails. A plain holder of its
+// law of each true p, or models of another kind given by their values or a pmf's file), its
+// hypotheses given or estimated, its size correction, the statistics decided on its samples, the
+// asymptotic curves and the tails. A plain holder of its
 // values, as the other parameter dialogs are; the document fills it and reads it after IDOK.
 #pragma once
 

@@ -81,9 +81,10 @@ const DialogTemplate& PowerDialog() {
 
 // The power against sample size: the true model (the geometric law of each true p, or models
 // of another kind by their values or a pmf's file), lists of p0, n and levels, the repetitions
-// of each combination, the statistics decided on the same samples, whether the page draws the
-// asymptotic power and the tails are exact, and what the power makes of a sample left with a
-// single group. The kinds stand in ModelKind's order, the statistics in the family's.
+// of each combination, the null samples of its size-corrected power, the statistics decided on
+// the same samples, whether the page draws the asymptotic power and the tails are exact, and
+// what the power makes of a sample left with a single group. The kinds stand in ModelKind's order,
+// the statistics in the family's.
 const DialogTemplate& SweepDialog() {
     constexpr int kList = 170;  // a list field: some 30 characters in view
     static const DialogTemplate t{
