@@ -6,7 +6,9 @@
 #include "cli/refusal.h"
 #include "cli/words.h"
 #include "document/parameter_dialogs.h"
+#include "document/sweep_dialog.h"
 #include "numerics/engine/processors.h"
+#include "numerics/studies/size_correction.h"
 #include "platform/quoted.h"
 #include "platform/text_scan.h"
 
@@ -145,10 +147,6 @@ void TakeModel(Options& o, const std::string& value) {
     o.model = value;
 }
 
-// The most null samples a size correction takes: their statistics, 8 bytes each and a copy
-// sorted, are held at once, 160 MB for each statistic at this.
-constexpr int kMostNullSamples = 10000000;
-
 void TakeSizeCorrect(Options& o, const std::string& value) {
     o.sizeCorrect =
         static_cast<int>(ReadOptionInteger("--size-correct", value, 1, kMostNullSamples));
@@ -270,10 +268,7 @@ const std::vector<OptionForm>& OptionForms() {
 // correction against the source.
 void CheckTogether(const Options& o) {
     if (o.sizeCorrect > 0 && !SourceRunsInParts(o.source)) {
-        Refuse("--size-correct needs --source " +
-               std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
-               ": its null samples draw from substreams of their own, which the " +
-               RandomSourceName(o.source) + " source has not");
+        Refuse(SizeCorrectionNeedsPhilox(o.source));
     }
     if (o.seeded && (o.seedTooLarge || !SourceTakesSeed(o.source, o.seed))) {
         const std::string seed =

@@ -116,10 +116,17 @@ void CSivrakDoc::OnModelPLevels() {
     if (m_hypothesis) {
         dlg.m_level = m_hypothesis->m_p;
         dlg.m_count = m_repeats;
+        dlg.SetChosen(m_hypothesisKind);
     } else {
         dlg.m_level = m_model->m_p;
     }
     if (dlg.DoModal() != IDOK) return;
+    // p estimated: the command line's `plevels ml` (or `grouped`), which holds the model's p as
+    // the hypothesis's, unused.
+    if (dlg.Chosen() != ::Hypothesis::kP0Given) {
+        RunEstimatedPLevels(dlg.Chosen(), dlg.m_count);
+        return;
+    }
     RunPLevels(std::make_unique<ExpGeom>(dlg.m_level), ::Hypothesis::kP0Given, dlg.m_count);
 }
 
@@ -136,8 +143,8 @@ void CSivrakDoc::RunPLevels(std::unique_ptr<ExpGeom> hypothesis, ::Hypothesis ki
     PLevelResults results;
     {
         CWaitCursorScope wait;
-        results =
-            SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, kind, count, m_pageTests);
+        results = SimulatePLevels(Stream(), *m_model, m_sampleSize, *hypothesis, kind, count,
+                                  m_pageTests);
     }
     m_hypothesis = std::move(hypothesis);
     m_hypothesisKind = kind;

@@ -31,13 +31,48 @@ CLevelAndCountDlg::~CLevelAndCountDlg() = default;
 
 // The lower bound 1 and the upper bounds keep the experiments away from counts they cannot run.
 void CLevelAndCountDlg::DoDataExchange(CDataExchange* pDX) {
+    ExchangeLevel(pDX);
+    ExchangeCount(pDX);
+}
+
+void CLevelAndCountDlg::ExchangeLevel(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_PARAMETER, m_level);
     DDV_MinMaxDouble(pDX, m_level, kMinProbability, kMaxProbability);
+}
+
+void CLevelAndCountDlg::ExchangeCount(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_COUNT, m_count);
     DDV_MinMaxInt(pDX, m_count, 1, m_maxCount);
 }
 
+namespace {
+
+void EnableByHypothesis(DialogControls& controls) {
+    controls.SetEnabled(IDC_PARAMETER, controls.ComboIndex(IDC_PLEVELS_HYPOTHESIS) <= 0);
+}
+
+}  // namespace
+
 CPLevelsDlg::CPLevelsDlg(void*) : CLevelAndCountDlg(IDD_PLEVELSDLG, 0.5, 100, kMaxRepeats) {}
+
+void CPLevelsDlg::OnSelChange(int id, DialogControls& controls) {
+    if (id == IDC_PLEVELS_HYPOTHESIS) EnableByHypothesis(controls);
+}
+
+// The fields in their order, p0 only where it is given; an estimated hypothesis keeps the p0 it
+// was offered.
+void CPLevelsDlg::DoDataExchange(CDataExchange* pDX) {
+    const bool reading = pDX->m_bSaveAndValidate;
+    const int chosen = pDX->Controls().ComboIndex(IDC_PLEVELS_HYPOTHESIS);
+    if (!reading || chosen <= static_cast<int>(Hypothesis::kP0Given)) ExchangeLevel(pDX);
+    ExchangeCount(pDX);
+    DDX_CBIndex(pDX, IDC_PLEVELS_HYPOTHESIS, m_hypothesis);
+    if (!reading) {
+        EnableByHypothesis(pDX->Controls());
+    } else if (m_hypothesis < 0 || m_hypothesis > static_cast<int>(Hypothesis::kGrouped)) {
+        pDX->Fail("Please choose a hypothesis.");
+    }
+}
 
 CPowerDlg::CPowerDlg(void*) : CLevelAndCountDlg(IDD_POWERDLG, kDefaultLevel, 100, kMaxSampleSize) {}
 
@@ -50,4 +85,3 @@ void CDataTestDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Text(pDX, IDC_PARAMETER, m_p0);
     DDV_MinMaxDouble(pDX, m_p0, kMinModelP, 1.0 - kMinModelP);
 }
-

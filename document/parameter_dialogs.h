@@ -2,6 +2,7 @@
 // puts its values into the members, runs DoModal and reads them back only after IDOK.
 #pragma once
 
+#include "numerics/gof/test_settings.h"
 #include "platform/dialog.h"
 
 // Upper bounds of the integer fields, so that one sample (10^7 ints, 40 MB) or the p-levels of
@@ -43,15 +44,31 @@ class CLevelAndCountDlg : public CDialog {
   protected:
     CLevelAndCountDlg(int templateId, double level, int count, int maxCount);
     void DoDataExchange(CDataExchange* pDX) override;
+    void ExchangeLevel(CDataExchange* pDX);
+    void ExchangeCount(CDataExchange* pDX);
 
   private:
     int m_maxCount;
 };
 
-// The hypothesis of the p-level experiment: m_level is p0, m_count the number of p-levels.
+// The hypothesis of the p-level experiment: m_level is p0, m_count the number of p-levels, and
+// m_hypothesis the position of the hypothesis in its list (Hypothesis's order: p0 given, p
+// estimated by maximum likelihood, p estimated from the grouped likelihood). The p0 field takes
+// input, and is read, only while p0 is given.
 class CPLevelsDlg : public CLevelAndCountDlg {
   public:
     explicit CPLevelsDlg(void* parent = nullptr);
+
+    int m_hypothesis = 0;
+    // The hypothesis chosen, read on OK.
+    Hypothesis Chosen() const { return static_cast<Hypothesis>(m_hypothesis); }
+    void SetChosen(Hypothesis hypothesis) { m_hypothesis = static_cast<int>(hypothesis); }
+
+    // Another hypothesis: the p0 field takes input only for p0 given.
+    void OnSelChange(int id, DialogControls& controls) override;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
 };
 
 // The power experiment: m_level is the probability (significance) level, m_count the sample
@@ -74,4 +91,3 @@ class CDataTestDlg : public CDialog {
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
-

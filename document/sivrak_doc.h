@@ -30,9 +30,11 @@ struct SweepChoice {
     std::vector<double> truePs;  // none: the model's p, whatever it is when the dialog opens
     std::string modelValues;     // the values of the models of another kind, or a pmf's file
     std::vector<double> hypotheses{0.3, 0.4, 0.6, 0.7};
+    std::vector<::Hypothesis> hypothesisKinds;  // of each hypothesis; none: every p0 given
     std::vector<int> sampleSizes{25, 50, 100, 200, 400};
     std::vector<double> alphas{kDefaultLevel};
     int repeats = 1000;
+    int sizeCorrect = 0;  // the null samples of the size-corrected power; 0: none
     // The named statistics chosen (Pearson's alone) and further lambdas.
     std::array<bool, 6> namedStatistics{true, false, false, false, false, false};
     std::vector<double> otherLambdas;

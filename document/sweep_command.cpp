@@ -63,9 +63,11 @@ void FillSweepDialog(CSweepDlg& dlg, const SweepChoice& last, double modelP) {
     dlg.m_truePs = last.truePs.empty() ? std::vector<double>{modelP} : last.truePs;
     dlg.m_modelValues = last.modelValues;
     dlg.m_hypotheses = last.hypotheses;
+    dlg.m_hypothesisKinds = last.hypothesisKinds;
     dlg.m_sampleSizes = last.sampleSizes;
     dlg.m_alphas = last.alphas;
     dlg.m_repeats = last.repeats;
+    dlg.m_sizeCorrect = last.sizeCorrect;
     dlg.m_named = last.namedStatistics;
     dlg.m_otherLambdas = last.otherLambdas;
     dlg.m_asymptoticCurves = last.asymptoticCurves;
@@ -85,9 +87,11 @@ SweepChoice ChoiceOf(CSweepDlg& dlg, double modelP) {
     if (dlg.m_truePs != std::vector<double>{modelP}) chosen.truePs = dlg.m_truePs;
     chosen.modelValues = dlg.m_modelValues;
     chosen.hypotheses = dlg.m_hypotheses;
+    chosen.hypothesisKinds = dlg.m_hypothesisKinds;
     chosen.sampleSizes = dlg.m_sampleSizes;
     chosen.alphas = dlg.m_alphas;
     chosen.repeats = dlg.m_repeats;
+    chosen.sizeCorrect = dlg.m_sizeCorrect;
     chosen.namedStatistics = dlg.m_named;
     chosen.otherLambdas = dlg.m_otherLambdas;
     chosen.asymptoticCurves = dlg.m_asymptoticCurves;
@@ -104,14 +108,15 @@ void CSivrakDoc::OnModelSweep() {
     if (!m_model) return;
     CSweepDlg dlg;
     FillSweepDialog(dlg, m_sweepChoice, m_model->m_p);
+    dlg.m_source = m_source;
     if (dlg.DoModal() != IDOK) return;
     const SweepChoice chosen = ChoiceOf(dlg, m_model->m_p);
     // Kept even when the run is stopped: the user may well want to run it again.
     m_sweepChoice = chosen;
 
     // The sweep sivrak-cli's words give for the same choices: sweep-p (or sweep) for the
-    // geometric law, sweep-models for any other kind, --statistic, --exact-tails and
-    // --asymptotic-curves.
+    // geometric law, sweep-models for any other kind, ml and grouped among P0S, --statistic,
+    // --exact-tails, --asymptotic-curves and --size-correct.
     PowerSweep sweep;
     if (static_cast<ModelKind>(chosen.modelKind) == ModelKind::kGeometric) {
         sweep.truePs = chosen.truePs;
@@ -119,9 +124,11 @@ void CSivrakDoc::OnModelSweep() {
         sweep.models = std::move(dlg.m_models);
     }
     sweep.hypotheses = chosen.hypotheses;
+    sweep.kinds = chosen.hypothesisKinds;
     sweep.sampleSizes = chosen.sampleSizes;
     sweep.alphas = chosen.alphas;
     sweep.repeats = chosen.repeats;
+    sweep.sizeCorrect = chosen.sizeCorrect;
     sweep.statistics = dlg.m_statistics;
     sweep.settings.statistic = sweep.statistics.front();
     if (chosen.exactTails) sweep.settings.tails = ChiSquareTails::kExact;

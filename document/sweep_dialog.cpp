@@ -7,6 +7,8 @@
 #include "document/parameter_dialogs.h"
 #include "numerics/gof/chisquare.h"
 #include "numerics/models/variates.h"
+#include "numerics/studies/grid.h"
+#include "numerics/studies/size_correction.h"
 #include "platform/file_chooser.h"
 #include "platform/text_scan.h"
 #include "res/resource.h"
@@ -90,12 +92,26 @@ void DDX_OptionalList(CDataExchange* pDX, int id, std::vector<double>& values) {
     DDX_TextList(pDX, id, values);
 }
 
+// One hypothesis of the list as the field writes it: its p0, or the word of its estimate.
+std::string HypothesisItem(double p0, Hypothesis kind) {
+    return kind == Hypothesis::kP0Given ? FormatDouble15(p0) : HypothesisWord(kind);
+}
+
 }  // namespace
+
+std::string SizeCorrectionNeedsPhilox(RandomSourceKind source) {
+    return "--size-correct needs --source " +
+           std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
+           ": its null samples draw from substreams of their own, which the " +
+           RandomSourceName(source) + " source has not";
+}
 
 CSweepDlg::CSweepDlg(void* parent)
     : CDialog(*FindDialogTemplate(IDD_SWEEPDLG), parent),
       m_modelKind(0),
       m_repeats(1000),
+      m_sizeCorrect(0),
+      m_source(RandomSourceKind::kClassic),
       m_named{true, false, false, false, false, false},
       m_asymptoticCurves(false),
       m_exactTails(false),
@@ -121,14 +137,14 @@ void CSweepDlg::OnSelChange(int id, DialogControls& controls) {
 
 void CSweepDlg::DoDataExchange(CDataExchange* pDX) {
     ExchangeModels(pDX);
-    DDX_TextList(pDX, IDC_HYPOTHESES, m_hypotheses);
-    DDV_MinMaxDoubles(pDX, m_hypotheses, kMinProbability, kMaxProbability);
+    ExchangeHypotheses(pDX);
     DDX_TextList(pDX, IDC_SAMPLE_SIZES, m_sampleSizes);
     DDV_MinMaxInts(pDX, m_sampleSizes, 1, kMaxSampleSize);
     DDX_TextList(pDX, IDC_LEVELS, m_alphas);
     DDV_MinMaxDoubles(pDX, m_alphas, kMinProbability, kMaxProbability);
     DDX_Text(pDX, IDC_REPETITIONS, m_repeats);
     DDV_MinMaxInt(pDX, m_repeats, 1, kMaxRepeats);
+    ExchangeSizeCorrection(pDX);
     ExchangeStatistics(pDX);
     DDX_Check(pDX, IDC_ASYMPTOTIC, m_asymptoticCurves);
     DDX_Check(pDX, IDC_EXACT_TAILS, m_exactTails);
@@ -189,4 +205,66 @@ void CSweepDlg::ExchangeStatistics(CDataExchange* pDX) {
         pDX->Fail("Please choose at least one statistic.");
     }
     m_statistics = std::move(chosen);
+}
+
+// The hypotheses' list: numbers from 0 to 1 and the words ml and grouped, each once.
+void CSweepDlg::ExchangeHypotheses(CDataExchange* pDX) {
+    pDX->PrepareCtrl(IDC_HYPOTHESES);
+    if (!pDX->m_bSaveAndValidate) {
+        std::string text;
+        for (std::size_t i = 0; i < m_hypotheses.size(); ++i) {
+            const Hypothesis kind =
+                i < m_hypothesisKinds.size() ? m_hypothesisKinds[i] : Hypothesis::kP0Given;
+            text += (i == 0 ? "" : ", ") + HypothesisItem(m_hypotheses[i], kind);
+        }
+        pDX->Controls().SetText(IDC_HYPOTHESES, text);
+        return;
+    }
+    std::vector<double> p0s, given;
+    std::vector<Hypothesis> kinds;
+    std::vector<std::string> items;
+    for (const std::string& item : SplitAt(pDX->Controls().Text(IDC_HYPOTHESES), ',')) {
+        const std::optional<Hypothesis> named = HypothesisNamed(Trimmed(item));
+        double p0 = 0.0;
+        if (named && *named != Hypothesis::kP0Given) {
+            kinds.push_back(*named);
+        } else if (ScanFieldDouble(item.c_str(), p0)) {
+            kinds.push_back(Hypothesis::kP0Given);
+            given.push_back(p0);
+        } else {
+            pDX->Fail(
+                "Please enter numbers separated by commas, or ml or grouped for p estimated from "
+                "each sample.");
+        }
+        p0s.push_back(p0);
+        const std::string written = HypothesisItem(p0, kinds.back());
+        if (named && std::find(items.begin(), items.end(), written) != items.end()) {
+            pDX->Fail("Please enter each value once: " + GivenTwice(written) + ".");
+        }
+        items.push_back(written);
+    }
+    DDV_MinMaxDoubles(pDX, given, kMinProbability, kMaxProbability);
+    m_hypotheses = std::move(p0s);
+    m_hypothesisKinds = std::move(kinds);
+}
+
+// The null samples, on the long-period source alone, which draws them from the geometric law of
+// each p0: given, and a model's p.
+void CSweepDlg::ExchangeSizeCorrection(CDataExchange* pDX) {
+    DDX_Text(pDX, IDC_SIZE_CORRECT, m_sizeCorrect);
+    DDV_MinMaxInt(pDX, m_sizeCorrect, 0, kMostNullSamples);
+    if (!pDX->m_bSaveAndValidate || m_sizeCorrect == 0) return;
+    if (!SourceRunsInParts(m_source)) pDX->Fail(SizeCorrectionNeedsPhilox(m_source) + ".");
+    for (std::size_t i = 0; i < m_hypotheses.size(); ++i) {
+        const std::string item = HypothesisItem(m_hypotheses[i], m_hypothesisKinds[i]);
+        if (m_hypothesisKinds[i] == Hypothesis::kP0Given &&
+            IsValidModelP(SnapToGrid(m_hypotheses[i]))) {
+            continue;
+        }
+        pDX->PrepareCtrl(IDC_HYPOTHESES);
+        pDX->Fail(
+            "Size-corrected power draws its null samples from the geometric law of each p0, from "
+            "0.0001 to 1, not " +
+            item + ".");
+    }
 }

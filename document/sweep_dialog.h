@@ -1,6 +1,7 @@
 // The power against sample size's dialog: the lists of a sweep, its true model (the geometric
-// law of each true p, or models of another kind given by their values or a pmf's file), the
-// statistics decided on its samples, the asymptotic curves and the tails. A plain holder of its
+// law of each true p, or models of another kind given by their values or a pmf's file), its
+// hypotheses given or estimated, its size correction, the statistics decided on its samples, the
+// asymptotic curves and the tails. A plain holder of its
 // values, as the other parameter dialogs are; the document fills it and reads it after IDOK.
 #pragma once
 
@@ -11,10 +12,15 @@
 #include "document/model_kinds.h"
 #include "numerics/gof/test_settings.h"
 #include "numerics/models/true_model.h"
+#include "numerics/random/random_source.h"
 #include "platform/dialog.h"
 
 // The named members of the power-divergence family, in the order of their check boxes.
 inline constexpr std::size_t kNamedStatistics = 6;
+
+// Why a size correction cannot run on `source` (one whose samples have no substreams), as
+// sivrak-cli refuses --size-correct and the dialog its field.
+std::string SizeCorrectionNeedsPhilox(RandomSourceKind source);
 
 class CSweepDlg : public CDialog {
   public:
@@ -27,10 +33,17 @@ class CSweepDlg : public CDialog {
     int m_modelKind;
     std::vector<double> m_truePs;
     std::string m_modelValues;
+    // The hypotheses, each p0 given (its value) or p estimated (the field's words ml and
+    // grouped; its p0 0, unused), and their kinds in the same order; no kinds: every p0 given.
     std::vector<double> m_hypotheses;
+    std::vector<Hypothesis> m_hypothesisKinds;
     std::vector<int> m_sampleSizes;
     std::vector<double> m_alphas;
     int m_repeats;
+    // The null samples of the size-corrected power at each n and p0 given (0: none), which
+    // only the long-period source draws: m_source is the document's.
+    int m_sizeCorrect;
+    RandomSourceKind m_source;
     // Which named statistics are chosen (Pearson's, G^2, Freeman-Tukey's, the modified G^2,
     // Neyman's, Cressie-Read's), and further lambdas of the family.
     std::array<bool, kNamedStatistics> m_named;
@@ -57,5 +70,7 @@ class CSweepDlg : public CDialog {
 
   private:
     void ExchangeModels(CDataExchange* pDX);
+    void ExchangeHypotheses(CDataExchange* pDX);
+    void ExchangeSizeCorrection(CDataExchange* pDX);
     void ExchangeStatistics(CDataExchange* pDX);
 };

@@ -42,12 +42,18 @@ const DialogTemplate& PLevelsDialog() {
         IDD_PLEVELSDLG,
         "PLevels",
         237,
-        73,
+        79,
         {
             {CTL_LABEL, IDC_HYPOTHESIS_LABEL, "&parameters of hypothesis:", 15, 18, 86, 8, kGroup},
             {CTL_EDIT, IDC_PARAMETER, "", 116, 15, kNumberWidth, 14, false},
             {CTL_LABEL, IDC_COUNT_LABEL, "&number of p-levels:", 38, 38, 63, 8, kGroup},
             {CTL_EDIT, IDC_COUNT, "", 116, 35, kNumberWidth, 14, false},
+            // Below the fields: p0 as given above, or p estimated from each sample (Hypothesis's
+            // order).
+            {CTL_LABEL, IDC_STATIC, "&Hypothesis:", 15, 61, 44, 8, kGroup},
+            {CTL_COMBO, IDC_PLEVELS_HYPOTHESIS,
+             "p0 given\np estimated by maximum likelihood\np estimated from the grouped likelihood",
+             61, 58, 169, 14, false},
             {CTL_DEFPUSHBUTTON, IDOK, "OK", 180, 7, 50, 14, kGroup},
             {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 180, 24, 50, 14, false},
         },
@@ -75,16 +81,17 @@ const DialogTemplate& PowerDialog() {
 
 // The power against sample size: the true model (the geometric law of each true p, or models
 // of another kind by their values or a pmf's file), lists of p0, n and levels, the repetitions
-// of each combination, the statistics decided on the same samples, whether the page draws the
-// asymptotic power and the tails are exact, and what the power makes of a sample left with a
-// single group. The kinds stand in ModelKind's order, the statistics in the family's.
+// of each combination, the null samples of its size-corrected power, the statistics decided on
+// the same samples, whether the page draws the asymptotic power and the tails are exact, and
+// what the power makes of a sample left with a single group. The kinds stand in ModelKind's order,
+// the statistics in the family's.
 const DialogTemplate& SweepDialog() {
     constexpr int kList = 170;  // a list field: some 30 characters in view
     static const DialogTemplate t{
         IDD_SWEEPDLG,
         "Power against Sample Size",
         262,
-        304,
+        322,
         {
             {CTL_LABEL, IDC_STATIC, "Lists: values separated by commas, as 50, 100, 200", 7, 7, 200,
              8, kGroup},
@@ -106,24 +113,27 @@ const DialogTemplate& SweepDialog() {
             {CTL_EDIT, IDC_LEVELS, "", 82, 112, kList, 14, false},
             {CTL_LABEL, IDC_STATIC, "&Repetitions:", 7, 133, 70, 8, kGroup},
             {CTL_EDIT, IDC_REPETITIONS, "", 82, 130, kNumberWidth, 14, false},
-            {CTL_GROUPBOX, IDC_STATIC, "Statistics, decided on the same samples", 7, 148, 248, 68,
+            {CTL_LABEL, IDC_STATIC, "&Size-corrected power, null samples:", 7, 151, 128, 8, kGroup},
+            {CTL_EDIT, IDC_SIZE_CORRECT, "", 137, 148, kNumberWidth, 14, false},
+            {CTL_LABEL, IDC_STATIC, "(0: none)", 185, 151, 60, 8, kGroup},
+            {CTL_GROUPBOX, IDC_STATIC, "Statistics, decided on the same samples", 7, 166, 248, 68,
              kGroup},
-            {CTL_CHECKBOX, IDC_PEARSON, "&Pearson", 15, 159, 110, 10, kGroup},
-            {CTL_CHECKBOX, IDC_LOG_LIKELIHOOD, "&G^2 (log-likelihood)", 135, 159, 110, 10, kGroup},
-            {CTL_CHECKBOX, IDC_FREEMAN_TUKEY, "&Freeman-Tukey", 15, 171, 110, 10, kGroup},
-            {CTL_CHECKBOX, IDC_MOD_LOG_LIKELIHOOD, "Mo&dified G^2", 135, 171, 110, 10, kGroup},
-            {CTL_CHECKBOX, IDC_NEYMAN, "&Neyman", 15, 183, 110, 10, kGroup},
-            {CTL_CHECKBOX, IDC_CRESSIE_READ, "&Cressie-Read 2/3", 135, 183, 110, 10, kGroup},
-            {CTL_LABEL, IDC_STATIC, "Oth&er lambda:", 15, 199, 62, 8, kGroup},
-            {CTL_EDIT, IDC_OTHER_LAMBDAS, "", 82, 196, 100, 14, false},
-            {CTL_CHECKBOX, IDC_ASYMPTOTIC, "Draw the as&ymptotic power", 7, 222, 120, 10, kGroup},
-            {CTL_CHECKBOX, IDC_EXACT_TAILS, "E&xact chi-square tails", 135, 222, 120, 10, kGroup},
-            {CTL_GROUPBOX, IDC_STATIC, "Samples left with a single group", 7, 238, 248, 38, kGroup},
-            {CTL_RADIO, IDC_UNTESTABLE_REJECT, "Count as re&jections", 15, 249, 110, 10, kGroup},
-            {CTL_RADIO, IDC_UNTESTABLE_ACCEPT, "Count as &acceptances", 135, 249, 110, 10, false},
-            {CTL_RADIO, IDC_UNTESTABLE_EXCLUDE, "Leave &out of the power", 15, 262, 110, 10, false},
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 145, 283, 50, 14, kGroup},
-            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 205, 283, 50, 14, false},
+            {CTL_CHECKBOX, IDC_PEARSON, "&Pearson", 15, 177, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_LOG_LIKELIHOOD, "&G^2 (log-likelihood)", 135, 177, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_FREEMAN_TUKEY, "&Freeman-Tukey", 15, 189, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_MOD_LOG_LIKELIHOOD, "Mo&dified G^2", 135, 189, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_NEYMAN, "&Neyman", 15, 201, 110, 10, kGroup},
+            {CTL_CHECKBOX, IDC_CRESSIE_READ, "&Cressie-Read 2/3", 135, 201, 110, 10, kGroup},
+            {CTL_LABEL, IDC_STATIC, "Oth&er lambda:", 15, 217, 62, 8, kGroup},
+            {CTL_EDIT, IDC_OTHER_LAMBDAS, "", 82, 214, 100, 14, false},
+            {CTL_CHECKBOX, IDC_ASYMPTOTIC, "Draw the as&ymptotic power", 7, 240, 120, 10, kGroup},
+            {CTL_CHECKBOX, IDC_EXACT_TAILS, "E&xact chi-square tails", 135, 240, 120, 10, kGroup},
+            {CTL_GROUPBOX, IDC_STATIC, "Samples left with a single group", 7, 256, 248, 38, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_REJECT, "Count as re&jections", 15, 267, 110, 10, kGroup},
+            {CTL_RADIO, IDC_UNTESTABLE_ACCEPT, "Count as &acceptances", 135, 267, 110, 10, false},
+            {CTL_RADIO, IDC_UNTESTABLE_EXCLUDE, "Leave &out of the power", 15, 280, 110, 10, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 145, 301, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 205, 301, 50, 14, false},
         },
     };
     return t;

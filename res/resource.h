@@ -52,6 +52,9 @@ inline constexpr int IDC_CRESSIE_READ = 1025;
 inline constexpr int IDC_OTHER_LAMBDAS = 1026;
 inline constexpr int IDC_ASYMPTOTIC = 1027;
 inline constexpr int IDC_EXACT_TAILS = 1028;
+// Dialog 132's hypothesis (p0 given or p estimated) and dialog 136's size correction.
+inline constexpr int IDC_PLEVELS_HYPOTHESIS = 1060;
+inline constexpr int IDC_SIZE_CORRECT = 1061;
 
 inline constexpr int ID_MODEL_PARAMETERS = 32775;
 inline constexpr int ID_MODEL_PLEVELS = 32777;

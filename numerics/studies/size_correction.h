@@ -27,6 +27,10 @@
 
 class GeomDistribution;
 
+// The most null samples a size correction takes: their statistics, 8 bytes each and a copy
+// sorted, are held at once, 160 MB for each statistic at this.
+inline constexpr int kMostNullSamples = 10000000;
+
 // The first substream of the long-period source that the null samples draw from: the upper half
 // of the substreams, which no study's samples reach (they would need 2^63 samples before them).
 inline constexpr std::uint64_t kNullSubstreams = std::uint64_t{1} << 63;

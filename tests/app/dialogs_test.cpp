@@ -225,7 +225,8 @@ TEST_F(AppTest, DialogsWorkFromTheKeyboard) {
 
     open(ID_MODEL_PLEVELS, [&](QDialog* d) {
         EXPECT_TRUE(SelectedWhole(d, IDC_PARAMETER));
-        EXPECT_EQ(TabRound(4), Names({IDC_PARAMETER, IDC_COUNT, IDOK, IDCANCEL, IDC_PARAMETER}));
+        EXPECT_EQ(TabRound(5), Names({IDC_PARAMETER, IDC_COUNT, IDC_PLEVELS_HYPOTHESIS, IDOK,
+                                      IDCANCEL, IDC_PARAMETER}));
         Key(Qt::Key_N, Qt::AltModifier);
         EXPECT_EQ(Focused(), ControlObjectName(IDC_COUNT));
         QTest::keyClicks(Edit(d, IDC_COUNT), "30");
@@ -283,8 +284,8 @@ TEST_F(AppTest, MnemonicsAreUniqueInEachDialogAndMenu) {
     SetModel();
     RunPLevels();
     for (const auto& [id, fields] :
-         {std::pair{ID_MODEL_PARAMETERS, 2}, std::pair{ID_MODEL_PLEVELS, 2},
-          std::pair{ID_MODEL_POWERFROMP, 2}, std::pair{ID_MODEL_SWEEP, 8}}) {
+         {std::pair{ID_MODEL_PARAMETERS, 2}, std::pair{ID_MODEL_PLEVELS, 3},
+          std::pair{ID_MODEL_POWERFROMP, 2}, std::pair{ID_MODEL_SWEEP, 9}}) {
         SCOPED_TRACE(id);
         QStringList keys;
         int labels = 0;

@@ -92,6 +92,12 @@ void ShootDialogs() {
             d->grab().save(folder.filePath(QString("dialog-%1.png").arg(shot.name)));
             Type(d, shot.command == ID_MODEL_SWEEP ? IDC_TRUE_PS : IDC_PARAMETER, "0.123456");
             Type(d, shot.countField, "10000001");
+            // The longest item of the p-levels' hypotheses, and the sweep's most null samples.
+            if (shot.command == ID_MODEL_PLEVELS) {
+                d->findChild<QComboBox*>(ControlObjectName(IDC_PLEVELS_HYPOTHESIS))
+                    ->setCurrentIndex(2);
+            }
+            if (shot.command == ID_MODEL_SWEEP) Type(d, IDC_SIZE_CORRECT, "10000000");
             Settle();
             d->grab().save(folder.filePath(QString("dialog-%1-widest.png").arg(shot.name)));
             d->reject();

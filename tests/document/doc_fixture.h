@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -14,6 +15,22 @@
 #include "platform/dialog.h"
 #include "platform/message_box.h"
 #include "res/resource.h"
+
+#ifdef SIVRAK_CLI
+// What sivrak-cli writes on standard output for `args`: the window's results are checked
+// against the command line's for the same choices.
+inline std::string CliOutput(const std::string& args) {
+    const std::string command = std::string(SIVRAK_CLI) + " " + args + " 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+#endif
 
 // One answer to a dialog: the texts typed (by control id), the method chosen, OK or Cancel,
 // the positions chosen in other radio groups (by the group's first id), the check boxes set

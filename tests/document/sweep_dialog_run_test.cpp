@@ -3,7 +3,6 @@
 // them again.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -11,19 +10,6 @@
 #include "view/page_csv.h"
 
 namespace {
-
-// What sivrak-cli writes on standard output for `args`.
-std::string CliOutput(const std::string& args) {
-    const std::string command = std::string(SIVRAK_CLI) + " " + args + " 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
 
 struct SameSweep {
     const char* what;
@@ -34,17 +20,20 @@ struct SameSweep {
     bool asymptotic, exactTails;
     int rule;
     std::string cli;  // sivrak-cli's options and the sweep's step, after its parameters step
+    std::string p0s = "0.3, 0.4";
+    std::string nulls = "0";  // the size correction's null samples
 };
 
 // The dialog's answer for `c`.
 Answer AnswerOf(const SameSweep& c) {
     Answer answer{{{IDC_TRUE_PS, c.truePs},
                    {IDC_MODEL_VALUES, c.values},
-                   {IDC_HYPOTHESES, "0.3, 0.4"},
+                   {IDC_HYPOTHESES, c.p0s},
                    {IDC_SAMPLE_SIZES, "30, 60"},
                    {IDC_LEVELS, "0.01, 0.05"},
                    {IDC_REPETITIONS, "200"},
-                   {IDC_OTHER_LAMBDAS, c.lambdas}},
+                   {IDC_OTHER_LAMBDAS, c.lambdas},
+                   {IDC_SIZE_CORRECT, c.nulls}},
                   {},
                   true,
                   {{IDC_UNTESTABLE_REJECT, c.rule}},
@@ -103,6 +92,34 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
          "--seed 7 --untestable accept --statistic pearson,cressie-read,-1.5 parameters "
          "exponential 0.4 100 sweep-models 'pmf(" +
              law + ")'" + lists},
+        {"p estimated beside p0 given, two statistics",
+         RandomSourceKind::kClassic,
+         0,
+         "0.35",
+         "",
+         "",
+         {true, true, false, false, false, false},
+         false,
+         false,
+         2,
+         "--seed 7 --untestable exclude --statistic pearson,log-likelihood parameters "
+         "exponential 0.4 100 sweep-p 0.35 0.3,ml,grouped 30,60 0.01,0.05 200",
+         "0.3, ml, grouped"},
+        {"size-corrected on the long-period source",
+         RandomSourceKind::kPhilox,
+         0,
+         "0.35, 0.45",
+         "",
+         "",
+         {true, false, false, false, false, true},
+         false,
+         false,
+         0,
+         "--source philox --seed 7 --size-correct 300 --statistic pearson,cressie-read "
+         "parameters exponential 0.4 100 sweep-p 0.35,0.45" +
+             lists,
+         "0.3, 0.4",
+         "300"},
     };
     for (const SameSweep& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +142,8 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
         const DialogControls& shown = dialogs.shown.back().controls;
         EXPECT_EQ(shown.ComboIndex(IDC_MODEL_KIND), c.kind);
         EXPECT_EQ(shown.Text(IDC_MODEL_VALUES), c.values);
+        EXPECT_EQ(shown.Text(IDC_HYPOTHESES), c.p0s);
+        EXPECT_EQ(shown.Text(IDC_SIZE_CORRECT), c.nulls);
         EXPECT_EQ(shown.Text(IDC_OTHER_LAMBDAS), c.lambdas);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(shown.Checked(IDC_PEARSON + i), c.named[i]) << i;
         EXPECT_EQ(shown.Checked(IDC_ASYMPTOTIC), c.asymptotic);

@@ -84,6 +84,8 @@ const char kModelP[] = "Please enter a number between 0.0001 and 1.";
 const char kCount[] = "Please enter an integer between 1 and 10000000.";
 const char kNumberIn01[] = "Please enter a number between 0 and 1.";
 const char kInteger[] = "Please enter an integer.";
+const char kHypotheses[] =
+    "Please enter numbers separated by commas, or ml or grouped for p estimated from each sample.";
 
 }  // namespace
 
@@ -111,7 +113,7 @@ TEST(SweepDialogTest, ListRules) {
         {"0.4 0.5", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kNumbers},
         {"0.00009", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kModelP},
         {"0.4, 0.4", "0.3", "50", "0.05", "100", IDC_TRUE_PS, kTwice04},
-        {"0.4", "0.3,,0.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumbers},
+        {"0.4", "0.3,,0.5", "50", "0.05", "100", IDC_HYPOTHESES, kHypotheses},
         {"0.4", "0.3, 1.5", "50", "0.05", "100", IDC_HYPOTHESES, kNumberIn01},
         {"0.4", "0.3, 3e-1", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
         {"0.4", "0.5, 0.3, 0.6, 0.30", "50", "0.05", "100", IDC_HYPOTHESES, kTwice03},
@@ -123,7 +125,11 @@ TEST(SweepDialogTest, ListRules) {
         {"0.4", "0.3", "50", "-0.05", "100", IDC_LEVELS, kNumberIn01},
         {"0.4", "0.3", "50", "0.05", "1e4", IDC_REPETITIONS, kInteger},
         {"0.4", "0.3", "50", "0.05", "0", IDC_REPETITIONS, kCount},
-        {"0.4", "abc", "0", "0.05", "100", IDC_HYPOTHESES, kNumbers},
+        {"0.4", "abc", "0", "0.05", "100", IDC_HYPOTHESES, kHypotheses},
+        {"0.4", "0.3, ML", "50", "0.05", "100", IDC_HYPOTHESES, kHypotheses},
+        {"0.4", " ml ,0.3, grouped", "50", "0.05", "100", 0, ""},
+        {"0.4", "grouped, 0.3, grouped", "50", "0.05", "100", IDC_HYPOTHESES,
+         kOnce + "grouped is given twice."},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.truePs + " | " + c.p0s + " | " + c.sizes + " | " + c.alphas + " | " +
@@ -158,6 +164,61 @@ TEST(SweepDialogTest, ListRules) {
     EXPECT_EQ(dlg.m_sampleSizes, (std::vector<int>{1, 10000000}));
     EXPECT_EQ(dlg.m_hypotheses, (std::vector<double>{0.3, 0.45}));
     EXPECT_EQ(dlg.m_rule, 2);
+}
+
+// The hypotheses' words and the size correction, both ways; the correction is refused on a
+// source without substreams (sivrak-cli's words) and for a hypothesis it draws no null law of.
+TEST(SweepDialogTest, EstimatesAndSizeCorrection) {
+    SweepScript runner;
+    CSweepDlg dlg;
+    dlg.m_truePs = {0.4};
+    dlg.m_hypotheses = {0.3, 0.0, 0.0};
+    dlg.m_hypothesisKinds = {Hypothesis::kP0Given, Hypothesis::kGrouped,
+                             Hypothesis::kMaxLikelihood};
+    dlg.m_sampleSizes = {50};
+    dlg.m_alphas = {0.05};
+    dlg.m_sizeCorrect = 250;
+    dlg.m_source = RandomSourceKind::kPhilox;
+    ASSERT_EQ(dlg.DoModal(), IDCANCEL);  // ml and grouped draw no null sample
+    EXPECT_EQ(runner.shown.Text(IDC_HYPOTHESES), "0.3, grouped, ml");
+    EXPECT_EQ(runner.shown.Text(IDC_SIZE_CORRECT), "250");
+
+    const std::string kNull =
+        "Size-corrected power draws its null samples from the geometric law of each p0, from "
+        "0.0001 to 1, not ";
+    struct Case {
+        RandomSourceKind source;
+        std::string p0s, nulls;
+        int failedControl;  // 0: passes
+        std::string message;
+    };
+    const Case cases[] = {
+        {RandomSourceKind::kPhilox, "0.3, 0.45", "10000000", 0, ""},
+        {RandomSourceKind::kClassic, "0.3", "100", IDC_SIZE_CORRECT,
+         "--size-correct needs --source philox: its null samples draw from substreams of their "
+         "own, which the classic source has not."},
+        {RandomSourceKind::kPhilox, "0.3", "-1", IDC_SIZE_CORRECT,
+         "Please enter an integer between 0 and 10000000."},
+        {RandomSourceKind::kPhilox, "0.3", "1e3", IDC_SIZE_CORRECT, kInteger},
+        {RandomSourceKind::kPhilox, "0.3, ml", "100", IDC_HYPOTHESES, kNull + "ml."},
+        {RandomSourceKind::kPhilox, "0.3, 0", "100", IDC_HYPOTHESES, kNull + "0."},
+        {RandomSourceKind::kClassic, "ml, 0.3, grouped", "0", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p0s + " | " + c.nulls);
+        runner.typed = {{IDC_HYPOTHESES, c.p0s}, {IDC_SIZE_CORRECT, c.nulls}};
+        dlg.m_source = c.source;
+        const int result = dlg.DoModal();
+        EXPECT_EQ(runner.failure.controlId, c.failedControl);
+        EXPECT_EQ(runner.failure.message, c.message);
+        EXPECT_EQ(result, c.failedControl == 0 ? IDOK : IDCANCEL);
+    }
+    // The last case: the words' kinds in their places, their p0 0.
+    EXPECT_EQ(dlg.m_hypotheses, (std::vector<double>{0.0, 0.3, 0.0}));
+    EXPECT_EQ(dlg.m_hypothesisKinds,
+              (std::vector<Hypothesis>{Hypothesis::kMaxLikelihood, Hypothesis::kP0Given,
+                                       Hypothesis::kGrouped}));
+    EXPECT_EQ(dlg.m_sizeCorrect, 0);
 }
 
 // The true model, the statistics and the switches, into the controls and back: the kind's
