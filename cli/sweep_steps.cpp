@@ -60,11 +60,17 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
 // be a model's p.
 void CheckSizeCorrection(const Step& step, std::size_t at, const Options& options) {
     if (options.sizeCorrect == 0) return;
-    for (double p0 : ReadNumbers(step.form->values[at], step.args[at])) {
-        if (!IsValidModelP(SnapToGrid(p0))) {
+    for (const HypothesisWords& h : ReadHypotheses(step.form->values[at], step.args[at])) {
+        // The null samples are those of a p0 given: an estimate has none to draw them from.
+        if (h.kind != Hypothesis::kP0Given) {
+            Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct is for p0 given; " +
+                   HypothesisWord(h.kind) + " estimates p from each sample, which leaves no " +
+                   "one law to draw the null samples from");
+        }
+        if (!IsValidModelP(SnapToGrid(h.p0))) {
             Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct draws its null " +
                    "samples from the geometric law of each p0, from 0.0001 to 1, not " +
-                   FormatDouble15(p0));
+                   FormatDouble15(h.p0));
         }
     }
 }

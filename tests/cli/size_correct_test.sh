@@ -60,6 +60,7 @@ done <<'CASES'
 --size-correct 100 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs --source philox: its null samples draw from substreams of their own, which the classic source has not
 --size-correct 0 --source philox parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs an integer from 1 to 10000000, not "0"
 --size-correct 100 --source philox parameters exponential 0.3 50 sweep 0,0.3 20 0.05 10|step 2 (sweep 0,0.3 20 0.05 10): P0S "0,0.3": --size-correct draws its null samples from the geometric law of each p0, from 0.0001 to 1, not 0
+--size-correct 100 --source philox parameters exponential 0.3 50 sweep 0.3,ml 20 0.05 10|step 2 (sweep 0.3,ml 20 0.05 10): P0S "0.3,ml": --size-correct is for p0 given; ml estimates p from each sample, which leaves no one law to draw the null samples from
 CASES
 
 finish
