@@ -4,12 +4,14 @@
 #include "document/parameter_dialogs.h"
 #include "document/sivrak_doc.h"
 #include "document/stream_period.h"
+#include "numerics/studies/data_bootstrap.h"
 #include "platform/message_box.h"
 #include "platform/progress.h"
 #include "platform/quoted.h"
 
-void CSivrakDoc::ShowDataTestSimulated(DataTest test, int samples) {
-    if (samples > 0 && !CannotAccept(test.rows.front().groups)) {
+void CSivrakDoc::ShowDataTestSimulated(DataTest test, int samples, bool fixedGroups) {
+    const DataTestRow& first = test.rows.front();
+    if (samples > 0 && first.pAsymptotic) {
         std::vector<Statistic> statistics;
         std::vector<double> observed;
         for (const DataTestRow& row : test.rows) {
@@ -18,11 +20,24 @@ void CSivrakDoc::ShowDataTestSimulated(DataTest test, int samples) {
         }
         // The transform draws one uniform a variate.
         WarnOfStreamPeriod(m_source, static_cast<double>(samples) * test.table.total);
-        const std::optional<MonteCarloOutcome> outcome =
-            SimulateDataPValues(test.table.total, test.p0, test.settings, statistics, observed,
-                                samples, Stream(), m_engine.pool, m_engine.workers, ReportProgress);
+        const int n = test.table.total;
+        std::optional<MonteCarloOutcome> outcome;
+        if (test.settings.hypothesis != Hypothesis::kP0Given) {
+            outcome = SimulateBootstrapPValues(n, test.ModelP(), test.settings, statistics,
+                                               observed, samples, Stream(), m_engine.pool,
+                                               m_engine.workers, ReportProgress);
+        } else if (fixedGroups) {
+            outcome = SimulateFixedGroupPValues(DataGroups(test.table, test.p0, test.settings),
+                                                test.p0, statistics, observed, samples, Stream(),
+                                                m_engine.pool, m_engine.workers, ReportProgress);
+        } else {
+            outcome =
+                SimulateDataPValues(n, test.p0, test.settings, statistics, observed, samples,
+                                    Stream(), m_engine.pool, m_engine.workers, ReportProgress);
+        }
         if (!outcome) throw CExperimentCancelled();
         test.monteCarloSamples = samples;
+        test.fixedGroups = fixedGroups;
         test.monteCarlo = outcome->values;
         SetStream(outcome->stream);
     }
