@@ -48,6 +48,8 @@ bool CSivrakDoc::TestDataFile(const std::string& path) {
     CDataTestDlg dlg;
     if (m_dataTest) {
         dlg.m_p0 = m_dataTest->p0;
+        dlg.m_hypothesis = static_cast<int>(m_dataTest->settings.hypothesis);
+        dlg.m_monteCarlo = m_dataTest->monteCarloSamples;
     } else if (m_hypothesis && m_hypothesis->m_p >= kMinModelP &&
                m_hypothesis->m_p <= 1.0 - kMinModelP) {
         dlg.m_p0 = m_hypothesis->m_p;
@@ -58,7 +60,14 @@ bool CSivrakDoc::TestDataFile(const std::string& path) {
         AfxMessageBox(*error);
         return false;
     }
-    ShowDataTest(MakeDataTest(Escaped(path), std::get<DataTable>(std::move(read)), dlg.m_p0,
-                              TestSettings{}, {}));
+    TestSettings settings;
+    settings.hypothesis = static_cast<::Hypothesis>(dlg.m_hypothesis);
+    try {
+        ShowDataTestSimulated(MakeDataTest(Escaped(path), std::get<DataTable>(std::move(read)),
+                                           dlg.m_p0, settings, {}),
+                              dlg.m_monteCarlo);
+    } catch (const CExperimentCancelled&) {
+        return false;
+    }
     return true;
 }

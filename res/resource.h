@@ -52,6 +52,12 @@ inline constexpr int IDC_CRESSIE_READ = 1025;
 inline constexpr int IDC_OTHER_LAMBDAS = 1026;
 inline constexpr int IDC_ASYMPTOTIC = 1027;
 inline constexpr int IDC_EXACT_TAILS = 1028;
+// The Test Data dialog (142): its hypothesis group, in Hypothesis's order, and its Monte Carlo
+// samples.
+inline constexpr int IDC_DATA_P0_GIVEN = 1060;
+inline constexpr int IDC_DATA_ML = 1061;
+inline constexpr int IDC_DATA_GROUPED = 1062;
+inline constexpr int IDC_MONTE_CARLO = 1063;
 
 inline constexpr int ID_MODEL_PARAMETERS = 32775;
 inline constexpr int ID_MODEL_PLEVELS = 32777;
