@@ -14,7 +14,7 @@ namespace {
 
 // "pearson = 2.312000, 4 groups, df = 3, p-level = 0.5102", or why it has no p-level; in
 // `brief`, "pearson 2.312, df 3, p 0.5102", for a page too narrow for the whole words.
-std::string StatisticLine(const DataTestRow& row, bool brief) {
+std::string AsymptoticLine(const DataTestRow& row, bool brief) {
     const std::string word = StatisticWord(row.statistic);
     const std::string groups =
         row.groups == 1 ? std::string("1 group") : Format("%d groups", row.groups);
@@ -32,6 +32,16 @@ std::string StatisticLine(const DataTestRow& row, bool brief) {
     if (!row.pAsymptotic) return head + groups + ": untestable, no degree of freedom";
     return head + Format("%d groups, ", row.groups) + Format("df = %d, ", row.DegreesOfFreedom()) +
            Format("p-level = %.4g", *row.pAsymptotic);
+}
+
+// The row's line, and its Monte Carlo p-value where one was simulated: ", Monte Carlo p =
+// 0.02673 (se 0.00051)"; in `brief`, ", MC 0.02673".
+std::string StatisticLine(const DataTest& test, std::size_t s, bool brief) {
+    const std::string line = AsymptoticLine(test.rows[s], brief);
+    if (s >= test.monteCarlo.size()) return line;
+    const MonteCarloPValue& mc = test.monteCarlo[s];
+    if (brief) return line + Format(", MC %.4g", mc.p);
+    return line + Format(", Monte Carlo p = %.4g", mc.p) + Format(" (se %.2g)", mc.standardError);
 }
 
 }  // namespace
@@ -61,10 +71,10 @@ void DrawDataTestPage(CDC* pDC, const DataTest& test, const CRect& client) {
                            p + Format(", groups >= %g", test.settings.minExpected),
                  20);
     int y = 34;
-    for (const DataTestRow& row : test.rows) {
-        const std::string whole = StatisticLine(row, false);
+    for (std::size_t s = 0; s < test.rows.size(); ++s) {
+        const std::string whole = StatisticLine(test, s, false);
         const bool fits = pDC->GetTextExtent(whole).cx <= column.Width();
-        column.AddAt(fits ? whole : StatisticLine(row, true), y);
+        column.AddAt(fits ? whole : StatisticLine(test, s, true), y);
         y += 14;
     }
     column.Draw();

@@ -171,11 +171,19 @@ std::string DataTestPageCsv(const DataTest& test) {
                       ", geometric with " + DataHypothesisText(test) +
                       ", least expected count of a group = " + Number(test.settings.minExpected) +
                       "\n";
-    for (const DataTestRow& row : test.rows) {
+    for (std::size_t s = 0; s < test.rows.size(); ++s) {
+        const DataTestRow& row = test.rows[s];
         csv += "# " + StatisticWord(row.statistic) + ": groups = " + std::to_string(row.groups) +
                ", statistic = " + Optional(DataValue(row)) +
                ", degrees of freedom = " + std::to_string(row.DegreesOfFreedom()) +
-               ", p-level = " + Optional(row.pAsymptotic) + "\n";
+               ", p-level = " + Optional(row.pAsymptotic);
+        if (s < test.monteCarlo.size()) {
+            csv += ", Monte Carlo p-value = " + Number(test.monteCarlo[s].p) + " (" +
+                   std::to_string(test.monteCarloSamples) +
+                   (test.fixedGroups ? " samples on the data's groups" : " samples") +
+                   ", standard error " + Number(test.monteCarlo[s].standardError) + ")";
+        }
+        csv += "\n";
     }
     csv += "value,observed,expected\n";
     const std::vector<double> expected =

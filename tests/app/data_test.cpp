@@ -1,9 +1,9 @@
 // File > Test Data...: the file asked for, p0 from its dialog, the data's page shown and
 // exported; a refused file shows its message and leaves the page as it was.
 #include <QFile>
-#include <QRadioButton>
 
 #include "app_fixture.h"
+#include "view/page_file.h"
 
 namespace {
 
@@ -91,6 +91,7 @@ TEST_F(AppTest, TestDataWithTheGroupedEstimateAndItsBootstrap) {
     EXPECT_EQ(test.monteCarloSamples, 200);
     ASSERT_EQ(test.monteCarlo.size(), 1u);
     EXPECT_GT(test.monteCarlo[0].p, 0.0);
+    EXPECT_EQ(PageFileName(Doc().ShownPage()), "data-grouped-n100");
 
     bool offered = false;
     OnNextModal<QDialog>([&offered](QDialog* d) {

@@ -34,6 +34,10 @@ for h in ml grouped; do
 done
 if [ "$(sed -n 2p "$work/boot1-grouped.csv" | cut -d, -f6-8)" = "0.029985007496251874,0.0038135224413723854,0.3064388293519291" ]; then
     pass; else fail "the grouped bootstrap's p-value"; cat "$work/boot1-grouped.csv"; fi
+"$cli" --size 400x300 "${boot[@]}" grouped export "$work/boot.csv" export "$work/boot.svg" >/dev/null
+if grep -q "^# pearson: .*, p-level = 0.020823173784200844, Monte Carlo p-value = 0.029985007496251874 (2000 samples, standard error 0.0038135224413723854)$" "$work/boot.csv" &&
+   grep -q "MC 0.02999" "$work/boot.svg"; then
+    pass; else fail "the bootstrap on the page"; head -n 3 "$work/boot.csv"; fi
 # Against numpy's bootstrap of the same rule (check-data-bootstrap.py, seeds 1 and 2, 2 x 10^5
 # samples): ml 0.026615, grouped 0.027770, each within 0.00037; within three standard errors.
 while read -r h numpy; do
