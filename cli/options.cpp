@@ -116,6 +116,10 @@ void TakeMonteCarlo(Options& o, const std::string& value) {
     o.monteCarlo = static_cast<int>(ReadOptionInteger("--monte-carlo", value, 1, kMaxRepeats));
 }
 
+void TakeFixedGroups(Options& o, const std::string&) {
+    o.fixedGroups = true;
+}
+
 // A list of statistics, each named once: the n step's one becomes the settings' statistic.
 void TakeStatistic(Options& o, const std::string& value) {
     o.statistics.clear();
@@ -257,16 +261,26 @@ const std::vector<OptionForm>& OptionForms() {
         {"--monte-carlo", "B",
          "test adds each statistic's Monte Carlo p-value (1 + #{T_b >= t}) /\n"
          "(B + 1) and its standard error from B samples of the data's size\n"
-         "drawn under p0 (1 to 10000000), each grouped by the data's rule; on\n"
-         "philox each sample its own substream",
+         "drawn under p0 (1 to 10000000), each grouped by the data's rule; for\n"
+         "P0 ml or grouped a parametric bootstrap: samples drawn under the\n"
+         "estimate, each estimated and grouped anew; on philox each sample its\n"
+         "own substream",
          TakeMonteCarlo},
+        {"--fixed-groups", nullptr,
+         "--monte-carlo's samples under p0 are counted into the data's own\n"
+         "groups, as R's chisq.test(simulate.p.value = TRUE) counts them\n"
+         "(p0 given only)",
+         TakeFixedGroups},
     };
     return forms;
 }
 
 // The checks of options that go together: the seed against the source's range, the size
-// correction against the source.
+// correction against the source, --fixed-groups against --monte-carlo.
 void CheckTogether(const Options& o) {
+    if (o.fixedGroups && o.monteCarlo == 0) {
+        Refuse("--fixed-groups needs --monte-carlo B: it says how its samples are grouped");
+    }
     if (o.sizeCorrect > 0 && !SourceRunsInParts(o.source)) {
         Refuse(SizeCorrectionNeedsPhilox(o.source));
     }

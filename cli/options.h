@@ -40,6 +40,8 @@ struct Options {
     std::optional<std::string> model;
     // The samples test simulates under p0 for its Monte Carlo p-values; 0: none.
     int monteCarlo = 0;
+    // Its samples counted into the data's own groups, as R's chisq.test counts them.
+    bool fixedGroups = false;
     // The null samples of the sweeps' size-corrected power at each n and p0 (--size-correct);
     // 0: none.
     int sizeCorrect = 0;

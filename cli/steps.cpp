@@ -180,18 +180,23 @@ std::vector<StepForm> FileForms() {
          nullptr,
          RunOpen},
         {"test",
-         {kFile, {"P0", Word::kNumber, kMinModelP, 1.0 - kMinModelP}},
+         {kFile, {"P0", Word::kHypothesis, kMinModelP, 1.0 - kMinModelP}},
          "test the data of FILE (whole numbers 0 or more, one a line; or a\n"
          "CSV frequency table value,count under that header; - reads\n"
          "standard input) against the geometric law of p0 = P0 (0.0001 to\n"
-         "0.9999), grouped as a sample is (--min-expected), with each\n"
-         "statistic of --statistic; prints a row a statistic:\n"
-         "statistic,groups,df,value,p_asymptotic,p_monte_carlo,\n"
+         "0.9999), or with p estimated from the data for P0 ml (p-hat =\n"
+         "1 / (1 + mean)) or grouped (the grouped likelihood's maximum on the\n"
+         "groups made under p-hat), as in sweep; grouped as a sample is\n"
+         "(--min-expected), with each statistic of --statistic; prints a row\n"
+         "a statistic: statistic,groups,df,value,p_asymptotic,p_monte_carlo,\n"
          "p_monte_carlo_se,p_hat (p_asymptotic from chi-square on groups - 1\n"
-         "df, --exact-tails honoured; p_monte_carlo and its standard error\n"
-         "with --monte-carlo; p_hat empty, p0 being given; the p-values empty\n"
-         "for data left with one group). Its page: the data's bars against\n"
-         "n P(v)",
+         "df, groups - 2 where p is estimated, --exact-tails honoured;\n"
+         "p_monte_carlo and its standard error with --monte-carlo, a\n"
+         "parametric bootstrap where p is estimated; p_hat the estimate the\n"
+         "value is under, empty for p0 given; the p-values empty for data\n"
+         "left without a degree of freedom: one group, or fewer than three\n"
+         "where p is estimated). Its page: the data's bars against n P(v)\n"
+         "under p0 or the estimate",
          Needs::kNothing,
          Gives::kNothing,
          nullptr,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "numerics/gof/estimated_test.h"
 #include "platform/file_io.h"
 #include "platform/quoted.h"
 
@@ -19,6 +20,13 @@ std::variant<DataTable, std::string> Outcome(bool read, const std::string& error
 }
 
 }  // namespace
+
+double DataTest::ModelP() const {
+    if (settings.hypothesis == Hypothesis::kP0Given) return p0;
+    if (rows.front().pHat) return *rows.front().pHat;
+    return MaximumLikelihoodP(table.counts.data(), static_cast<int>(table.counts.size()),
+                              table.total);
+}
 
 DataTest MakeDataTest(std::string name, DataTable table, double p0, const TestSettings& settings,
                       const std::vector<Statistic>& statistics) {

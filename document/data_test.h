@@ -17,10 +17,16 @@ struct DataTest {
     double p0 = 0.5;
     TestSettings settings;
     std::vector<DataTestRow> rows;
-    // The Monte Carlo p-value of each row from that many samples under p0; none for 0 (none
-    // asked for, or data left with a single group, which has none to compare).
+    // The Monte Carlo p-value of each row from that many samples under p0 (or under the
+    // estimate, a parametric bootstrap); none for 0 (none asked for, or data left without a
+    // degree of freedom, which has none to compare). With fixedGroups the samples were counted
+    // into the data's own groups rather than grouped by its rule.
     int monteCarloSamples = 0;
+    bool fixedGroups = false;
     std::vector<MonteCarloPValue> monteCarlo;
+    // The p of the model the data are set against: p0, or the rows' estimate (p-hat where the
+    // grouped likelihood has no maximum).
+    double ModelP() const;
 };
 
 // The data test of `table` against p0 with every statistic of `statistics` (the settings'

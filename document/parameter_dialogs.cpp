@@ -77,11 +77,20 @@ void CPLevelsDlg::DoDataExchange(CDataExchange* pDX) {
 CPowerDlg::CPowerDlg(void*) : CLevelAndCountDlg(IDD_POWERDLG, kDefaultLevel, 100, kMaxSampleSize) {}
 
 CDataTestDlg::CDataTestDlg(void* parent)
-    : CDialog(*FindDialogTemplate(IDD_DATATESTDLG), parent), m_p0(0.5) {}
+    : CDialog(*FindDialogTemplate(IDD_DATATESTDLG), parent),
+      m_hypothesis(0),
+      m_p0(0.5),
+      m_monteCarlo(0) {}
 
 CDataTestDlg::~CDataTestDlg() = default;
 
 void CDataTestDlg::DoDataExchange(CDataExchange* pDX) {
-    DDX_Text(pDX, IDC_PARAMETER, m_p0);
-    DDV_MinMaxDouble(pDX, m_p0, kMinModelP, 1.0 - kMinModelP);
+    DDX_Radio(pDX, IDC_DATA_P0_GIVEN, m_hypothesis);
+    // An estimate leaves p0 unused: whatever its field holds then is no mistake.
+    if (!pDX->m_bSaveAndValidate || m_hypothesis == 0) {
+        DDX_Text(pDX, IDC_PARAMETER, m_p0);
+        DDV_MinMaxDouble(pDX, m_p0, kMinModelP, 1.0 - kMinModelP);
+    }
+    DDX_Text(pDX, IDC_MONTE_CARLO, m_monteCarlo);
+    DDV_MinMaxInt(pDX, m_monteCarlo, 0, kMaxRepeats);
 }

@@ -78,15 +78,17 @@ class CPowerDlg : public CLevelAndCountDlg {
     explicit CPowerDlg(void* parent = nullptr);
 };
 
-// The hypothesis a file of the user's data is tested against: p0, 0.0001 to 0.9999, as the
-// command line's test step takes it (at 0 or 1 the law has a single class and the data a
-// single group).
+// The hypothesis a file of the user's data is tested against: p0 given, 0.0001 to 0.9999, as
+// the command line's test step takes it (at 0 or 1 the law has a single class and the data a
+// single group), or p estimated; and the samples of its Monte Carlo p-values (0: none).
 class CDataTestDlg : public CDialog {
   public:
     explicit CDataTestDlg(void* parent = nullptr);
     ~CDataTestDlg() override;
 
-    double m_p0;
+    int m_hypothesis;  // the position of the hypothesis, in Hypothesis's order
+    double m_p0;       // read and checked for p0 given alone
+    int m_monteCarlo;
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;

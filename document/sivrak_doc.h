@@ -173,9 +173,11 @@ class CSivrakDoc : public CDocument {
     // its message and changes nothing; so does Cancel. Whether the test is shown.
     bool TestDataFile(const std::string& path);
     // Shows `test` after its Monte Carlo p-values from `samples` samples (none for 0, or for
-    // data left with a single group), drawn from where the source stands, which then stands
-    // where they end. Throws CExperimentCancelled, with nothing changed, when the user stops it.
-    void ShowDataTestSimulated(DataTest test, int samples);
+    // data left without a degree of freedom), drawn from where the source stands, which then
+    // stands where they end: under p0, each grouped by the data's rule or, with `fixedGroups`
+    // (p0 given only), counted into the data's groups; under the estimate, a parametric
+    // bootstrap. Throws CExperimentCancelled, with nothing changed, when the user stops it.
+    void ShowDataTestSimulated(DataTest test, int samples, bool fixedGroups = false);
 
   private:
     // Tests set up pages of fixed numbers, which no experiment makes, through it.

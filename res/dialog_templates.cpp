@@ -144,13 +144,19 @@ const DialogTemplate& DataTestDialog() {
     static const DialogTemplate t{
         IDD_DATATESTDLG,
         "Test Data",
-        186,
-        45,
+        246,
+        104,
         {
-            {CTL_LABEL, IDC_HYPOTHESIS_LABEL, "&Hypothesis p0:", 18, 15, 54, 8, kGroup},
-            {CTL_EDIT, IDC_PARAMETER, "", 73, 12, kNumberWidth, 14, false},
-            {CTL_DEFPUSHBUTTON, IDOK, "OK", 129, 7, 50, 14, kGroup},
-            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 129, 24, 50, 14, false},
+            {CTL_GROUPBOX, IDC_STATIC, "Hypothesis: geometric", 7, 7, 175, 64, false},
+            {CTL_RADIO, IDC_DATA_P0_GIVEN, "p&0 given:", 15, 21, 48, 10, kGroup},
+            {CTL_EDIT, IDC_PARAMETER, "", 66, 19, kNumberWidth, 14, false},
+            {CTL_RADIO, IDC_DATA_ML, "p estimated by &maximum likelihood", 15, 39, 160, 10, false},
+            {CTL_RADIO, IDC_DATA_GROUPED, "p estimated from the &grouped likelihood", 15, 53, 160,
+             10, false},
+            {CTL_LABEL, IDC_STATIC, "Monte &Carlo samples (0: none):", 15, 83, 104, 8, kGroup},
+            {CTL_EDIT, IDC_MONTE_CARLO, "", 122, 80, kNumberWidth, 14, false},
+            {CTL_DEFPUSHBUTTON, IDOK, "OK", 189, 7, 50, 14, kGroup},
+            {CTL_PUSHBUTTON, IDCANCEL, "Cancel", 189, 24, 50, 14, false},
         },
     };
     return t;

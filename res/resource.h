@@ -55,6 +55,12 @@ inline constexpr int IDC_EXACT_TAILS = 1028;
 // Dialog 132's hypothesis (p0 given or p estimated) and dialog 136's size correction.
 inline constexpr int IDC_PLEVELS_HYPOTHESIS = 1060;
 inline constexpr int IDC_SIZE_CORRECT = 1061;
+// The Test Data dialog (142): its hypothesis group, in Hypothesis's order, and its Monte Carlo
+// samples.
+inline constexpr int IDC_DATA_P0_GIVEN = 1064;
+inline constexpr int IDC_DATA_ML = 1065;
+inline constexpr int IDC_DATA_GROUPED = 1066;
+inline constexpr int IDC_MONTE_CARLO = 1067;
 
 inline constexpr int ID_MODEL_PARAMETERS = 32775;
 inline constexpr int ID_MODEL_PLEVELS = 32777;

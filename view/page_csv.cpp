@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <variant>
@@ -151,22 +152,42 @@ std::string Optional(const std::optional<double>& value) {
     return value ? Number(*value) : std::string();
 }
 
+// A row's statistic; none where the grouped likelihood has no maximum to sum it under.
+std::optional<double> DataValue(const DataTestRow& row) {
+    if (std::isnan(row.value)) return std::nullopt;
+    return row.value;
+}
+
+// "p0 = 0.25"; "p estimated by maximum likelihood, p-hat = 0.3" and so on.
+std::string DataHypothesisText(const DataTest& test) {
+    if (test.settings.hypothesis == Hypothesis::kP0Given) return "p0 = " + Number(test.p0);
+    return EstimateText(test.settings.hypothesis) + ", p-hat = " + Number(test.ModelP());
+}
+
 }  // namespace
 
 std::string DataTestPageCsv(const DataTest& test) {
     std::string csv = "# data: " + test.name + ", n = " + std::to_string(test.table.total) +
-                      ", geometric with p0 = " + Number(test.p0) +
+                      ", geometric with " + DataHypothesisText(test) +
                       ", least expected count of a group = " + Number(test.settings.minExpected) +
                       "\n";
-    for (const DataTestRow& row : test.rows) {
+    for (std::size_t s = 0; s < test.rows.size(); ++s) {
+        const DataTestRow& row = test.rows[s];
         csv += "# " + StatisticWord(row.statistic) + ": groups = " + std::to_string(row.groups) +
-               ", statistic = " + Number(row.value) +
+               ", statistic = " + Optional(DataValue(row)) +
                ", degrees of freedom = " + std::to_string(row.DegreesOfFreedom()) +
-               ", p-level = " + Optional(row.pAsymptotic) + "\n";
+               ", p-level = " + Optional(row.pAsymptotic);
+        if (s < test.monteCarlo.size()) {
+            csv += ", Monte Carlo p-value = " + Number(test.monteCarlo[s].p) + " (" +
+                   std::to_string(test.monteCarloSamples) +
+                   (test.fixedGroups ? " samples on the data's groups" : " samples") +
+                   ", standard error " + Number(test.monteCarlo[s].standardError) + ")";
+        }
+        csv += "\n";
     }
     csv += "value,observed,expected\n";
     const std::vector<double> expected =
-        DataExpectedCounts(test.table, test.p0, LastClass::kOpenTail);
+        DataExpectedCounts(test.table, test.ModelP(), LastClass::kOpenTail);
     for (std::size_t v = 0; v < expected.size(); ++v) {
         csv += std::to_string(v) + "," + std::to_string(test.table.counts[v]) + "," +
                Number(expected[v]) + "\n";
@@ -179,14 +200,14 @@ std::string DataTestCsv(const DataTest& test) {
     for (std::size_t s = 0; s < test.rows.size(); ++s) {
         const DataTestRow& row = test.rows[s];
         csv += StatisticWord(row.statistic) + "," + std::to_string(row.groups) + "," +
-               std::to_string(row.DegreesOfFreedom()) + "," + Number(row.value) + "," +
+               std::to_string(row.DegreesOfFreedom()) + "," + Optional(DataValue(row)) + "," +
                Optional(row.pAsymptotic) + ",";
         if (s < test.monteCarlo.size()) {
             csv += Number(test.monteCarlo[s].p) + "," + Number(test.monteCarlo[s].standardError);
         } else {
             csv += ",";
         }
-        csv += ",\n";
+        csv += "," + Optional(row.pHat) + "\n";
     }
     return csv;
 }

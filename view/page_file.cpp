@@ -39,8 +39,12 @@ std::string PageTitle(const PageData& page) {
 
 std::string PageFileName(const PageData& page) {
     if (page.dataTest) {
-        return "data-p" + ParameterText(page.dataTest->p0) + "-n" +
-               std::to_string(page.dataTest->table.total);
+        // An estimate has no p0 to name: "data-ml-n100", "data-grouped-n100".
+        const Hypothesis hypothesis = page.dataTest->settings.hypothesis;
+        const std::string p = hypothesis == Hypothesis::kP0Given
+                                  ? "p" + ParameterText(page.dataTest->p0)
+                                  : std::string(HypothesisWord(hypothesis));
+        return "data-" + p + "-n" + std::to_string(page.dataTest->table.total);
     }
     if (!page.model) return "page";
     const std::string p = "-p" + ParameterText(page.model->m_p);

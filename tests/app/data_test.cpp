@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app_fixture.h"
+#include "view/page_file.h"
 
 namespace {
 
@@ -63,6 +64,43 @@ TEST_F(AppTest, TestDataShowsTheDataPageAndARefusedFileChangesNothing) {
     EXPECT_TRUE(Doc().DataTestShown());
     Run(ID_MODEL_GENERATESAMPLE);
     EXPECT_FALSE(Doc().DataTestShown());
+}
+
+// The dialog's estimate and Monte Carlo samples reach the test, its p0 field unread then, and
+// the next dialog offers them again.
+TEST_F(AppTest, TestDataWithTheGroupedEstimateAndItsBootstrap) {
+    // The negative binomial data of tests/cli/data, checked there against numpy.
+    const QString data = Written(dir.filePath("negbin.csv"),
+                                 "value,count\n0,18\n1,28\n2,17\n3,16\n4,9\n5,3\n6,5\n7,2\n8,2\n");
+    app->m_askDataName = [&](const QString&) { return data; };
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->findChild<QRadioButton*>(ControlObjectName(IDC_DATA_GROUPED))->setChecked(true);
+        Edit(d, IDC_PARAMETER)->setText("not a number");
+        Edit(d, IDC_MONTE_CARLO)->setText("200");
+        Press(d, IDOK);
+    });
+    Run(ID_FILE_TEST_DATA);
+    ASSERT_TRUE(Doc().DataTestShown());
+    const DataTest& test = *Doc().DataTestShown();
+    EXPECT_EQ(test.settings.hypothesis, Hypothesis::kGrouped);
+    ASSERT_EQ(test.rows.size(), 1u);
+    EXPECT_EQ(test.rows[0].groups, 7);
+    EXPECT_EQ(test.rows[0].DegreesOfFreedom(), 5);
+    ASSERT_TRUE(test.rows[0].pHat);
+    EXPECT_NEAR(*test.rows[0].pHat, 0.3064388293519291, 1e-9);
+    EXPECT_EQ(test.monteCarloSamples, 200);
+    ASSERT_EQ(test.monteCarlo.size(), 1u);
+    EXPECT_GT(test.monteCarlo[0].p, 0.0);
+    EXPECT_EQ(PageFileName(Doc().ShownPage()), "data-grouped-n100");
+
+    bool offered = false;
+    OnNextModal<QDialog>([&offered](QDialog* d) {
+        offered = d->findChild<QRadioButton*>(ControlObjectName(IDC_DATA_GROUPED))->isChecked() &&
+                  Edit(d, IDC_MONTE_CARLO)->text() == "200";
+        d->reject();
+    });
+    Run(ID_FILE_TEST_DATA);
+    EXPECT_TRUE(offered);
 }
 
 }  // namespace

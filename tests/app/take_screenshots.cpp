@@ -125,6 +125,25 @@ void ShootDialogs() {
     Shoot("window-sweep-models");
 }
 
+// File > Test Data...'s dialog as it opens (dialog-data-test.png) and asking for the bootstrap
+// of the grouped estimate (dialog-data-test-grouped.png), for a file it is cancelled for.
+void ShootDataTestDialog() {
+    g_app->m_askDataName = [](const QString&) { return QDir(g_folder).filePath("none.txt"); };
+    OnNextModal<QDialog>([](QDialog* d) {
+        d->activateWindow();
+        Settle();
+        const QDir folder(g_folder);
+        d->grab().save(folder.filePath("dialog-data-test.png"));
+        d->findChild<QRadioButton*>(ControlObjectName(IDC_DATA_GROUPED))->setChecked(true);
+        Type(d, IDC_MONTE_CARLO, "10000000");
+        Settle();
+        d->grab().save(folder.filePath("dialog-data-test-grouped.png"));
+        d->reject();
+    });
+    g_app->Frame().OnCommand(ID_FILE_TEST_DATA);
+    WaitIdle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +182,7 @@ int main(int argc, char** argv) {
             QApplication::setFont(font);
         }
         ShootDialogs();
+        ShootDataTestDialog();
         return 0;
     }
     Shoot("start");

@@ -11,21 +11,6 @@ source "$(dirname "$0")/cli_lib.sh"
 data=$(dirname "$0")/data
 six=pearson,log-likelihood,freeman-tukey,mod-log-likelihood,neyman,cressie-read
 
-# close_rows NAME TOLERANCE EXPECTED-ROWS FILE: the file's rows after its header are those
-# expected, word by word, numbers within TOLERANCE of theirs relative to them.
-close_rows() {
-    if [ "$(head -n 1 "$4")" != "statistic,groups,df,value,p_asymptotic,p_monte_carlo,p_monte_carlo_se,p_hat" ]; then
-        fail "$1: header"; cat "$4"; return
-    fi
-    if paste -d'|' <(printf '%s\n' "$3") <(tail -n +2 "$4") | awk -F'|' -v tol="$2" '
-        function far(a, b) { d = a - b; if (d < 0) d = -d; m = b < 0 ? -b : b; return d > tol * m }
-        { n = split($1, want, ","); if (split($2, got, ",") != n) exit 1
-          for (i = 1; i <= n; i++) {
-              if (want[i] ~ /^[0-9.e-]+$/ && want[i] != "") { if (far(got[i], want[i])) exit 1 }
-              else if (got[i] != want[i]) exit 1 } }
-        END { if (NR == 0) exit 1 }'; then pass; else fail "$1"; cat "$4"; fi
-}
-
 # tests/cli/data/counts.txt: 80 values of numpy's default_rng(20270104).geometric(0.3) - 1;
 # counts-table.csv the same as a frequency table (CR LF, its rows from the greatest value
 # down). Grouped from class 0 up until each group expects 5 (2), the last joining the one
