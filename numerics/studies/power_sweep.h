@@ -92,7 +92,7 @@ struct SweepRow {
     int model = 0;      // the row's true model, an index into its sweep's list
     int statistic = 0;  // the row's statistic, an index into its sweep's list
 };
-// A sweep holds every row of its table, and so does combine: 6 million rows are 383 MB at 64
+// A sweep holds every row of its table, and so does combine: 6 million rows are 384 MB at 64
 // bytes a row. Whatever only some sweeps ask for lives beside the rows (CorrectedRow), and a new
 // small field takes a place in the padding (after sampleSize) rather than growing every row.
 static_assert(sizeof(SweepRow) == 64, "a sweep's memory is its rows: keep them 64 bytes");
