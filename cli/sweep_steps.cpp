@@ -232,7 +232,9 @@ std::string AnswerComment(const SampleSizeSearch& search, const SampleSizeAnswer
     if (found.n) {
         const auto row = std::find_if(found.evaluated.begin(), found.evaluated.end(),
                                       [&](const SweepRow& r) { return r.sampleSize == *found.n; });
-        const RowShare share = SearchedShareOf(*row, search.untestable);
+        const auto at = static_cast<std::size_t>(row - found.evaluated.begin());
+        const RowShare share = SearchedShareOf(
+            *row, at < found.corrected.size() ? &found.corrected[at] : nullptr, search.untestable);
         const Interval interval = WilsonInterval(share.counted, share.of);
         comment = "# n = " + std::to_string(*found.n) + ": from it " + test + " reaches " +
                   FormatDouble15(search.target) + " (" + how + ") at every n evaluated up to " +
@@ -327,7 +329,8 @@ void RunSampleSize(Session& s, const Step& step) {
                      std::move(warning),
                      s.options.asymptoticCurves,
                      {},
-                     {search.settings.statistic}};
+                     {search.settings.statistic},
+                     std::move(answer->corrected)};
     if (trueModel) table.models = {ModelText(*trueModel)};
     s.doc.ShowSweep(std::move(table));
     Write("-", comment);

@@ -14,6 +14,11 @@ std::optional<SweepSource> SweepSourceOf(const StudyStream& start, int part, int
     return SweepSource{philox->Seed(), philox->Substream(), part, parts, part};
 }
 
+const CorrectedRow* CorrectedRowOf(const SweepTable& table, const SweepRow& row) {
+    if (table.corrected.empty()) return nullptr;
+    return &table.corrected[static_cast<std::size_t>(&row - table.rows.data())];
+}
+
 std::string SweepRowModel(const SweepTable& table, const SweepRow& row) {
     const auto at = static_cast<std::size_t>(row.model);
     if (at < table.models.size()) return table.models[at];
@@ -49,7 +54,8 @@ void CSivrakDoc::RunSweep(PowerSweep sweep, UntestableRule rule, bool asymptotic
                      std::move(warning),
                      asymptoticCurves,
                      {},
-                     StatisticsOr(sweep.statistics, sweep.settings)};
+                     StatisticsOr(sweep.statistics, sweep.settings),
+                     std::move(outcome->corrected)};
     for (const TrueModel& model : sweep.models) table.models.push_back(ModelText(model));
     SetStream(outcome->stream);
     ShowSweep(std::move(table));

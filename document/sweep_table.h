@@ -53,8 +53,13 @@ struct SweepTable {
     std::vector<std::string> models;
     // The statistics its rows were decided by, each row's an index into them.
     std::vector<Statistic> statistics = {Statistic{}};
+    // The rows' size-corrected figures, one a row in their order, for a sweep or search run with
+    // the size correction (and parts added up from such); empty otherwise, as for most tables.
+    std::vector<CorrectedRow> corrected;
 };
 
+// The size-corrected figures of `row`, one of `table`'s rows; nullptr where the table has none.
+const CorrectedRow* CorrectedRowOf(const SweepTable& table, const SweepRow& row);
 // The text of a row's true model in `table`.
 std::string SweepRowModel(const SweepTable& table, const SweepRow& row);
 // Whether a model's text is the geometric law's, whose rows give p and the geometric's method.

@@ -248,7 +248,8 @@ SweepRowText::SweepRowText(const SweepTable& table, int columns)
     }
 }
 
-void SweepRowText::Append(const SweepRow& row, std::string& out) const {
+void SweepRowText::Append(const SweepRow& row, const CorrectedRow* corrected,
+                          std::string& out) const {
     const RowShare share = ShareOf(row, m_rule);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Interval interval =
@@ -276,11 +277,12 @@ void SweepRowText::Append(const SweepRow& row, std::string& out) const {
     if (m_columns == kSweepColumnsCountBeforeHypothesis) return;
     out += std::string(",") + HypothesisWord(row.hypothesis);
     if (m_columns == kSweepColumnsCountBeforeCorrected) return;
-    AppendCorrected(row, out);
+    AppendCorrected(row, corrected, out);
 }
 
-void SweepRowText::AppendCorrected(const SweepRow& row, std::string& out) const {
-    const std::optional<RowShare> share = CorrectedShareOf(row, m_rule);
+void SweepRowText::AppendCorrected(const SweepRow& row, const CorrectedRow* corrected,
+                                   std::string& out) const {
+    const std::optional<RowShare> share = CorrectedShareOf(row, corrected, m_rule);
     if (!share) {
         out += ",,,,,";
         return;
@@ -292,7 +294,7 @@ void SweepRowText::AppendCorrected(const SweepRow& row, std::string& out) const 
     } else {
         out += ",,,";
     }
-    out += "," + Number(row.attainedSize) + "," + Number(row.criticalValue);
+    out += "," + Number(corrected->attainedSize) + "," + Number(corrected->criticalValue);
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,
@@ -313,7 +315,7 @@ void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::
     const SweepRowText text(table);
     std::size_t rows = 0;
     for (const SweepRow& row : table.rows) {
-        text.Append(row, csv);
+        text.Append(row, CorrectedRowOf(table, row), csv);
         csv += answer;
         csv += '\n';
         ++rows;

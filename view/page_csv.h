@@ -88,12 +88,14 @@ class SweepRowText {
     // Pearson's of the geometric law before the model's, with the classic tails before the
     // tails', p0 given before the hypothesis's, no size correction before its columns).
     explicit SweepRowText(const SweepTable& table, int columns = kSweepColumnsCount);
-    // Appends the row's values, without a line end.
-    void Append(const SweepRow& row, std::string& out) const;
+    // Appends the row's values, without a line end; its size-corrected figures are `corrected`
+    // (nullptr: none, for a table without them).
+    void Append(const SweepRow& row, const CorrectedRow* corrected, std::string& out) const;
 
   private:
     // The size-corrected power's columns (empty without it).
-    void AppendCorrected(const SweepRow& row, std::string& out) const;
+    void AppendCorrected(const SweepRow& row, const CorrectedRow* corrected,
+                         std::string& out) const;
 
     const SweepTable& m_table;
     int m_columns;

@@ -57,17 +57,13 @@ bool SweepPartsSum::CheckCombinations(std::string& error) {
         " are not a sweep's: one row a combination, by true p, then n, then p0, then statistic, "
         "then alpha, each value once";
     for (std::size_t j = 0; j < size; ++j) {
-        const SweepRow expected{rows[j / block * block].p,
-                                rows[j / perP % sizes * perP].sampleSize,
-                                rows[j / perP0 % hypotheses * perP0].p0,
-                                rows[j % levels].alpha,
-                                0,
-                                0,
-                                0,
-                                -1.0,
-                                rows[j / block * block].model,
-                                rows[j / levels % statistics * levels].statistic,
-                                rows[j / perP0 % hypotheses * perP0].hypothesis};
+        const SweepRow expected{.p = rows[j / block * block].p,
+                                .sampleSize = rows[j / perP % sizes * perP].sampleSize,
+                                .p0 = rows[j / perP0 % hypotheses * perP0].p0,
+                                .alpha = rows[j % levels].alpha,
+                                .hypothesis = rows[j / perP0 % hypotheses * perP0].hypothesis,
+                                .model = rows[j / block * block].model,
+                                .statistic = rows[j / levels % statistics * levels].statistic};
         if (!SameCombination(rows[j], expected)) {
             m_line = m_modelLine;
             return Fail(error, refusal + " (row " + std::to_string(j + 1) + ")");

@@ -155,7 +155,8 @@ std::string ModelsLine(const SweepTable& table, const std::vector<double>& ps) {
 int DrawHeader(CDC* pDC, const SweepTable& table, const std::vector<double>& ps,
                const std::vector<double>& levels, const CRect& client) {
     // A search on the size-corrected power draws that power.
-    const bool corrected = table.target && table.rows[0].correctedRejections >= 0;
+    const CorrectedRow* first = CorrectedRowOf(table, table.rows[0]);
+    const bool corrected = table.target && first && first->rejections >= 0;
     std::string what = std::string(corrected ? "Size-corrected power" : "Power") +
                        " against sample size n, " + std::to_string(table.rows[0].repeats) +
                        " repetitions at each point";
@@ -218,7 +219,8 @@ void DrawCurves(CDC* pDC, const SweepTable& table, const std::vector<Curve>& cur
                 const Scale& scale, bool errorBars) {
     // A search's rows by the power it ran on, a sweep's by the power at the nominal level.
     const auto shareOf = [&](const SweepRow& row) {
-        return table.target ? SearchedShareOf(row, table.rule) : ShareOf(row, table.rule);
+        return table.target ? SearchedShareOf(row, CorrectedRowOf(table, row), table.rule)
+                            : ShareOf(row, table.rule);
     };
     const auto power = [&](const SweepRow& row) {
         const RowShare share = shareOf(row);

@@ -18,7 +18,8 @@
 using namespace sivrak::sweep_fields;
 
 // The values of a row, each within a sweep's bounds, its counts within its repetitions.
-bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error) {
+bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, CorrectedRow& c,
+                            std::string& error) {
     if (!m_table) return Fail(error, "each part must begin with its header line");
     const std::vector<std::string_view> f = Fields(line);
     if (static_cast<int>(f.size()) != m_table->columns) {
@@ -35,14 +36,12 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     const std::optional<Statistic> statistic =
         f.size() > kColumnsBeforeModel + 1 ? StatisticNamed(std::string(f[kColumnsBeforeModel + 1]))
                                            : Statistic{};
-    // The tables before the tails' column had the classic tails alone: the exact ones were
-    // offered to the sweeps before that column, but a part without it cannot tell, and is read
-    // as classic.
+    // The tables before the tails' column had the classic tails alone (the exact ones offered
+    // before it, a part without it cannot tell them): read as classic.
     const std::optional<ChiSquareTails> tails = f.size() > kColumnsBeforeTails
                                                     ? ChiSquareTailsNamed(f[kColumnsBeforeTails])
                                                     : ChiSquareTails::kClassic;
-    // The row's hypothesis: p0 given in a table without its column; p0 empty where p is
-    // estimated.
+    // The row's hypothesis: p0 given without its column; p0 empty where p is estimated.
     const std::optional<Hypothesis> hypothesis =
         f.size() > kColumnsBeforeHypothesis
             ? HypothesisNamed(std::string(f[kColumnsBeforeHypothesis]))
@@ -74,20 +73,7 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
     t.method = tabled ? std::string() : MethodName(*method);
     t.rule = *rule;
     t.source = source;
-    if ((!tabled && !IsValidModelP(r.p)) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
-        !Probability(r.p0) || !Probability(r.alpha) ||
-        !(t.settings.minExpected >= kLeastMinExpected) ||
-        !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
-        t.wholeRepeats > kMaxRepeats || source.parts < 1 || source.parts > kMaxSweepParts ||
-        source.part < 1 || source.part > source.lastPart || source.lastPart > source.parts) {
-        return Fail(error, "its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to " +
-                               std::to_string(kMaxSampleSize) +
-                               ", p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, "
-                               "sweep_repetitions from 1 to " +
-                               std::to_string(kMaxRepeats) +
-                               ", the part I/K or I-J/K with 1 <= I <= J <= K <= " +
-                               std::to_string(kMaxSweepParts));
-    }
+    if (!WithinBounds(tabled, t, r, error)) return false;
     const std::string name = PartName(source.part, source.lastPart, source.parts);
     if (source.parts > t.wholeRepeats) {
         return Fail(error, name + ": a sweep of " + std::to_string(t.wholeRepeats) +
@@ -109,14 +95,35 @@ bool SweepPartsSum::ReadRow(std::string_view line, SweepTable& t, SweepRow& r, s
                     "rejections and untestable samples than repetitions");
     }
     r.rejections = static_cast<int>(counted) + untestableOut;
-    return AsymptoticOfRow(f, t, r, error) && CorrectedOfRow(f, t, r, error);
+    return AsymptoticOfRow(f, t, r, error) && CorrectedOfRow(f, t, r, c, error);
+}
+
+// Whether the row's values lie within a sweep's bounds; else false with the reason.
+bool SweepPartsSum::WithinBounds(bool tabled, const SweepTable& t, const SweepRow& r,
+                                 std::string& error) {
+    const SweepSource& source = *t.source;
+    if ((!tabled && !IsValidModelP(r.p)) || r.sampleSize < 1 || r.sampleSize > kMaxSampleSize ||
+        !Probability(r.p0) || !Probability(r.alpha) ||
+        !(t.settings.minExpected >= kLeastMinExpected) ||
+        !(t.settings.minExpected <= kMostMinExpected) || t.wholeRepeats < 1 ||
+        t.wholeRepeats > kMaxRepeats || source.parts < 1 || source.parts > kMaxSweepParts ||
+        source.part < 1 || source.part > source.lastPart || source.lastPart > source.parts) {
+        return Fail(error, "its values lie outside a sweep's: p from 0.0001 to 1, n from 1 to " +
+                               std::to_string(kMaxSampleSize) +
+                               ", p0 and alpha from 0 to 1, min_expected from 0.01 to 1000, "
+                               "sweep_repetitions from 1 to " +
+                               std::to_string(kMaxRepeats) +
+                               ", the part I/K or I-J/K with 1 <= I <= J <= K <= " +
+                               std::to_string(kMaxSweepParts));
+    }
+    return true;
 }
 
 // The row's size-corrected power, where its part has one: the rejections worked back from the
 // power and the repetitions its rule counts (PlaceRow then checks that the row is written so),
 // the attained size and the critical value.
 bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const SweepTable& t,
-                                   SweepRow& r, std::string& error) {
+                                   const SweepRow& r, CorrectedRow& c, std::string& error) {
     if (f.size() != static_cast<std::size_t>(kColumns)) return true;
     const auto at = [&](int i) { return f[static_cast<std::size_t>(kCorrectedColumn + i)]; };
     if (at(0).empty() && at(1).empty() && at(2).empty() && at(3).empty() && at(4).empty()) {
@@ -125,8 +132,8 @@ bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const
     const RowShare of = ShareOf(r.untestable, r.untestable, r.repeats, t.rule);
     double power = 0.0;
     const bool read = (of.of > 0 ? Whole(at(0), power) && Probability(power) : at(0).empty()) &&
-                      Whole(at(3), r.attainedSize) && Probability(r.attainedSize) &&
-                      Whole(at(4), r.criticalValue) && !std::isnan(r.criticalValue);
+                      Whole(at(3), c.attainedSize) && Probability(c.attainedSize) &&
+                      Whole(at(4), c.criticalValue) && !std::isnan(c.criticalValue);
     if (!read) {
         return Fail(error, "its size-corrected power is not as sivrak-cli writes it: " +
                                QuotedShort(std::string(at(0))) + ", attained size " +
@@ -134,8 +141,7 @@ bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const
                                QuotedShort(std::string(at(4))));
     }
     const long long counted = std::llround(power * of.of);
-    if (of.of > 0) r.correctedPower = power;
-    r.correctedRejections =
+    c.rejections =
         static_cast<int>(counted) + (t.rule == UntestableRule::kReject ? 0 : r.untestable);
     return true;
 }

@@ -119,9 +119,10 @@ bool SweepPartsSum::HeaderLine(int columns, std::string& error) {
 bool SweepPartsSum::RowLine(std::string_view line, std::string& error) {
     SweepTable t;
     SweepRow r;
-    if (!ReadRow(line, t, r, error) || !PlaceRow(line, t, r, error)) return false;
+    CorrectedRow c;
+    if (!ReadRow(line, t, r, c, error) || !PlaceRow(line, t, r, c, error)) return false;
     r.statistic = StatisticIndex(t.statistics.front());
-    return AddToSums(t, r, error);
+    return AddToSums(t, r, c, error);
 }
 
 int SweepPartsSum::StatisticIndex(const Statistic& statistic) {
@@ -134,7 +135,7 @@ int SweepPartsSum::StatisticIndex(const Statistic& statistic) {
 
 // The row in its sweep, its part and its table, and written as sivrak-cli writes it.
 bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
-                             std::string& error) {
+                             const CorrectedRow& c, std::string& error) {
     const SweepSource& source = *t.source;
     const std::string name = PartName(source.part, source.lastPart, source.parts);
     if (!m_sweep) {
@@ -178,7 +179,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
     }
     // Its text is what sivrak-cli writes for the values read.
     std::string written;
-    SweepRowText(t, table.columns).Append(r, written);
+    SweepRowText(t, table.columns).Append(r, &c, written);
     if (line != written) {
         return Fail(error, "not a row as sivrak-cli writes it: " + QuotedShort(std::string(line)) +
                                " would read " + QuotedShort(written));
@@ -187,7 +188,8 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
 }
 
 // The row added to the sum of its combination.
-bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::string& error) {
+bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, const CorrectedRow& c,
+                              std::string& error) {
     const SweepSource& source = *t.source;
     const std::string name = PartName(source.part, source.lastPart, source.parts);
     Table& table = *m_table;
@@ -200,6 +202,11 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     if (!m_modelDone) {
         if (known == models.end()) models.push_back(t.models.front());
         m_sums.push_back(row);
+        // Parallel to the sums from the first row with the figures on, the rows before it none.
+        if (c.rejections >= 0 || !m_corrected.empty()) {
+            m_corrected.resize(m_sums.size() - 1);
+            m_corrected.push_back(c);
+        }
         return true;
     }
     const std::string model = "the table begun on line " + std::to_string(m_modelLine);
@@ -223,8 +230,11 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     // Every part draws the whole null sample, the same one: a part of another B would have
     // another critical value or size.
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    if ((r.correctedRejections < 0) != (sum.correctedRejections < 0) ||
-        !same(r.attainedSize, sum.attainedSize) || !same(r.criticalValue, sum.criticalValue)) {
+    CorrectedRow none;
+    CorrectedRow& sumCorrected = j < m_corrected.size() ? m_corrected[j] : none;
+    if ((c.rejections < 0) != (sumCorrected.rejections < 0) ||
+        !same(c.attainedSize, sumCorrected.attainedSize) ||
+        !same(c.criticalValue, sumCorrected.criticalValue)) {
         return Fail(error, "its size correction differs from that of row " + std::to_string(j + 1) +
                                " of " + model +
                                " (every part must be run with the same --size-correct B)");
@@ -232,11 +242,7 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, std::strin
     sum.repeats += r.repeats;
     sum.rejections += r.rejections;
     sum.untestable += r.untestable;
-    if (sum.correctedRejections >= 0) {
-        sum.correctedRejections += r.correctedRejections;
-        const RowShare share = *CorrectedShareOf(sum, t.rule);
-        sum.correctedPower = share.of > 0 ? static_cast<double>(share.counted) / share.of : -1.0;
-    }
+    if (sumCorrected.rejections >= 0) sumCorrected.rejections += c.rejections;
     return true;
 }
 
@@ -292,6 +298,8 @@ bool SweepPartsSum::Finish(SweepTable& sum, std::string& error) {
     sum = *m_sweep;
     sum.rows = std::move(m_sums);
     m_sums.clear();
+    sum.corrected = std::move(m_corrected);
+    m_corrected.clear();
     sum.source->part = run.first == 1 && run.last == parts ? 1 : run.first;
     sum.source->lastPart = run.first == 1 && run.last == parts ? 1 : run.last;
     sum.source->parts = run.first == 1 && run.last == parts ? 1 : parts;

@@ -57,14 +57,17 @@ class SweepPartsSum {
     bool Line(std::string_view line, std::string& error);
     bool HeaderLine(int columns, std::string& error);
     bool RowLine(std::string_view line, std::string& error);
-    bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, std::string& error);
+    bool ReadRow(std::string_view line, SweepTable& t, SweepRow& r, CorrectedRow& c,
+                 std::string& error);
+    bool WithinBounds(bool tabled, const SweepTable& t, const SweepRow& r, std::string& error);
     bool AsymptoticOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
                          SweepRow& r, std::string& error);
     bool CorrectedOfRow(const std::vector<std::string_view>& fields, const SweepTable& t,
-                        SweepRow& r, std::string& error);
+                        const SweepRow& r, CorrectedRow& c, std::string& error);
     bool PlaceRow(std::string_view line, const SweepTable& t, const SweepRow& r,
-                  std::string& error);
-    bool AddToSums(const SweepTable& t, const SweepRow& r, std::string& error);
+                  const CorrectedRow& c, std::string& error);
+    bool AddToSums(const SweepTable& t, const SweepRow& r, const CorrectedRow& c,
+                   std::string& error);
     bool EndTable(std::string& error);
     bool CheckCombinations(std::string& error);
     // The index of a row's statistic among the sweep's, which takes it when it is new.
@@ -85,6 +88,9 @@ class SweepPartsSum {
     int m_modelLine = 0;
     bool m_modelDone = false;
     std::vector<SweepRow> m_sums;
+    // Their size-corrected figures, one a sum, once a row of the first table has them; empty
+    // for parts run without the size correction.
+    std::vector<CorrectedRow> m_corrected;
     std::optional<Table> m_table;  // the one being read
     // The parts seen: the first of each run, with its last and the line of its table's header.
     std::map<int, std::pair<int, int>> m_seen;

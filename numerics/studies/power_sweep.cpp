@@ -46,9 +46,12 @@ class Calibration {
         : m_sweep(sweep),
           m_hypotheses(hypotheses),
           m_counts(statistics * sweep.alphas.size()),
-          m_found(sweep.sampleSizes.size() * hypotheses.size(), 0),
-          m_critical(m_found.size() * m_counts) {
-        if (On()) m_attained.resize(m_critical.size());
+          m_found(sweep.sampleSizes.size() * hypotheses.size(), 0) {
+        // A value a row: as much as the rows themselves for a sweep of many levels, so only
+        // when the sweep asks for the correction.
+        if (!On()) return;
+        m_critical.resize(m_found.size() * m_counts);
+        m_attained.resize(m_critical.size());
     }
 
     bool On() const { return m_sweep.sizeCorrect > 0; }
@@ -71,10 +74,11 @@ class Calibration {
     }
 
     // Row `row` of hypothesis h at the i-th n, by its statistic and level: its corrected
-    // columns from the study's exceeding count there.
-    void Fill(SweepRow& row, std::size_t i, std::size_t h, std::size_t at, int exceeding) const {
+    // figures from the study's exceeding count there.
+    CorrectedRow Corrected(const SweepRow& row, std::size_t i, std::size_t h, std::size_t at,
+                           int exceeding) const {
         const std::size_t k = At(i, h) * m_counts + at;
-        SetCorrected(row, {m_critical[k], m_attained[k]}, exceeding, m_sweep.rule);
+        return CorrectedOf(row, {m_critical[k], m_attained[k]}, exceeding);
     }
 
   private:
@@ -137,13 +141,9 @@ NullUntestable NullRuleOf(UntestableRule rule) {
     return NullUntestable::kAbove;
 }
 
-void SetCorrected(SweepRow& row, const CriticalValue& c, int exceeding, UntestableRule rule) {
-    if (std::isnan(c.value)) return;
-    row.criticalValue = c.value;
-    row.attainedSize = c.attainedSize;
-    row.correctedRejections = exceeding + row.untestable;
-    const RowShare share = *CorrectedShareOf(row, rule);
-    if (share.of > 0) row.correctedPower = static_cast<double>(share.counted) / share.of;
+CorrectedRow CorrectedOf(const SweepRow& row, const CriticalValue& c, int exceeding) {
+    if (std::isnan(c.value)) return {};
+    return {c.attainedSize, c.value, exceeding + row.untestable};
 }
 
 std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
@@ -190,9 +190,10 @@ RowShare ShareOf(const SweepRow& row, UntestableRule rule) {
     return ShareOf(row.rejections, row.untestable, row.repeats, rule);
 }
 
-std::optional<RowShare> CorrectedShareOf(const SweepRow& row, UntestableRule rule) {
-    if (row.correctedRejections < 0) return std::nullopt;
-    return ShareOf(row.correctedRejections, row.untestable, row.repeats, rule);
+std::optional<RowShare> CorrectedShareOf(const SweepRow& row, const CorrectedRow* corrected,
+                                         UntestableRule rule) {
+    if (!corrected || corrected->rejections < 0) return std::nullopt;
+    return ShareOf(corrected->rejections, row.untestable, row.repeats, rule);
 }
 
 RepeatSlice SliceOf(int repeats, int part, int parts) {
@@ -245,21 +246,22 @@ RepeatedTest StudyOf(const PowerSweep& sweep, const TrueModel& model, int n, Rep
     return study;
 }
 
-// The rows of hypotheses first .. first + count - 1 at the i-th n of a study's counts.
+// The rows of hypotheses first .. first + count - 1 at the i-th n of a study's counts, and their
+// size-corrected figures where the sweep has them.
 void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
              const ValueProbability& values, const SweepRow& base, std::size_t i, std::size_t first,
              std::size_t count, Hypothesis kind, const std::vector<int>& rejections,
              const std::vector<int>& untestable, const std::vector<int>& exceeding,
-             const Calibration& calibration, std::vector<SweepRow>& rows) {
+             const Calibration& calibration, SweepOutcome& outcome) {
     const std::size_t levels = sweep.alphas.size();
     const std::size_t statistics = StatisticsOr(sweep.statistics, sweep.settings).size();
     for (std::size_t h = 0; h < count; ++h) {
         // The noncentral chi-square's answer is for p0 given: none where p is estimated.
         const std::optional<AsymptoticLaw> law =
-            kind == Hypothesis::kP0Given
-                ? std::optional<AsymptoticLaw>(AsymptoticLawOf(
-                      values, hypotheses[first + h].m_p, base.sampleSize, sweep.settings.minExpected))
-                : std::nullopt;
+            kind == Hypothesis::kP0Given ? std::optional<AsymptoticLaw>(AsymptoticLawOf(
+                                               values, hypotheses[first + h].m_p, base.sampleSize,
+                                               sweep.settings.minExpected))
+                                         : std::nullopt;
         for (std::size_t s = 0; s < statistics; ++s) {
             for (std::size_t a = 0; a < levels; ++a) {
                 const std::size_t at = (h * statistics + s) * levels + a;
@@ -272,9 +274,10 @@ void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
                 row.hypothesis = kind;
                 row.statistic = static_cast<int>(s);
                 if (calibration.On()) {
-                    calibration.Fill(row, i, first + h, s * levels + a, exceeding[at]);
+                    outcome.corrected.push_back(
+                        calibration.Corrected(row, i, first + h, s * levels + a, exceeding[at]));
                 }
-                rows.push_back(row);
+                outcome.rows.push_back(row);
             }
         }
     }
@@ -311,8 +314,10 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 
     const std::vector<TrueModel> models = SweepModels(sweep);
     SweepOutcome outcome;
-    outcome.rows.reserve(models.size() * sweep.sampleSizes.size() * hypotheses.size() *
-                         perHypothesis);
+    const std::size_t rows =
+        models.size() * sweep.sampleSizes.size() * hypotheses.size() * perHypothesis;
+    outcome.rows.reserve(rows);
+    if (calibration.On()) outcome.corrected.reserve(rows);
     const RepeatSlice slice = SliceOf(sweep.repeats, sweep.part, sweep.parts);
     StudyStream stream = sweep.stream;
     for (std::size_t m = 0; m < models.size(); ++m) {
@@ -348,7 +353,7 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 base.repeats = slice.count;
                 base.model = static_cast<int>(m);
                 AddRows(sweep, hypotheses, values, base, i, first, count, study.settings.hypothesis,
-                        rejections, untestable, exceeding, calibration, outcome.rows);
+                        rejections, untestable, exceeding, calibration, outcome);
             }
         }
     }

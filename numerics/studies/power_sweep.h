@@ -87,18 +87,25 @@ struct SweepRow {
     int repeats = 0;
     int rejections = 0;
     int untestable = 0;
-    double asymptoticPower = -1.0;  // the noncentral chi-square's power; < 0: none
-    int model = 0;                  // the row's true model, an index into its sweep's list
-    int statistic = 0;              // the row's statistic, an index into its sweep's list
     Hypothesis hypothesis = Hypothesis::kP0Given;  // p0 given, or p estimated (p0 unused, 0)
-    // The size-corrected test's (PowerSweep::sizeCorrect): its power under the sweep's rule
-    // (< 0: none), the attained size of its critical value and that value (reject when the
-    // statistic lies above it; NaN: none), and its rejections, the untestable samples among
-    // them as `rejections` counts them (< 0: none).
-    double correctedPower = -1.0;
+    double asymptoticPower = -1.0;                 // the noncentral chi-square's power; < 0: none
+    int model = 0;      // the row's true model, an index into its sweep's list
+    int statistic = 0;  // the row's statistic, an index into its sweep's list
+};
+// A sweep holds every row of its table, and so does combine: 6 million rows are 384 MB at 64
+// bytes a row. Whatever only some sweeps ask for lives beside the rows (CorrectedRow), and a new
+// small field takes a place in the padding (after sampleSize) rather than growing every row.
+static_assert(sizeof(SweepRow) == 64, "a sweep's memory is its rows: keep them 64 bytes");
+
+// The size-corrected test's figures of a row (PowerSweep::sizeCorrect), held in a table of their
+// own parallel to the rows only by a sweep that asked for them (empty otherwise): the attained
+// size of its critical value and that value (reject when the statistic lies above it; NaN:
+// none), and its rejections, the untestable samples among them as SweepRow::rejections counts
+// them (< 0: none). Its power is worked out from them (CorrectedShareOf) as the row's is.
+struct CorrectedRow {
     double attainedSize = -1.0;
     double criticalValue = std::numeric_limits<double>::quiet_NaN();
-    int correctedRejections = -1;
+    int rejections = -1;
 };
 
 // "reject", "accept", "exclude"; and the rule of a name, none for any other word.
@@ -114,19 +121,24 @@ struct RowShare {
 RowShare ShareOf(const SweepRow& row, UntestableRule rule);
 // The same of `rejections` (the untestable samples among them) of `repeats`.
 RowShare ShareOf(int rejections, int untestable, int repeats, UntestableRule rule);
-// The row's size-corrected power under a rule (RowShare::of 0: none); none without it.
-std::optional<RowShare> CorrectedShareOf(const SweepRow& row, UntestableRule rule);
+// The row's size-corrected power under a rule (RowShare::of 0: none), from its figures
+// `corrected` (nullptr: a table without them); none where it has none.
+std::optional<RowShare> CorrectedShareOf(const SweepRow& row, const CorrectedRow* corrected,
+                                         UntestableRule rule);
 // How a size correction's null sample counts its untestable draws under a rule: as
 // rejections, acceptances, or left out.
 NullUntestable NullRuleOf(UntestableRule rule);
-// The row's size-corrected columns: the critical value c of its statistic and level, and the
-// testable samples of its repetitions whose statistic lies above it; nothing where c is none.
-void SetCorrected(SweepRow& row, const CriticalValue& c, int exceeding, UntestableRule rule);
+// The row's size-corrected figures: the critical value c of its statistic and level, and the
+// testable samples of its repetitions whose statistic lies above it; none where c is none.
+CorrectedRow CorrectedOf(const SweepRow& row, const CriticalValue& c, int exceeding);
 
 struct SweepOutcome {
     // By true model (or p), then sample size, then hypothesis, then statistic, then level, each
     // in the order given.
     std::vector<SweepRow> rows;
+    // The rows' size-corrected figures, one a row in their order, where the sweep asked for
+    // them (PowerSweep::sizeCorrect); empty otherwise.
+    std::vector<CorrectedRow> corrected;
     StudyStream stream;  // where drawing the samples left the stream (the whole sweep's end)
 };
 

@@ -16,90 +16,6 @@
 
 namespace {
 
-// The least n with n * share >= minExpected, the product taken as the grouping takes it (a
-// double); beyond `most`, most + 1.
-long long LeastSizeFor(double share, double minExpected, long long most) {
-    if (!(share > 0.0)) return most + 1;
-    const double estimate = std::ceil(minExpected / share);
-    if (!(estimate <= static_cast<double>(most) + 1.0)) return most + 1;
-    auto n = static_cast<long long>(estimate);
-    while (n > 1 && static_cast<double>(n - 1) * share >= minExpected) --n;
-    while (static_cast<double>(n) * share < minExpected) ++n;
-    return n;
-}
-
-// The groups a sample of n with k classes forms under p0: the test's own grouping.
-int GroupsOf(double p0, double minExpected, int n, int k, std::vector<double>& probabilities) {
-    probabilities.resize(k);
-    ClassProbabilities(ExpGeom(p0), k, probabilities.data());
-    GreedyGrouping walk(n, minExpected, probabilities[0]);
-    for (int j = 1; j < k; ++j) {
-        double closed = 0.0;
-        walk.Take(probabilities[j], closed);
-    }
-    return walk.Closed() + (walk.LastJoinsBefore() ? 0 : 1);
-}
-
-// Whether some sample of n can form two groups under p0. The first group closes at class j,
-// the first whose classes before it (0 .. j - 1) expect minExpected, whatever the sample; the
-// samples that keep most beyond it are those whose open last class begins at j (or just past,
-// where the tail's rounding differs), so those decide.
-bool CanFormTwoGroups(double p0, double minExpected, int n) {
-    GeometricTerms terms(p0);
-    double first = terms.Next();
-    int j = 1;
-    while (static_cast<double>(n) * first < minExpected) {
-        const double next = first + terms.Next();
-        if (!(next > first) || next >= 1.0) return false;  // nothing left to close a group with
-        first = next;
-        ++j;
-    }
-    std::vector<double> probabilities;
-    for (int k = j + 1; k <= j + 3; ++k) {
-        if (GroupsOf(p0, minExpected, n, k, probabilities) >= 2) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-std::vector<int> GroupingChanges(double p0, double minExpected, int from, int to) {
-    std::vector<int> changes;
-    // Below the first n with two groups every sample is one group, whatever its head.
-    const int first = FirstSearchedSize(p0, minExpected);
-    const auto add = [&](long long n) {
-        if (n >= first && n > from && n <= to) changes.push_back(static_cast<int>(n));
-    };
-    add(first);
-    // A class gains a group of its own: class k, once n p0 (1 - p0)^k reaches minExpected.
-    GeometricTerms terms(p0);
-    for (;;) {
-        const long long n = LeastSizeFor(terms.Next(), minExpected, to);
-        if (n > to) break;
-        add(n);
-    }
-    // The first group closes one class earlier: classes 0 .. k, once n P(X <= k) reaches
-    // minExpected (the grouping's running sum, added in its order). These lie below minExpected
-    // / p0, where class 0 is not yet a group of its own.
-    GeometricTerms cumulative(p0);
-    double sum = cumulative.Next();
-    long long before = LeastSizeFor(sum, minExpected, to);
-    for (;;) {
-        const double next = sum + cumulative.Next();
-        if (!(next > sum) || next > 1.0) break;
-        sum = next;
-        const long long n = LeastSizeFor(sum, minExpected, to);
-        if (n <= from || n < first) break;
-        if (n < before) add(n);
-        before = n;
-    }
-    std::sort(changes.begin(), changes.end());
-    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
-    return changes;
-}
-
-namespace {
-
 // The evaluations of one search, each n once, drawing on along the stream.
 class Evaluations {
   public:
@@ -110,32 +26,38 @@ class Evaluations {
     std::optional<bool> Reached(int n) {
         auto it = m_rows.find(n);
         if (it == m_rows.end()) {
-            const std::optional<SweepRow> row = Evaluate(n);
+            const std::optional<Evaluated> row = Evaluate(n);
             if (!row) return std::nullopt;
             it = m_rows.emplace(n, *row).first;
         }
-        return Reaches(it->second, m_search.target, m_search.untestable, m_search.reach);
+        return Reaches(it->second);
     }
     // The largest n evaluated in (from, to] that falls short, if any.
     std::optional<int> ShortAbove(int from, int to) const {
         std::optional<int> shortest;
         for (const auto& [n, row] : m_rows) {
-            if (n > from && n <= to &&
-                !Reaches(row, m_search.target, m_search.untestable, m_search.reach)) {
-                shortest = n;
-            }
+            if (n > from && n <= to && !Reaches(row)) shortest = n;
         }
         return shortest;
     }
-    std::vector<SweepRow> Rows() const {
-        std::vector<SweepRow> rows;
-        for (const auto& [n, row] : m_rows) rows.push_back(row);
-        return rows;
+    // The rows evaluated, by n, into `answer`, with their size-corrected figures where it has them.
+    void Rows(SampleSizeAnswer& answer) const {
+        for (const auto& [n, row] : m_rows) {
+            answer.evaluated.push_back(row.first);
+            if (m_search.sizeCorrect > 0) answer.corrected.push_back(row.second);
+        }
     }
     const StudyStream& Stream() const { return m_stream; }
 
   private:
-    std::optional<SweepRow> Evaluate(int n) {
+    // A row evaluated and its size-corrected figures (none without the correction).
+    using Evaluated = std::pair<SweepRow, CorrectedRow>;
+    bool Reaches(const Evaluated& row) const {
+        return ::Reaches(row.first, &row.second, m_search.target, m_search.untestable,
+                         m_search.reach);
+    }
+
+    std::optional<Evaluated> Evaluate(int n) {
         int rejections = 0, untestable = 0;
         RepeatedTest study;
         study.model = m_search.trueModel ? *m_search.trueModel : TrueModelOf(*m_search.model);
@@ -171,8 +93,7 @@ class Evaluations {
                      untestable};
         row.hypothesis = m_search.settings.hypothesis;
         row.asymptoticPower = AsymptoticPowerOf(model, row, m_search.settings);
-        if (critical) SetCorrected(row, *critical, exceeding, m_search.untestable);
-        return row;
+        return Evaluated{row, critical ? CorrectedOf(row, *critical, exceeding) : CorrectedRow{}};
     }
 
     // The critical value at n from its null sample; none when the search was stopped.
@@ -201,7 +122,7 @@ class Evaluations {
     const EngineOptions& m_options;
     StudyStream m_stream;
     ExpGeom m_hypothesis;
-    std::map<int, SweepRow> m_rows;
+    std::map<int, Evaluated> m_rows;
 };
 
 }  // namespace
@@ -217,25 +138,9 @@ std::optional<ReachRule> ReachRuleNamed(const std::string& name) {
     return std::nullopt;
 }
 
-int FirstSearchedSize(double p0, double minExpected) {
-    // Past min(p0, 1 - p0) n >= minExpected class 0 closes a group and the tail another, so the
-    // first n lies at or below; between, the smallest n some sample groups in two, by bisection
-    // (f(lo) false, f(hi) true throughout).
-    const double least = std::min(p0, 1.0 - p0);
-    int hi = static_cast<int>(
-        std::min<long long>(LeastSizeFor(least, minExpected, std::numeric_limits<int>::max() - 1),
-                            std::numeric_limits<int>::max() - 1));
-    while (!CanFormTwoGroups(p0, minExpected, hi)) ++hi;  // only where rounding tips it
-    int lo = 0;
-    while (hi - lo > 1) {
-        const int mid = lo + (hi - lo) / 2;
-        (CanFormTwoGroups(p0, minExpected, mid) ? hi : lo) = mid;
-    }
-    return hi;
-}
-
-std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows, double target,
-                                               UntestableRule untestable,
+std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows,
+                                               const std::vector<CorrectedRow>& corrected,
+                                               double target, UntestableRule untestable,
                                                std::optional<int> answer) {
     std::optional<SizeRange> range;
     const auto take = [&](int n) {
@@ -244,8 +149,10 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
         range->high = std::max(range->high, n);
     };
     if (answer) take(*answer);
-    for (const SweepRow& row : rows) {
-        const RowShare share = SearchedShareOf(row, untestable);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SweepRow& row = rows[i];
+        const RowShare share =
+            SearchedShareOf(row, i < corrected.size() ? &corrected[i] : nullptr, untestable);
         if (share.of < 1) continue;
         const Interval interval = WilsonInterval(share.counted, share.of);
         if (interval.lower <= target && target <= interval.upper) take(row.sampleSize);
@@ -253,12 +160,14 @@ std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows
     return range;
 }
 
-RowShare SearchedShareOf(const SweepRow& row, UntestableRule untestable) {
-    return CorrectedShareOf(row, untestable).value_or(ShareOf(row, untestable));
+RowShare SearchedShareOf(const SweepRow& row, const CorrectedRow* corrected,
+                         UntestableRule untestable) {
+    return CorrectedShareOf(row, corrected, untestable).value_or(ShareOf(row, untestable));
 }
 
-bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach) {
-    const RowShare share = SearchedShareOf(row, untestable);
+bool Reaches(const SweepRow& row, const CorrectedRow* corrected, double target,
+             UntestableRule untestable, ReachRule reach) {
+    const RowShare share = SearchedShareOf(row, corrected, untestable);
     if (share.of < 1) return false;
     if (reach == ReachRule::kLowerLimit) {
         return WilsonInterval(share.counted, share.of).lower >= target;
@@ -400,11 +309,16 @@ std::optional<SampleSizeAnswer> FindSampleSize(const SampleSizeSearch& search,
         [&](int from, int to) { return GroupingChanges(p0, least, from, to); },
         [&](int from, int to) { return at.ShortAbove(from, to); });
     if (!end) return std::nullopt;
-    std::vector<SweepRow> rows = at.Rows();
-    const std::optional<SizeRange> range =
-        TargetWithinIntervals(rows, search.target, search.untestable, end->n);
+    SampleSizeAnswer answer;
+    answer.n = end->n;
+    answer.top = end->top;
+    at.Rows(answer);
+    answer.range = TargetWithinIntervals(answer.evaluated, answer.corrected, search.target,
+                                         search.untestable, end->n);
+    answer.stream = at.Stream();
     // The noncentral chi-square's answer is for p0 given alone.
     const SearchEnd asymptotic = given ? AsymptoticSampleSize(search) : SearchEnd{};
-    return SampleSizeAnswer{end->n,      end->top,     range,         std::move(rows),
-                            at.Stream(), asymptotic.n, asymptotic.top};
+    answer.asymptoticN = asymptotic.n;
+    answer.asymptoticTop = asymptotic.top;
+    return answer;
 }

@@ -87,6 +87,9 @@ struct SampleSizeAnswer {
     // reached up to `most`) and its top.
     std::optional<int> asymptoticN;
     int asymptoticTop = 0;
+    // The size-corrected figures of the rows evaluated, one a row, where the search runs on that
+    // power (SampleSizeSearch::sizeCorrect); empty otherwise.
+    std::vector<CorrectedRow> corrected;
 };
 
 // The n in (from, to] at which the grouping of p0's classes changes at its head, in order:
@@ -109,14 +112,19 @@ int FirstSearchedSize(double p0, double minExpected);
 // The answer's own uncertainty: from the least to the greatest n among the answer and the rows
 // whose 95% Wilson interval of the power (under the rule) holds the target. None when there is
 // no answer and no row's interval holds it.
-std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows, double target,
-                                               UntestableRule untestable,
+// `corrected`: the rows' size-corrected figures, or empty.
+std::optional<SizeRange> TargetWithinIntervals(const std::vector<SweepRow>& rows,
+                                               const std::vector<CorrectedRow>& corrected,
+                                               double target, UntestableRule untestable,
                                                std::optional<int> answer);
 
-// The power a search runs on: the row's size-corrected one where it has it, else its own.
-RowShare SearchedShareOf(const SweepRow& row, UntestableRule untestable);
+// The power a search runs on: the row's size-corrected one where it has it (`corrected`, nullptr
+// for none), else its own.
+RowShare SearchedShareOf(const SweepRow& row, const CorrectedRow* corrected,
+                         UntestableRule untestable);
 // Whether a row's power (SearchedShareOf) reaches `target` under the rules.
-bool Reaches(const SweepRow& row, double target, UntestableRule untestable, ReachRule reach);
+bool Reaches(const SweepRow& row, const CorrectedRow* corrected, double target,
+             UntestableRule untestable, ReachRule reach);
 
 // The p that p-hat = 1 / (1 + mean) tends to under `model` as n grows: 1 / (1 + its mean).
 double MaximumLikelihoodLimit(const TrueModel& model);

@@ -39,6 +39,17 @@ cat "$work"/part-[231].csv | "$cli" combine - >"$work/sum.csv"
 same_output "combine of size-corrected parts" "$work/one.csv" "$work/sum.csv"
 if [ "$(cat "$work/part-1.csv" "$work/other.csv" "$work/part-3.csv" | "$cli" combine - 2>&1)" = "sivrak-cli: step 1 (combine -): standard input, line 19: its size correction differs from that of row 1 of the table begun on line 1 (every part must be run with the same --size-correct B)" ]; then
     pass; else fail "combine of parts of another B"; fi
+# Under exclude every null draw at n = 1 is untestable: its row, the first, has no critical
+# value and the columns empty, the next row has them, and the parts still add up to the whole.
+mixed=(--source philox --seed 4 --untestable exclude --size-correct 200 parameters exponential
+       0.3 100 sweep 0.3 1,20 0.05 300)
+"$cli" "${mixed[@]}" >"$work/mixed.csv"
+for part in 1 2; do "$cli" --part "$part/2" "${mixed[@]}" >"$work/mixed-$part.csv"; done
+cat "$work"/mixed-[21].csv | "$cli" combine - >"$work/mixed-sum.csv"
+if [ "$(column "$work/mixed.csv" critical_value)" = " 5.070028011204481 " ]; then
+    same_output "combine of parts whose first row has no critical value" "$work/mixed.csv" \
+        "$work/mixed-sum.csv"
+else fail "a row without a critical value"; cat "$work/mixed.csv"; fi
 # Parts written before the five columns (their first 21) add up as before.
 for part in 1 2 3; do
     "$cli" --part "$part/3" "${sweep[@]}" | cut -d, -f1-21 >"$work/old-$part.csv"

@@ -59,7 +59,7 @@ TEST(SampleSize, FindsTheAnswerOfALargeSweepOnAnyNumberOfWorkers) {
         EXPECT_EQ(answer->evaluated.front().sampleSize, 11);
         for (const SweepRow& row : answer->evaluated) {
             if (row.sampleSize == *answer->n - 1 || row.sampleSize >= *answer->n) {
-                EXPECT_EQ(Reaches(row, 0.8, asked.untestable, asked.reach),
+                EXPECT_EQ(Reaches(row, nullptr, 0.8, asked.untestable, asked.reach),
                           row.sampleSize >= *answer->n)
                     << row.sampleSize;
             }
@@ -135,8 +135,8 @@ TEST(SampleSize, RulesAndLimits) {
     EXPECT_EQ(none->top, 100);
 
     const SweepRow row{0.4, 160, 0.3, 0.05, 1000, 812, 0};
-    EXPECT_TRUE(Reaches(row, 0.8, UntestableRule::kAccept, ReachRule::kEstimate));
-    EXPECT_FALSE(Reaches(row, 0.8, UntestableRule::kAccept, ReachRule::kLowerLimit));
+    EXPECT_TRUE(Reaches(row, nullptr, 0.8, UntestableRule::kAccept, ReachRule::kEstimate));
+    EXPECT_FALSE(Reaches(row, nullptr, 0.8, UntestableRule::kAccept, ReachRule::kLowerLimit));
 
     // The range of n whose interval holds the target: 0.8 lies in the intervals at 150 and 170
     // (1000 samples: some 0.025 either side), not at 160's; the answer widens it.
@@ -145,11 +145,11 @@ TEST(SampleSize, RulesAndLimits) {
                                         {0.4, 160, 0.3, 0.05, 1000, 900, 0},
                                         {0.4, 170, 0.3, 0.05, 1000, 805, 0}};
     const std::optional<SizeRange> range =
-        TargetWithinIntervals(rows, 0.8, UntestableRule::kAccept, 145);
+        TargetWithinIntervals(rows, {}, 0.8, UntestableRule::kAccept, 145);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->low, 145);
     EXPECT_EQ(range->high, 170);
-    EXPECT_FALSE(TargetWithinIntervals({rows[0]}, 0.8, UntestableRule::kAccept, std::nullopt));
+    EXPECT_FALSE(TargetWithinIntervals({rows[0]}, {}, 0.8, UntestableRule::kAccept, std::nullopt));
 }
 
 // The search's samples are tested as it is told: with groups expecting 1 it starts below 11,

@@ -92,12 +92,18 @@ struct Corrected {
                (value == o.value || (std::isnan(value) && std::isnan(o.value)));
     }
 };
-std::vector<Corrected> CorrectedOf(const SweepOutcome& outcome) {
+std::vector<Corrected> CorrectedFigures(const SweepOutcome& outcome) {
     std::vector<Corrected> all;
-    for (const SweepRow& row : outcome.rows) {
-        all.push_back({row.correctedRejections, row.attainedSize, row.criticalValue});
+    for (const CorrectedRow& c : outcome.corrected) {
+        all.push_back({c.rejections, c.attainedSize, c.criticalValue});
     }
     return all;
+}
+
+// A row's size-corrected power, which it has.
+double CorrectedPower(const SweepRow& row, const CorrectedRow& corrected, UntestableRule rule) {
+    const RowShare share = *CorrectedShareOf(row, &corrected, rule);
+    return static_cast<double>(share.counted) / share.of;
 }
 
 TEST(SizeCorrection, SweepIsTheSameOnBothEnginesEveryWorkerCountAndPart) {
@@ -113,9 +119,10 @@ TEST(SizeCorrection, SweepIsTheSameOnBothEnginesEveryWorkerCountAndPart) {
         reference.engine = ExperimentEngine::kReference;
         const std::optional<SweepOutcome> expected = RunPowerSweep(sweep, reference);
         ASSERT_TRUE(expected);
-        for (const SweepRow& row : expected->rows) {
-            ASSERT_GE(row.correctedRejections, row.untestable);
-            ASSERT_FALSE(std::isnan(row.criticalValue));
+        ASSERT_EQ(expected->corrected.size(), expected->rows.size());
+        for (std::size_t r = 0; r < expected->rows.size(); ++r) {
+            ASSERT_GE(expected->corrected[r].rejections, expected->rows[r].untestable);
+            ASSERT_FALSE(std::isnan(expected->corrected[r].criticalValue));
         }
         // Its own samples and stream are those of the sweep without the correction.
         PowerSweep plain = sweep;
@@ -123,9 +130,9 @@ TEST(SizeCorrection, SweepIsTheSameOnBothEnginesEveryWorkerCountAndPart) {
         const std::optional<SweepOutcome> without = RunPowerSweep(plain, reference);
         ASSERT_TRUE(without);
         EXPECT_EQ(without->stream, expected->stream);
+        EXPECT_TRUE(without->corrected.empty());
         for (std::size_t r = 0; r < without->rows.size(); ++r) {
             EXPECT_EQ(without->rows[r].rejections, expected->rows[r].rejections);
-            EXPECT_EQ(without->rows[r].correctedRejections, -1);
         }
         WorkerPool pool;
         for (int workers : {1, 3}) {
@@ -136,7 +143,7 @@ TEST(SizeCorrection, SweepIsTheSameOnBothEnginesEveryWorkerCountAndPart) {
             fast.pool = &pool;
             const std::optional<SweepOutcome> got = RunPowerSweep(sweep, fast);
             ASSERT_TRUE(got);
-            EXPECT_EQ(CorrectedOf(*got), CorrectedOf(*expected)) << workers << " workers";
+            EXPECT_EQ(CorrectedFigures(*got), CorrectedFigures(*expected)) << workers << " workers";
         }
         // Each of three parts draws the whole null sample: the same critical values and sizes,
         // and rejections that add up to the whole sweep's.
@@ -148,13 +155,13 @@ TEST(SizeCorrection, SweepIsTheSameOnBothEnginesEveryWorkerCountAndPart) {
             const std::optional<SweepOutcome> got = RunPowerSweep(piece, EngineOptions{});
             ASSERT_TRUE(got);
             for (std::size_t r = 0; r < sum.size(); ++r) {
-                sum[r] += got->rows[r].correctedRejections;
-                EXPECT_EQ(got->rows[r].criticalValue, expected->rows[r].criticalValue);
-                EXPECT_EQ(got->rows[r].attainedSize, expected->rows[r].attainedSize);
+                sum[r] += got->corrected[r].rejections;
+                EXPECT_EQ(got->corrected[r].criticalValue, expected->corrected[r].criticalValue);
+                EXPECT_EQ(got->corrected[r].attainedSize, expected->corrected[r].attainedSize);
             }
         }
         for (std::size_t r = 0; r < sum.size(); ++r) {
-            EXPECT_EQ(sum[r], expected->rows[r].correctedRejections) << "row " << r;
+            EXPECT_EQ(sum[r], expected->corrected[r].rejections) << "row " << r;
         }
     }
 }
@@ -176,14 +183,16 @@ TEST(SizeCorrection, CorrectedPowerAtTheHypothesisIsTheAttainedSize) {
     sweep.sizeCorrect = 20000;
     const std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, EngineOptions{});
     ASSERT_TRUE(outcome);
-    for (const SweepRow& row : outcome->rows) {
+    ASSERT_EQ(outcome->corrected.size(), outcome->rows.size());
+    for (std::size_t r = 0; r < outcome->rows.size(); ++r) {
+        const SweepRow& row = outcome->rows[r];
         SCOPED_TRACE(testing::Message()
                      << "n " << row.sampleSize << ", statistic " << row.statistic);
-        const double a = row.attainedSize;
+        const double a = outcome->corrected[r].attainedSize;
         EXPECT_LE(a, 0.05);
         EXPECT_GT(a, 0.035);
         const double error = std::sqrt(a * (1 - a) * (1.0 / row.repeats + 1.0 / 20000));
-        EXPECT_NEAR(row.correctedPower, a, 4 * error);
+        EXPECT_NEAR(CorrectedPower(row, outcome->corrected[r], sweep.rule), a, 4 * error);
     }
     // Neyman's at its chi-square quantile rejects more than twice as often as the level.
     EXPECT_GT(outcome->rows[1].rejections / 20000.0, 0.1);
@@ -200,6 +209,7 @@ TEST(SizeCorrection, NullSamplesDrawFromTheirOwnSubstreams) {
     const std::optional<SweepOutcome> outcome = RunPowerSweep(sweep, EngineOptions{});
     ASSERT_TRUE(outcome);
     const SweepRow& row = outcome->rows[3];  // n 12, p0 0.45, alpha 0.1
+    const CorrectedRow& corrected = outcome->corrected.at(3);
     ASSERT_EQ(row.p0, 0.45);
     ASSERT_EQ(row.alpha, 0.1);
 
@@ -217,11 +227,11 @@ TEST(SizeCorrection, NullSamplesDrawFromTheirOwnSubstreams) {
     ASSERT_TRUE(RunRepeatedTest(null, reference));
     int above = 0, at = 0;
     for (double t : values) {
-        above += std::isnan(t) || t > row.criticalValue;  // untestable: rejections
-        at += t == row.criticalValue;
+        above += std::isnan(t) || t > corrected.criticalValue;  // untestable: rejections
+        at += t == corrected.criticalValue;
     }
     EXPECT_GT(at, 0);
-    EXPECT_EQ(above, std::lround(row.attainedSize * 300));
+    EXPECT_EQ(above, std::lround(corrected.attainedSize * 300));
 }
 
 // The n step on the corrected power: every n evaluated has it, and the answer is where it
@@ -238,14 +248,18 @@ TEST(SizeCorrection, SampleSizeSearchRunsOnTheCorrectedPower) {
     search.sizeCorrect = 2000;
     const std::optional<SampleSizeAnswer> answer = FindSampleSize(search, EngineOptions{});
     ASSERT_TRUE(answer && answer->n);
-    for (const SweepRow& row : answer->evaluated) {
-        ASSERT_GE(row.correctedRejections, 0) << row.sampleSize;
-        const RowShare share = SearchedShareOf(row, search.untestable);
-        EXPECT_EQ(share.counted, row.correctedRejections - row.untestable);
+    ASSERT_EQ(answer->corrected.size(), answer->evaluated.size());
+    for (std::size_t r = 0; r < answer->evaluated.size(); ++r) {
+        const SweepRow& row = answer->evaluated[r];
+        const CorrectedRow& corrected = answer->corrected[r];
+        ASSERT_GE(corrected.rejections, 0) << row.sampleSize;
+        const RowShare share = SearchedShareOf(row, &corrected, search.untestable);
+        EXPECT_EQ(share.counted, corrected.rejections - row.untestable);
+        const double power = CorrectedPower(row, corrected, search.untestable);
         if (row.sampleSize == *answer->n) {
-            EXPECT_GE(row.correctedPower, 0.6);
+            EXPECT_GE(power, 0.6);
         } else if (row.sampleSize == *answer->n - 1) {
-            EXPECT_LT(row.correctedPower, 0.6);
+            EXPECT_LT(power, 0.6);
         }
     }
 }

@@ -288,7 +288,7 @@ TEST_F(SweepPageTest, SearchShowsTargetAnswerAndGroupingChanges) {
     // A search on the size-corrected power draws that power and says so; a sweep's rows with
     // it still draw the power at the nominal level.
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        table.rows[r].correctedRejections = static_cast<int>(100 - r);
+        table.corrected.push_back({0.05, 3.0, static_cast<int>(100 - r)});
     }
     Draw(table, false);
     EXPECT_EQ(Texts()[1].rfind("Size-corrected power against sample size n, 100 repetitions", 0),
