@@ -1,0 +1,33 @@
+// One run of sivrak-cli kept as an object: its options, its document and view, and the steps run
+// on them so far. Each Run goes on from where the document and its random stream stand, as the
+// next steps of the same command line would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "document/sivrak_doc.h"
+#include "view/sivrak_view.h"
+
+class CliSession {
+  public:
+    // The options as sivrak-cli's words (--source philox, --seed 3, ...); refuses (Refusal) what
+    // sivrak-cli refuses, and any step among them.
+    explicit CliSession(const std::vector<std::string>& optionWords);
+    CliSession(const CliSession&) = delete;
+    CliSession& operator=(const CliSession&) = delete;
+    ~CliSession();
+
+    // Runs the steps, given as sivrak-cli's words, after those run before; returns what they
+    // wrote to standard output. Every step is checked before the first runs, as sivrak-cli
+    // checks them; a refused step throws Refusal with sivrak-cli's reason, and the steps before
+    // it stay run. The words of a step are checked against what the steps run before give.
+    std::string Run(const std::vector<std::string>& stepWords);
+
+  private:
+    Options m_options;
+    CSivrakDoc m_doc;  // seeds from the clock unless --seed
+    CSivrakView m_view;
+    std::vector<std::string> m_ran;  // the words of the steps run so far
+};
