@@ -2,6 +2,7 @@
 // GIL released, stopped by Ctrl+C through the document's progress hook, and the tables' number
 // format for writing them back. The package (sivrak/__init__.py) turns words into steps and
 // tables into columns.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -65,8 +66,8 @@ class PythonProgress : public ProgressSink {
     std::optional<py::error_already_set> m_error;
 };
 
-std::string RunSteps(CliSession& session, const std::vector<std::string>& steps,
-                     py::object progress) {
+py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
+                   py::object progress) {
     PythonProgress sink(std::move(progress));
     std::string out;
     std::optional<std::string> refused;
@@ -81,7 +82,7 @@ std::string RunSteps(CliSession& session, const std::vector<std::string>& steps,
     }
     sink.RaiseIfStopped();
     if (refused) throw py::value_error(*refused);
-    return out;
+    return py::bytes(out);
 }
 
 std::unique_ptr<CliSession> NewSession(const std::vector<std::string>& options) {
@@ -108,8 +109,15 @@ PYBIND11_MODULE(_sivrak, m) {
              "A session with sivrak-cli's option words; ValueError as sivrak-cli refuses them")
         .def("run", &RunSteps, py::arg("steps"), py::arg("progress") = py::none(),
              "Runs sivrak-cli's step words after those run before; returns their standard "
-             "output. ValueError with sivrak-cli's reason on a refused step; progress(done, "
-             "total) is called now and then");
+             "output as bytes. ValueError with sivrak-cli's reason on a refused step; progress(done, "
+             "total) is called now and then")
+        .def(
+            "plevels",
+            [](const CliSession& session) {
+                const std::vector<double> levels = session.ShownPLevels();
+                return py::array_t<double>(static_cast<py::ssize_t>(levels.size()), levels.data());
+            },
+            "Every p-level of the page shown, in full, as a numpy array (empty without them)");
     m.def("format_number", &FormatNumber, py::arg("value"),
           "A number as sivrak's tables write it (the shortest text that reads back the same)");
 }

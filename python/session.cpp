@@ -39,3 +39,9 @@ std::string CliSession::Run(const std::vector<std::string>& stepWords) {
     }
     return std::move(capture.bytes);
 }
+
+std::vector<double> CliSession::ShownPLevels() const {
+    const PageData page = m_doc.ShownPage();
+    if (page.pLevels == nullptr) return {};
+    return std::vector<double>(page.pLevels, page.pLevels + page.repeats);
+}

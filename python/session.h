@@ -25,6 +25,9 @@ class CliSession {
     // it stay run. The words of a step are checked against what the steps run before give.
     std::string Run(const std::vector<std::string>& stepWords);
 
+    // The p-levels of the page shown, in full (export-plevels' numbers); none without them.
+    std::vector<double> ShownPLevels() const;
+
   private:
     Options m_options;
     CSivrakDoc m_doc;  // seeds from the clock unless --seed

@@ -20,7 +20,7 @@ import re
 import tempfile
 
 from . import _sivrak
-from ._tables import Table, parse_table, to_csv
+from ._tables import Table, comment_lines, parse_table, to_csv
 
 format_number = _sivrak.format_number
 
@@ -71,9 +71,9 @@ class PageTable:
     """A page's numbers: ``table`` (the page's CSV as columns) and ``comments``, the lines above
     it (the test's result, the repetitions), as sivrak-cli's ``export -`` writes them."""
 
-    def __init__(self, text: str):
-        self.comments = [line[2:] for line in text.splitlines() if line.startswith("# ")]
-        self.table = parse_table(text)
+    def __init__(self, data: bytes):
+        self.comments = comment_lines(data)
+        self.table = parse_table(data)
 
     def __repr__(self):
         return f"PageTable(comments={self.comments!r}, table=<{len(self.table)} columns>)"
@@ -84,12 +84,11 @@ class PLevels(PageTable):
     ``d`` and ``p_value`` (the Kolmogorov-Smirnov distance from the uniform law and its
     p-value), and the page's ``table`` of their distribution."""
 
-    def __init__(self, levels_text: str, page_text: str):
-        import numpy
-        super().__init__(page_text)
-        self.levels = numpy.array([float(v) for v in levels_text.split()], dtype=float)
+    def __init__(self, levels, page: bytes):
+        super().__init__(page)
+        self.levels = levels
         found = re.search(r"Kolmogorov-Smirnov D = (\S+) from the uniform law, p-value = ([^;]+)",
-                          page_text)
+                          "\n".join(self.comments))
         self.d = float(found.group(1)) if found else float("nan")
         self.p_value = float(found.group(2)) if found else float("nan")
 
@@ -99,9 +98,9 @@ class NForPower:
     and greatest n whose 95% interval holds the target), ``comment`` (sivrak-cli's line) and
     ``rows``, every n evaluated as the sweep's rows."""
 
-    def __init__(self, text: str):
-        self.comment = next((line[2:] for line in text.splitlines() if line.startswith("# ")), "")
-        self.rows = parse_table(text)
+    def __init__(self, data: bytes):
+        self.comment = next(iter(comment_lines(data)), "")
+        self.rows = parse_table(data)
         found = re.match(r"n = (\d+)", self.comment)
         self.n = int(found.group(1)) if found else None
         bounds = re.search(r"lie from (\d+) to (\d+)", self.comment)
@@ -132,6 +131,9 @@ class Study:
     def run(self, *steps, progress=None) -> str:
         """Runs sivrak-cli's step words (``"plevels", 0.3, 1000``) and returns what they write to
         standard output. progress(done, total) is called now and then while a study runs."""
+        return self._run(*steps, progress=progress).decode()
+
+    def _run(self, *steps, progress=None) -> bytes:
         return self._session.run([_word(step) for step in steps], progress)
 
     def parameters(self, method: str, p: float, n: int) -> None:
@@ -147,35 +149,35 @@ class Study:
             raise ValueError("give ps or models, not both")
         head = ["sweep"] if ps is None and models is None else (
             ["sweep-p", ps] if models is None else ["sweep-models", models])
-        return parse_table(self.run(*head, p0s, ns, alphas, reps, progress=progress))
+        return parse_table(self._run(*head, p0s, ns, alphas, reps, progress=progress))
 
     def n_for_power(self, p0, power, alpha, reps, *, progress=None) -> NForPower:
         """The smallest sample size from which the test of p0 reaches power at level alpha
         against the model, each n from reps samples: its answer, interval and rows."""
-        return NForPower(self.run("n-for-power", p0, power, alpha, reps, progress=progress))
+        return NForPower(self._run("n-for-power", p0, power, alpha, reps, progress=progress))
 
     def plevels(self, p0, count, *, progress=None) -> PLevels:
         """count samples tested against p0 (a number, or "ml" or "grouped"): every p-level, the
         Kolmogorov-Smirnov D with its p-value, and the page's table."""
-        levels = self.run("plevels", p0, count, "export-plevels", "-", progress=progress)
-        return PLevels(levels, self.run("export", "-"))
+        page = self._run("plevels", p0, count, "export", "-", progress=progress)
+        return PLevels(self._session.plevels(), page)
 
     def power_curve(self, alpha, n, *, progress=None) -> PageTable:
         """The power curve at level alpha with samples of size n over p0 = 0, 0.05, ..., 1,
         each from the count of the last plevels."""
-        return PageTable(self.run("power", alpha, n, "export", "-", progress=progress))
+        return PageTable(self._run("power", alpha, n, "export", "-", progress=progress))
 
     def generate(self, *, progress=None) -> PageTable:
         """One sample drawn and tested against the model: its table and its test's line."""
-        return PageTable(self.run("generate", "export", "-", progress=progress))
+        return PageTable(self._run("generate", "export", "-", progress=progress))
 
     def test(self, data, p0, *, progress=None):
         """Tests data (a numpy array or a list of whole numbers 0 or more, or a file's path)
         against p0 (a number, or "ml" or "grouped"): sivrak-cli's test table."""
         if isinstance(data, (str, os.PathLike)):
-            return parse_table(self.run("test", os.fspath(data), p0, progress=progress))
+            return parse_table(self._run("test", os.fspath(data), p0, progress=progress))
         with _TextFile(_one_line(data)) as path:
-            return parse_table(self.run("test", path, p0, progress=progress))
+            return parse_table(self._run("test", path, p0, progress=progress))
 
     def combine(self, parts, *, progress=None):
         """Adds up the parts of a sweep: parts is their tables' text one after another, a file's
@@ -183,9 +185,9 @@ class Study:
         if isinstance(parts, (list, tuple)):
             parts = "".join(open(os.fspath(p), encoding="utf-8").read() for p in parts)
         elif isinstance(parts, os.PathLike) or (isinstance(parts, str) and "\n" not in parts):
-            return parse_table(self.run("combine", os.fspath(parts), progress=progress))
+            return parse_table(self._run("combine", os.fspath(parts), progress=progress))
         with _TextFile(parts) as path:
-            return parse_table(self.run("combine", path, progress=progress))
+            return parse_table(self._run("combine", path, progress=progress))
 
 
 class _TextFile:

@@ -16,11 +16,16 @@ try:
 except ImportError:  # the dict of numpy arrays stands in for a DataFrame
     pandas = None
 
+_WORDS = ("method", "rule", "source", "model", "statistic", "tails", "hypothesis")
 _INTEGER = re.compile(r"-?\d+\Z")
 _FIXED = re.compile(r"-?\d+\.(\d+)\Z")
 # Enough rows to tell a column written with fixed decimals (a page's grid, "0.05") from one
 # written shortest ("0.05" too, but "0.1" where the other has "0.10").
 _ROWS_LOOKED_AT = 1000
+_HEAD_BYTES = 1 << 20
+# The columns of words, each of a few values, are categories in a DataFrame from this size of
+# table on: a small share of the memory of a string a row, and not worth their set-up below.
+_LARGE = 1 << 20
 
 
 class Table(dict):
@@ -57,23 +62,46 @@ def _column(cells):
         return numpy.array(cells, dtype=object)
 
 
-def parse_table(text: str):
-    """The table of sivrak-cli's output (comment lines left out) as a DataFrame with pandas,
-    else as a Table."""
-    body = "".join(line for line in text.splitlines(keepends=True) if not line.startswith("#"))
-    reader = csv.reader(io.StringIO(body))
+def _table_start(data: bytes) -> int:
+    # The comment lines come before the table (the n step's answer, a page's test).
+    at = 0
+    while data.startswith(b"#", at):
+        end = data.find(b"\n", at)
+        at = len(data) if end < 0 else end + 1
+    return at
+
+
+def comment_lines(data: bytes) -> list:
+    """The comment lines above the table, without their "# "."""
+    return [line[2:] for line in data[:_table_start(data)].decode().splitlines()]
+
+
+def parse_table(data):
+    """The table of sivrak-cli's output (bytes or text; its comment lines left out) as a
+    DataFrame with pandas, else as a Table."""
+    if isinstance(data, str):
+        data = data.encode()
+    start = _table_start(data)
+    if start:
+        data = data[start:]
+    # The header and the rows looked at for fixed decimals, from the table's beginning alone.
+    head_text = data[:_HEAD_BYTES].decode()
+    if len(data) > _HEAD_BYTES:
+        head_text = head_text[:head_text.rfind("\n") + 1]
+    reader = csv.reader(io.StringIO(head_text))
     header = next(reader, [])
+    head = [row for _, row in zip(range(_ROWS_LOOKED_AT), reader)]
     if pandas is not None:
-        frame = pandas.read_csv(io.StringIO(body), keep_default_na=False, float_precision="round_trip",
-                                na_values=[""], dtype={"model": object, "method": object})
-        head = [row for _, row in zip(range(_ROWS_LOOKED_AT), reader)]
+        words = {name: "category" for name in _WORDS} if len(data) > _LARGE else None
+        frame = pandas.read_csv(io.BytesIO(data), keep_default_na=False, na_values=[""],
+                                float_precision="round_trip", dtype=words)
         frame.attrs["formats"] = _fixed_formats(header, head)
         return frame
-    rows = list(reader)
+    rows = list(csv.reader(io.StringIO(data.decode())))[1:]
     table = Table()
     for i, name in enumerate(header):
         table[name] = _column([row[i] if i < len(row) else "" for row in rows])
-    table.formats = _fixed_formats(header, rows[:_ROWS_LOOKED_AT])
+    table.formats = _fixed_formats(header, head)
     return table
 
 
