@@ -114,6 +114,27 @@ def _one_line(values) -> str:
     return "".join(f"{_word(v)}\n" for v in (values.tolist() if hasattr(values, "tolist") else values))
 
 
+class _Bar:
+    """progress=True: a tqdm bar while a study runs, where tqdm is installed; else nothing."""
+
+    def __enter__(self):
+        try:
+            from tqdm.auto import tqdm
+        except ImportError:
+            tqdm = None
+        self._bar = tqdm(total=0, leave=False) if tqdm else None
+        return self if tqdm else None
+
+    def __call__(self, done, total):
+        if self._bar.total != total:
+            self._bar.reset(total=total)
+        self._bar.update(done - self._bar.n)
+
+    def __exit__(self, *exc):
+        if self._bar is not None:
+            self._bar.close()
+
+
 class Study:
     """A stateful session: one sivrak-cli run whose steps are the calls made on it, in order.
     Its random stream goes on from where the last call left it, so that two calls give what
@@ -130,11 +151,17 @@ class Study:
 
     def run(self, *steps, progress=None) -> str:
         """Runs sivrak-cli's step words (``"plevels", 0.3, 1000``) and returns what they write to
-        standard output. progress(done, total) is called now and then while a study runs."""
+        standard output. progress(done, total) is called now and then while a study runs;
+        progress=True shows a tqdm bar where tqdm is installed."""
         return self._run(*steps, progress=progress).decode()
 
     def _run(self, *steps, progress=None) -> bytes:
-        return self._session.run([_word(step) for step in steps], progress)
+        words = [_word(step) for step in steps]
+        if progress is not True:
+            return self._session.run(words, progress)
+        with _Bar() as bar:
+            return self._session.run(words, bar)
+
 
     def parameters(self, method: str, p: float, n: int) -> None:
         """Sets the model: method "bernully" or "exponential", the geometric p and the sample

@@ -6,7 +6,7 @@ import numpy
 Number = Union[int, float]
 Hypothesis = Union[float, str]  # a p0, or "ml" or "grouped"
 Values = Union[Number, str, Sequence[Union[Number, str]], numpy.ndarray]
-Progress = Callable[[int, int], object] | None
+Progress = Callable[[int, int], object] | bool | None  # True: a tqdm bar
 # A pandas DataFrame when pandas is installed, else a Table.
 Frame = Any
 

@@ -218,6 +218,9 @@ def test_progress_is_reported_and_its_exception_stops_the_study(engine):
     sivrak.sweep(0.3, [100, 200], 0.05, 20000, p=0.3, progress=lambda d, t: seen.append((d, t)),
                  **engine)
     assert seen and all(0 <= d <= t for d, t in seen)
+    # A bar where tqdm is installed, nothing where it is not: the same table either way.
+    assert sivrak.to_csv(sivrak.sweep(0.3, 40, 0.05, 100, p=0.3, progress=True, **engine)) == \
+        sivrak.to_csv(sivrak.sweep(0.3, 40, 0.05, 100, p=0.3, **engine))
 
     study = sivrak.Study(**engine)
     study.parameters("bernully", 0.3, 100)
