@@ -73,6 +73,11 @@ py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
     std::optional<std::string> refused;
     {
         py::gil_scoped_release released;
+        // The output capture and the progress sink are the process's hooks: one study runs at a
+        // time, and a call from another thread waits for it (without the GIL, which the running
+        // study's progress takes).
+        static std::mutex running;
+        const std::lock_guard<std::mutex> one(running);
         const ScopedHook<ProgressSink> hook(&sink);
         try {
             out = session.Run(steps);
@@ -109,7 +114,8 @@ PYBIND11_MODULE(_sivrak, m) {
              "A session with sivrak-cli's option words; ValueError as sivrak-cli refuses them")
         .def("run", &RunSteps, py::arg("steps"), py::arg("progress") = py::none(),
              "Runs sivrak-cli's step words after those run before; returns their standard "
-             "output as bytes. ValueError with sivrak-cli's reason on a refused step; progress(done, "
+             "output as bytes. ValueError with sivrak-cli's reason on a refused step; "
+             "progress(done, "
              "total) is called now and then")
         .def(
             "plevels",

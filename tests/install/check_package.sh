@@ -44,6 +44,20 @@ if ! "$root/usr/bin/sivrak-cli" "${export[@]}" "$work/packaged.png" 2>"$work/err
     fail "the packaged sivrak-cli's picture export: $(cat "$work/err")"
 fi
 
+# The Python module from the package's dist-packages, where the build has one: the study of
+# the packaged sivrak-cli, byte for byte.
+packaged_python=$root/usr/lib/python3/dist-packages
+if [ -d "$packaged_python/sivrak" ]; then
+    study=(--seed 1 parameters bernully 0.3 100 sweep 0.3,0.4 20,40 0.05 50)
+    if ! PYTHONPATH=$packaged_python /usr/bin/python3 -c 'import sivrak, sys
+sys.stdout.write(sivrak.to_csv(sivrak.sweep([0.3, 0.4], [20, 40], 0.05, 50, p=0.3, seed=1)))' \
+            >"$work/module.csv" 2>"$work/err" ||
+       ! "$root/usr/bin/sivrak-cli" "${study[@]}" >"$work/cli.csv" 2>>"$work/err" ||
+       ! cmp -s "$work/module.csv" "$work/cli.csv"; then
+        fail "the packaged Python module's sweep: $(cat "$work/err")"
+    fi
+fi
+
 # The manual page of each program: no warning from groff, and an entry for each option and step
 # of its --help, with the same values ("--seed N", "plevels P0 COUNT").
 for program in sivrak sivrak-cli; do

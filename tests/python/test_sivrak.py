@@ -250,3 +250,19 @@ def test_ctrl_c_raises_keyboard_interrupt_and_leaves_the_study_as_it_was():
     frame = study.sweep(0.3, 40, 0.05, 100)
     assert sivrak.to_csv(frame) == cli(*options_words(e), "parameters", "bernully", 0.3, 100,
                                        "sweep", 0.3, 40, 0.05, 100).stdout
+
+
+def test_studies_on_several_threads_each_give_their_own_table(engine):
+    calls = {p0: None for p0 in (0.3, 0.35, 0.4, 0.45)}
+
+    def one(p0):
+        calls[p0] = sivrak.to_csv(sivrak.sweep(p0, [50, 100], 0.05, 3000, p=0.3, **engine))
+
+    threads = [threading.Thread(target=one, args=(p0,)) for p0 in calls]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for p0, table in calls.items():
+        assert table == cli(*options_words(engine), "parameters", "bernully", 0.3, 100, "sweep",
+                            p0, "50,100", 0.05, 3000).stdout
