@@ -86,6 +86,9 @@ py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
         }
     }
     sink.RaiseIfStopped();
+    for (const std::string& warning : session.Warnings()) {
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    }
     if (refused) throw py::value_error(*refused);
     return py::bytes(out);
 }
@@ -114,9 +117,8 @@ PYBIND11_MODULE(_sivrak, m) {
              "A session with sivrak-cli's option words; ValueError as sivrak-cli refuses them")
         .def("run", &RunSteps, py::arg("steps"), py::arg("progress") = py::none(),
              "Runs sivrak-cli's step words after those run before; returns their standard "
-             "output as bytes. ValueError with sivrak-cli's reason on a refused step; "
-             "progress(done, "
-             "total) is called now and then")
+             "output as bytes. ValueError with sivrak-cli's reason on a refused step, its "
+             "warnings as UserWarning; progress(done, total) is called now and then")
         .def(
             "plevels",
             [](const CliSession& session) {

@@ -24,8 +24,10 @@ std::string CliSession::Run(const std::vector<std::string>& stepWords) {
     std::string current;
     const std::vector<Step> steps = SplitSteps(words, current);
     CheckSteps(steps, m_options, current);
+    m_warnings.texts.clear();
     OutputCapture capture;
     const ScopedHook<OutputCapture> captured(&capture);
+    const ScopedHook<MessageSink> warned(&m_warnings);
     Session session{m_options, m_doc, m_view};
     std::size_t at = 0;
     for (const Step& step : steps) {

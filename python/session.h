@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "document/sivrak_doc.h"
+#include "platform/message_box.h"
 #include "view/sivrak_view.h"
 
 class CliSession {
@@ -25,11 +26,21 @@ class CliSession {
     // it stay run. The words of a step are checked against what the steps run before give.
     std::string Run(const std::vector<std::string>& stepWords);
 
+    // The warnings of the last Run's steps (the data left as a single group, ...), which
+    // sivrak-cli prints on standard error, and the messages that came with no step.
+    const std::vector<std::string>& Warnings() const { return m_warnings.texts; }
+
     // The p-levels of the page shown, in full (export-plevels' numbers); none without them.
     std::vector<double> ShownPLevels() const;
 
   private:
+    struct WarningList : MessageSink {
+        void ShowMessage(const std::string& text, MessageKind) override { texts.push_back(text); }
+        std::vector<std::string> texts;
+    };
+
     Options m_options;
+    WarningList m_warnings;
     CSivrakDoc m_doc;  // seeds from the clock unless --seed
     CSivrakView m_view;
     std::vector<std::string> m_ran;  // the words of the steps run so far

@@ -135,6 +135,12 @@ def test_data_test_on_an_array_or_list(engine, tmp_path, p0):
         assert sivrak.to_csv(table) == expected
 
 
+def test_a_warning_of_sivrak_cli_is_a_user_warning():
+    with pytest.warns(UserWarning, match="the data form a single group under p0 = 0.4"):
+        table = sivrak.test([0, 1, 0, 0], 0.4)
+    assert list(table["groups"]) == [1]
+
+
 def test_combine_adds_up_the_cli_parts(tmp_path):
     e = {"source": "philox", "seed": SEED, "threads": 2}
     sweep = ["parameters", "bernully", 0.3, 100, "sweep", "0.3,0.4", "20,40", 0.05, 300]
