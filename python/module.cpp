@@ -83,6 +83,9 @@ py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
             out = session.Run(steps);
         } catch (const Refusal& refusal) {
             refused = refusal.reason;
+        } catch (const CExperimentCancelled& stopped) {
+            // A step that runs a window's command lets the stop out as the window sees it.
+            refused = stopped.what();
         }
     }
     sink.RaiseIfStopped();

@@ -242,19 +242,29 @@ def test_progress_is_reported_and_its_exception_stops_the_study(engine):
                                        100, "sweep", 0.3, 40, 0.05, 100).stdout
 
 
-def test_ctrl_c_raises_keyboard_interrupt_and_leaves_the_study_as_it_was():
+# Long studies of each way a step runs: the sweep's own, the window's command (plevels with p0
+# given) and the n step's search.
+LONG = {
+    "sweep": lambda study: study.sweep([0.3, 0.4], [200, 400], 0.05, 10_000_000),
+    "plevels": lambda study: study.plevels(0.3, 10_000_000),
+    "n-for-power": lambda study: study.n_for_power(0.31, 0.99, 0.05, 1_000_000),
+}
+
+
+@pytest.mark.parametrize("long", LONG)
+def test_ctrl_c_raises_keyboard_interrupt_and_leaves_the_study_as_it_was(long):
     e = {"source": "philox", "seed": SEED, "threads": 2}
     study = sivrak.Study(**e)
-    study.parameters("bernully", 0.3, 100)
+    study.parameters("bernully", 0.3, 2000)
     timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt):
-            study.sweep([0.3, 0.4], [200, 400], 0.05, 10_000_000)
+            LONG[long](study)
     finally:
         timer.cancel()
     frame = study.sweep(0.3, 40, 0.05, 100)
-    assert sivrak.to_csv(frame) == cli(*options_words(e), "parameters", "bernully", 0.3, 100,
+    assert sivrak.to_csv(frame) == cli(*options_words(e), "parameters", "bernully", 0.3, 2000,
                                        "sweep", 0.3, 40, 0.05, 100).stdout
 
 
