@@ -26,7 +26,7 @@ void PrepareStandardStreams() {
 
 bool WriteStandardOutput(const std::string& text, std::string& error) {
     if (OutputCapture* capture = HookSlot<OutputCapture>().load()) {
-        capture->bytes += text;
+        capture->pieces.push_back(text);
         return true;
     }
     errno = 0;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/scoped_hook.h"
 
@@ -17,7 +18,7 @@ void PrepareStandardStreams();
 // runs the steps in its own process (the Python module) keeps their tables as text instead. A
 // table written there installs no signal handlers: the process is the caller's.
 struct OutputCapture {
-    std::string bytes;
+    std::vector<std::string> pieces;  // in the order written; a large table's in many
 };
 
 // Writes `bytes` to `path`, replacing the file whole, or to standard output for "-". Refuses

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -66,10 +67,25 @@ class PythonProgress : public ProgressSink {
     std::optional<py::error_already_set> m_error;
 };
 
+// The pieces as one bytes object, each freed once copied: a table of a million rows is held
+// about once, not twice.
+py::bytes Joined(std::vector<std::string>& pieces) {
+    std::size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
+    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size));
+    if (bytes == nullptr) throw py::error_already_set();
+    char* at = PyBytes_AS_STRING(bytes);
+    for (std::string& piece : pieces) {
+        at = std::copy(piece.begin(), piece.end(), at);
+        std::string().swap(piece);
+    }
+    return py::reinterpret_steal<py::bytes>(bytes);
+}
+
 py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
                    py::object progress) {
     PythonProgress sink(std::move(progress));
-    std::string out;
+    std::vector<std::string> out;
     std::optional<std::string> refused;
     {
         py::gil_scoped_release released;
@@ -93,7 +109,7 @@ py::bytes RunSteps(CliSession& session, const std::vector<std::string>& steps,
         if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     }
     if (refused) throw py::value_error(*refused);
-    return py::bytes(out);
+    return Joined(out);
 }
 
 std::unique_ptr<CliSession> NewSession(const std::vector<std::string>& options) {

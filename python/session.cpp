@@ -17,7 +17,7 @@ CliSession::~CliSession() {
     m_doc.RemoveView(&m_view);
 }
 
-std::string CliSession::Run(const std::vector<std::string>& stepWords) {
+std::vector<std::string> CliSession::Run(const std::vector<std::string>& stepWords) {
     std::vector<std::string> words = m_ran;
     const std::size_t before = words.size();
     words.insert(words.end(), stepWords.begin(), stepWords.end());
@@ -39,7 +39,7 @@ std::string CliSession::Run(const std::vector<std::string>& stepWords) {
         }
         at += length;
     }
-    return std::move(capture.bytes);
+    return std::move(capture.pieces);
 }
 
 std::vector<double> CliSession::ShownPLevels() const {

@@ -21,10 +21,11 @@ class CliSession {
     ~CliSession();
 
     // Runs the steps, given as sivrak-cli's words, after those run before; returns what they
-    // wrote to standard output. Every step is checked before the first runs, as sivrak-cli
-    // checks them; a refused step throws Refusal with sivrak-cli's reason, and the steps before
-    // it stay run. The words of a step are checked against what the steps run before give.
-    std::string Run(const std::vector<std::string>& stepWords);
+    // wrote to standard output, in the pieces written. Every step is checked before the first runs,
+    // as sivrak-cli checks them; a refused step throws Refusal with sivrak-cli's reason, and the
+    // steps before it stay run. The words of a step are checked against what the steps run before
+    // give.
+    std::vector<std::string> Run(const std::vector<std::string>& stepWords);
 
     // The warnings of the last Run's steps (the data left as a single group, ...), which
     // sivrak-cli prints on standard error, and the messages that came with no step.

@@ -172,11 +172,8 @@ class Study:
         """The power at every p0 of p0s (numbers, or "ml" and "grouped"), n of ns and level of
         alphas, each from reps samples of the model; with ps, over those true p (sweep-p); with
         models, over those true models (sweep-models). The table of sivrak-cli's sweep."""
-        if ps is not None and models is not None:
-            raise ValueError("give ps or models, not both")
-        head = ["sweep"] if ps is None and models is None else (
-            ["sweep-p", ps] if models is None else ["sweep-models", models])
-        return parse_table(self._run(*head, p0s, ns, alphas, reps, progress=progress))
+        return parse_table(self._run(*_sweep_words(p0s, ns, alphas, reps, ps, models),
+                                     progress=progress))
 
     def n_for_power(self, p0, power, alpha, reps, *, progress=None) -> NForPower:
         """The smallest sample size from which the test of p0 reaches power at level alpha
@@ -236,6 +233,14 @@ class _TextFile:
             raise ValueError(str(error).replace(f'"{self._path}"', "the data")) from None
 
 
+def _sweep_words(p0s, ns, alphas, reps, ps, models) -> list:
+    if ps is not None and models is not None:
+        raise ValueError("give ps or models, not both")
+    head = ["sweep"] if ps is None and models is None else (
+        ["sweep-p", ps] if models is None else ["sweep-models", models])
+    return [*head, p0s, ns, alphas, reps]
+
+
 def _model_study(method, p, n, options) -> Study:
     study = Study(**options)
     study.parameters(method, p, n)
@@ -247,8 +252,10 @@ def sweep(p0s, ns, alphas, reps, *, method="bernully", p, n=100, ps=None, models
     """sivrak-cli's ``parameters METHOD P N`` then ``sweep P0S NS ALPHAS REPS`` (``sweep-p PS
     ...`` with ps, ``sweep-models MODELS ...`` with models): a DataFrame, or a dict of numpy
     arrays without pandas, with the columns of its CSV. options: see Study."""
-    return _model_study(method, p, n, options).sweep(p0s, ns, alphas, reps, ps=ps,
-                                                     models=models, progress=progress)
+    study = _model_study(method, p, n, options)
+    data = study._run(*_sweep_words(p0s, ns, alphas, reps, ps, models), progress=progress)
+    del study  # its document's table, before the table is read into columns
+    return parse_table(data)
 
 
 def n_for_power(p0, power, alpha, reps, *, method="bernully", p, n=100, progress=None,
