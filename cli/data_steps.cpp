@@ -2,7 +2,7 @@
 // of p0 given or with p estimated from the data.
 #include <unistd.h>
 
-#include <iostream>
+#include <sstream>
 #include <variant>
 
 #include "cli/output.h"
@@ -22,19 +22,20 @@ namespace {
 void WarnUntestable(const Step& step, const DataTest& test) {
     const DataTestRow& row = test.rows.front();
     if (row.pAsymptotic) return;
-    std::cerr << "sivrak-cli: " << step.description << ": warning: ";
+    std::ostringstream text;
     if (row.hypothesis == Hypothesis::kP0Given) {
-        std::cerr << "the data form a single group under p0 = " << step.args[1]
-                  << ", with no degree of freedom to test: the p-values are left empty\n";
+        text << "the data form a single group under p0 = " << step.args[1]
+             << ", with no degree of freedom to test: the p-values are left empty";
     } else if (!row.pHat) {
-        std::cerr << "the grouped likelihood of the data has no maximum (every value lies in "
-                     "the last group): the p-values are left empty\n";
+        text << "the grouped likelihood of the data has no maximum (every value lies in the last "
+                "group): the p-values are left empty";
     } else {
-        std::cerr << "the data form " << row.groups << (row.groups == 1 ? " group" : " groups")
-                  << " under p-hat = " << ModelNumber(*row.pHat)
-                  << ", with no degree of freedom to test once p is estimated (it takes one): "
-                     "the p-values are left empty\n";
+        text << "the data form " << row.groups << (row.groups == 1 ? " group" : " groups")
+             << " under p-hat = " << ModelNumber(*row.pHat)
+             << ", with no degree of freedom to test once p is estimated (it takes one): the "
+                "p-values are left empty";
     }
+    StepWarning(step, text.str(), HookSlot<MessageSink>().load());
 }
 
 }  // namespace

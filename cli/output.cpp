@@ -25,6 +25,10 @@ void PrepareStandardStreams() {
 }
 
 bool WriteStandardOutput(const std::string& text, std::string& error) {
+    if (OutputCapture* capture = HookSlot<OutputCapture>().load()) {
+        capture->pieces.push_back(text);
+        return true;
+    }
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return true;
@@ -109,6 +113,7 @@ TableOutput::TableOutput(std::size_t rows) {
     g_rowsOut = 0;
     g_rowsTotal = rows;
     g_writing = false;
+    if (HookSlot<OutputCapture>().load() != nullptr) return;
     struct sigaction action {};
     action.sa_handler = EndTableAndStop;
     sigemptyset(&action.sa_mask);

@@ -4,12 +4,22 @@
 #include <csignal>
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "platform/scoped_hook.h"
 
 // A standard stream that the caller closed (">&-") is held by /dev/null opened for reading:
 // writes to it fail and are reported, and no file the program opens later can take its number
 // and receive what was meant for the stream. And SIGPIPE is ignored, so that a reader that goes
 // early (`| head`) ends the run through OutputClosed rather than half-way through a save.
 void PrepareStandardStreams();
+
+// Where standard output goes while one is installed (ScopedHook<OutputCapture>): a front end that
+// runs the steps in its own process (the Python module) keeps their tables as text instead. A
+// table written there installs no signal handlers: the process is the caller's.
+struct OutputCapture {
+    std::vector<std::string> pieces;  // in the order written; a large table's in many
+};
 
 // Writes `bytes` to `path`, replacing the file whole, or to standard output for "-". Refuses
 // when it cannot; throws OutputClosed when the reader of standard output has gone.

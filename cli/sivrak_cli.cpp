@@ -72,14 +72,9 @@ int RunSteps(const std::vector<std::string>& words, const Options& options) {
                          "whole\n";
             return kRefused;
         }
-        CSivrakDoc doc;  // seeds from the clock
-        doc.SelectSource(options.source);
-        if (options.seeded) doc.SeedSources(options.seed);
-        doc.SetWorkers(options.threads);
-        doc.SetTails(options.settings.tails);
+        CSivrakDoc doc;    // seeds from the clock
         CSivrakView view;  // follows the document as the window's would, for export
-        view.m_errorBands = options.errorBands;
-        doc.AddView(&view);
+        PrepareDocument(options, doc, view);
         Session session{options, doc, view};
         for (const Step& step : steps) {
             current = step.description;

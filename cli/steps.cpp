@@ -300,6 +300,15 @@ void CheckSteps(const std::vector<Step>& steps, const Options& options, std::str
     }
 }
 
+void PrepareDocument(const Options& options, CSivrakDoc& doc, CSivrakView& view) {
+    doc.SelectSource(options.source);
+    if (options.seeded) doc.SeedSources(options.seed);
+    doc.SetWorkers(options.threads);
+    doc.SetTails(options.settings.tails);
+    view.m_errorBands = options.errorBands;
+    doc.AddView(&view);
+}
+
 void RunStep(Session& session, const Step& step) {
     const StepForm& form = *step.form;
     const CSivrakDoc& doc = session.doc;

@@ -17,6 +17,10 @@ std::vector<Step> SplitSteps(const std::vector<std::string>& words, std::string&
 // against what each needs. Refuses naming the step in `current`.
 void CheckSteps(const std::vector<Step>& steps, const Options& options, std::string& current);
 
+// Sets the document up as the options say (the source, its seed, the workers, the chi-square
+// tails) and adds the view, before the first step runs.
+void PrepareDocument(const Options& options, CSivrakDoc& doc, CSivrakView& view);
+
 // Runs a step on the session; refuses when what it needs is not there after all.
 void RunStep(Session& session, const Step& step);
 

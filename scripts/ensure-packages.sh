@@ -12,11 +12,14 @@ set -euo pipefail
 # (shared-mime-info); cmark-gfm makes the HTML manual of Help > Contents from the README; the
 # view's tests make a German locale from the sources in locales, for a decimal comma. Boost.Math
 # (libboost-dev, headers only) gives the exact and the noncentral chi-square laws and the true
-# models' negative binomial and Poisson probabilities.
+# models' negative binomial and Poisson probabilities. The Python module builds with pybind11
+# on python3's headers, returns numpy arrays (pandas' DataFrames where pandas is there, as it is
+# for its tests) and is tested with pytest.
 packages=(cmake g++ ninja-build libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-svg-dev fonts-liberation2 poppler-utils
           clang libclang-rt-14-dev libsleef-dev librandom123-dev libboost-dev dpkg-dev file lintian groff-base appstream
-          cmark-gfm desktop-file-utils shared-mime-info locales)
+          cmark-gfm desktop-file-utils shared-mime-info locales
+          pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest)
 # The Slurm test runs a controller and a node of Slurm, which authenticate through munge: daemons
 # that a build or a window has no use for.
 if [ "${1:-}" = "--tests" ]; then

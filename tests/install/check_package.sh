@@ -5,7 +5,9 @@
 # everything in the package that states a version states the build's, the menu entry validates
 # and offers the program for the reports' own MIME type, which the package brings and which
 # shared-mime-info takes, the HTML manual is where the packaged program looks, and the packaged
-# sivrak-cli draws a picture with its module in /usr/lib/sivrak/modules as the build's does.
+# sivrak-cli draws a picture with its module in /usr/lib/sivrak/modules as the build's does; and
+# python3-sivrak, where the build has the Python module, is lintian-clean and gives the packaged
+# sivrak-cli's tables.
 # Usage: check_package.sh CPACK BUILD-DIR VERSION
 set -u
 cpack=$1 build=$2 version=$3
@@ -29,6 +31,15 @@ fi
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# The Python module's package, where the build has the module: lintian-clean as well, and
+# unpacked beside the other.
+python_deb=$work/python3-sivrak_${version}_$(dpkg --print-architecture).deb
+if [ -f "$python_deb" ]; then
+    lintian --fail-on error,warning "$python_deb" >"$work/lintian" 2>/dev/null ||
+        { fail "lintian of python3-sivrak"; cat "$work/lintian"; }
+    dpkg-deb -x "$python_deb" "$root"
+    [ -f "$root/usr/share/doc/python3-sivrak/copyright" ] || fail "python3-sivrak has no copyright"
+fi
 for f in usr/share/doc/sivrak/copyright usr/share/doc/sivrak/changelog.gz \
          usr/share/man/man1/sivrak.1.gz usr/share/man/man1/sivrak-cli.1.gz \
          usr/share/doc/sivrak/README.html usr/share/doc/sivrak/docs/start.png \
@@ -42,6 +53,19 @@ if ! "$root/usr/bin/sivrak-cli" "${export[@]}" "$work/packaged.png" 2>"$work/err
    ! "$build/cli/sivrak-cli" "${export[@]}" "$work/built.png" 2>>"$work/err" ||
    ! cmp -s "$work/packaged.png" "$work/built.png"; then
     fail "the packaged sivrak-cli's picture export: $(cat "$work/err")"
+fi
+
+# The packaged Python module: the study of the packaged sivrak-cli, byte for byte.
+packaged_python=$root/usr/lib/python3/dist-packages
+if [ -f "$python_deb" ]; then
+    study=(--seed 1 parameters bernully 0.3 100 sweep 0.3,0.4 20,40 0.05 50)
+    if ! PYTHONPATH=$packaged_python /usr/bin/python3 -c 'import sivrak, sys
+sys.stdout.write(sivrak.to_csv(sivrak.sweep([0.3, 0.4], [20, 40], 0.05, 50, p=0.3, seed=1)))' \
+            >"$work/module.csv" 2>"$work/err" ||
+       ! "$root/usr/bin/sivrak-cli" "${study[@]}" >"$work/cli.csv" 2>>"$work/err" ||
+       ! cmp -s "$work/module.csv" "$work/cli.csv"; then
+        fail "the packaged Python module's sweep: $(cat "$work/err")"
+    fi
 fi
 
 # The manual page of each program: no warning from groff, and an entry for each option and step
