@@ -18,6 +18,7 @@
 #include "cli/refusal.h"
 #include "platform/progress.h"
 #include "python/session.h"
+#include "view/page_csv.h"
 
 namespace py = pybind11;
 
@@ -120,13 +121,6 @@ std::unique_ptr<CliSession> NewSession(const std::vector<std::string>& options) 
     }
 }
 
-// A number as the tables write it: the shortest text that reads back as the same double.
-std::string FormatNumber(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 }  // namespace
 
 PYBIND11_MODULE(_sivrak, m) {
@@ -145,6 +139,6 @@ PYBIND11_MODULE(_sivrak, m) {
                 return py::array_t<double>(static_cast<py::ssize_t>(levels.size()), levels.data());
             },
             "Every p-level of the page shown, in full, as a numpy array (empty without them)");
-    m.def("format_number", &FormatNumber, py::arg("value"),
+    m.def("format_number", &TableNumber, py::arg("value"),
           "A number as sivrak's tables write it (the shortest text that reads back the same)");
 }

@@ -14,12 +14,16 @@
 #include "platform/text_scan.h"
 #include "view/page_header.h"
 
-namespace {
-
-std::string Number(double value) {
+std::string TableNumber(double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+std::string Number(double value) {
+    return TableNumber(value);
 }
 
 // printf formatting, in the "C" locale whatever the front end set.

@@ -15,6 +15,9 @@
 #include "document/page_data.h"
 #include "view/sweep_page.h"
 
+// A number as the tables write it: the shortest text that reads back as the same double.
+std::string TableNumber(double value);
+
 // Bar-chart page: class, observed count, expected count n P(class) (not truncated), the last
 // class the open tail, so that the expected counts add up to n as the test takes them; a
 // comment line first gives the grouped test: its groups, statistic, degrees of freedom and
