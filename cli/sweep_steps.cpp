@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <variant>
 
 #include "cli/model_words.h"
@@ -32,6 +33,13 @@
 
 namespace {
 
+std::string Printed(const char* format, double value) {
+    const CNumericLocaleScope cLocale;
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 // A sweep's table on standard output piece by piece, as it is written; a signal that stops it
 // leaves a line saying so.
 void WriteTable(const SweepTable& table) {
@@ -57,22 +65,28 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
 }
 
 // A size-corrected sweep draws its null samples from each p0's geometric law, which needs p0 to
-// be a model's p.
+// be a model's p; an estimate bootstraps each sample instead.
 void CheckSizeCorrection(const Step& step, std::size_t at, const Options& options) {
     if (options.sizeCorrect == 0) return;
     for (const HypothesisWords& h : ReadHypotheses(step.form->values[at], step.args[at])) {
-        // The null samples are those of a p0 given: an estimate has none to draw them from.
-        if (h.kind != Hypothesis::kP0Given) {
-            Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct is for p0 given; " +
-                   HypothesisWord(h.kind) + " estimates p from each sample, which leaves no " +
-                   "one law to draw the null samples from");
-        }
-        if (!IsValidModelP(SnapToGrid(h.p0))) {
+        if (h.kind == Hypothesis::kP0Given && !IsValidModelP(SnapToGrid(h.p0))) {
             Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct draws its null " +
                    "samples from the geometric law of each p0, from 0.0001 to 1, not " +
                    FormatDouble15(h.p0));
         }
     }
+}
+
+// The bootstrap of the samples of p estimated can take long: its cost, told before it starts,
+// on a terminal or not.
+void TellBootstrapCost(const Step& step, PowerSweep sweep, const GeomDistribution* model) {
+    sweep.model = model;  // the document's, which it gives the sweep when it runs it
+    const double variates = BootstrapVariates(sweep);
+    if (variates <= 0.0) return;
+    std::cerr << "sivrak-cli: " << step.description << ": the bootstrap of p estimated draws "
+              << Printed("%.1e", variates)
+              << " values (R x B x n over the sweep, B = " << sweep.sizeCorrect
+              << " samples for each sample); Ctrl+C stops it" << std::endl;
 }
 
 // A sweep of the step's lists from the document's model and stream (the words after `at`:
@@ -97,6 +111,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.settings = s.options.settings;
     sweep.statistics = s.options.statistics;
     sweep.sizeCorrect = s.options.sizeCorrect;
+    TellBootstrapCost(step, sweep, doc.Model());
     try {
         StepMessages messages(step);
         doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
@@ -105,13 +120,6 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
         Refuse("the sweep was stopped");
     }
     WriteTable(*doc.Sweep());
-}
-
-std::string Printed(const char* format, double value) {
-    const CNumericLocaleScope cLocale;
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // --model with a step whose words give the true models.
@@ -175,6 +183,10 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     if (modelP && hypothesis.kind == Hypothesis::kP0Given && hypothesis.p0 == *modelP) {
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
+    }
+    if (options.sizeCorrect > 0 && hypothesis.kind != Hypothesis::kP0Given) {
+        Refuse("P0 " + QuotedShort(step.args[0]) + ": --size-correct with p estimated " +
+               "bootstraps each sample, which the sweeps do; n-for-power takes it for p0 given");
     }
     if (modelP && hypothesis.kind != Hypothesis::kP0Given) {
         Refuse("P0 " + QuotedShort(step.args[0]) +

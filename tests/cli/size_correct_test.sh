@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # sivrak-cli's --size-correct: the columns empty without it and filled with it, the same table on
 # 1 and 3 threads, parts that combine adds up to the whole (and parts of another B refused),
-# older parts without the columns, the n step on the corrected power, and the refusals.
+# older parts without the columns, the bootstrap of each sample where p is estimated, the n step
+# on the corrected power, and the refusals.
 # Usage: size_correct_test.sh PATH/TO/sivrak-cli
 set -u
 cli=$1
@@ -57,6 +58,22 @@ done
 cat "$work"/old-[123].csv | "$cli" combine - >"$work/old.csv"
 same_output "combine of parts without the columns" "$work/plain.csv" "$work/old.csv"
 
+# Where p is estimated each sample is bootstrapped: its cost told on standard error first (not a
+# terminal here), the rows without a critical value or size, the same on 1 and 3 threads, and
+# parts that add up to the whole.
+boot=(--source philox --seed 6 --size-correct 100 parameters exponential 0.3 100
+      sweep ml,0.3,grouped 25 0.05 90)
+"$cli" --threads 1 "${boot[@]}" >"$work/boot-one.csv" 2>"$work/boot.err"
+"$cli" --threads 3 "${boot[@]}" >"$work/boot-three.csv" 2>/dev/null
+if [ "$(cat "$work/boot.err")" = "sivrak-cli: step 2 (sweep ml,0.3,grouped 25 0.05 90): the bootstrap of p estimated draws 4.5e+05 values (R x B x n over the sweep, B = 100 samples for each sample); Ctrl+C stops it" ] &&
+   [ "$(column "$work/boot-one.csv" attained_size)" = " 0.05  " ] &&
+   [ "$(column "$work/boot-one.csv" corrected_power | tr ' ' '\n' | grep -c '^0\.')" -eq 3 ]; then
+    pass; else fail "--size-correct with p estimated"; cat "$work/boot.err" "$work/boot-one.csv"; fi
+same_output "the bootstrap on 1 and 3 threads" "$work/boot-one.csv" "$work/boot-three.csv"
+for part in 1 2; do "$cli" --part "$part/2" "${boot[@]}" >"$work/boot-$part.csv" 2>/dev/null; done
+cat "$work"/boot-[21].csv | "$cli" combine - >"$work/boot-sum.csv"
+same_output "combine of bootstrapped parts" "$work/boot-one.csv" "$work/boot-sum.csv"
+
 # The n step searches on the corrected power and says so.
 "$cli" --source philox --seed 2 --size-correct 1000 parameters exponential 0.4 100 \
     n-for-power 0.3 0.6 0.05 1000 >"$work/n.csv"
@@ -71,7 +88,7 @@ done <<'CASES'
 --size-correct 100 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs --source philox: its null samples draw from substreams of their own, which the classic source has not
 --size-correct 0 --source philox parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs an integer from 1 to 10000000, not "0"
 --size-correct 100 --source philox parameters exponential 0.3 50 sweep 0,0.3 20 0.05 10|step 2 (sweep 0,0.3 20 0.05 10): P0S "0,0.3": --size-correct draws its null samples from the geometric law of each p0, from 0.0001 to 1, not 0
---size-correct 100 --source philox parameters exponential 0.3 50 sweep 0.3,ml 20 0.05 10|step 2 (sweep 0.3,ml 20 0.05 10): P0S "0.3,ml": --size-correct is for p0 given; ml estimates p from each sample, which leaves no one law to draw the null samples from
+--size-correct 100 --source philox --model negbin(2,0.5) parameters exponential 0.3 50 n-for-power ml 0.5 0.05 100|step 2 (n-for-power ml 0.5 0.05 100): P0 "ml": --size-correct with p estimated bootstraps each sample, which the sweeps do; n-for-power takes it for p0 given
 CASES
 
 finish
