@@ -73,6 +73,18 @@ same_output "the bootstrap on 1 and 3 threads" "$work/boot-one.csv" "$work/boot-
 for part in 1 2; do "$cli" --part "$part/2" "${boot[@]}" >"$work/boot-$part.csv" 2>/dev/null; done
 cat "$work"/boot-[21].csv | "$cli" combine - >"$work/boot-sum.csv"
 same_output "combine of bootstrapped parts" "$work/boot-one.csv" "$work/boot-sum.csv"
+# Under exclude a part whose one sample is untestable writes the five columns empty, as a table
+# without them: beside the other part's figures it adds up all the same, in either order.
+left=(--source philox --seed 2 --untestable exclude --size-correct 50 parameters exponential 0.3
+      100 sweep ml 18 0.05 2)
+"$cli" "${left[@]}" >"$work/left.csv" 2>/dev/null
+for part in 1 2; do "$cli" --part "$part/2" "${left[@]}" >"$work/left-$part.csv" 2>/dev/null; done
+cat "$work"/left-[12].csv | "$cli" combine - >"$work/left-12.csv"
+cat "$work"/left-[21].csv | "$cli" combine - >"$work/left-21.csv"
+if [ "$(column "$work/left-1.csv" corrected_power)" = " " ]; then
+    same_output "combine of an untestable bootstrapped part" "$work/left.csv" "$work/left-12.csv"
+    same_output "combine of an untestable bootstrapped part, last" "$work/left.csv" "$work/left-21.csv"
+else fail "a part whose samples are all untestable"; cat "$work/left-1.csv"; fi
 
 # The n step searches on the corrected power and says so.
 "$cli" --source philox --seed 2 --size-correct 1000 parameters exponential 0.4 100 \
