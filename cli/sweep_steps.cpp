@@ -184,10 +184,6 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model's own p; the power there is the test's level, not a power to reach");
     }
-    if (options.sizeCorrect > 0 && hypothesis.kind != Hypothesis::kP0Given) {
-        Refuse("P0 " + QuotedShort(step.args[0]) + ": --size-correct with p estimated " +
-               "bootstraps each sample, which the sweeps do; n-for-power takes it for p0 given");
-    }
     if (modelP && hypothesis.kind != Hypothesis::kP0Given) {
         Refuse("P0 " + QuotedShort(step.args[0]) +
                ": the model is geometric, as the hypothesis says; the power there is the "
@@ -297,6 +293,14 @@ void RunSampleSize(Session& s, const Step& step) {
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
     search.sizeCorrect = s.options.sizeCorrect;
+    if (search.sizeCorrect > 0 && hypothesis.kind != Hypothesis::kP0Given) {
+        // Its cost is known at each n only: per n evaluated.
+        std::cerr << "sivrak-cli: " << step.description
+                  << ": the bootstrap of p estimated draws R x B x n = "
+                  << Printed("%.1e", static_cast<double>(search.repeats) * search.sizeCorrect)
+                  << " n values at each n evaluated (B = " << search.sizeCorrect
+                  << " samples for each sample); Ctrl+C stops it" << std::endl;
+    }
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
     search.progress = [&](long long done, long long total) {
         log.OnProgress(done, total);
@@ -322,10 +326,12 @@ void RunSampleSize(Session& s, const Step& step) {
     const std::optional<double> p = trueModel ? GeometricP(*trueModel) : search.model->m_p;
     const std::string against =
         p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
-    const std::string power = search.sizeCorrect > 0 ? "the size-corrected power (" +
-                                                           std::to_string(search.sizeCorrect) +
-                                                           " null samples at each n)"
-                                                     : std::string("the power");
+    const std::string B = std::to_string(search.sizeCorrect);
+    const std::string power =
+        search.sizeCorrect == 0 ? std::string("the power")
+        : search.settings.hypothesis != Hypothesis::kP0Given
+            ? "the power of the bootstrap test (" + B + " bootstrap samples for each sample)"
+            : "the size-corrected power (" + B + " null samples at each n)";
     const std::string test = power + " of the test of " + HypothesisText(search) + " against " +
                              against + " at level " + FormatDouble15(search.alpha);
     const std::string comment = AnswerComment(search, *answer, test);

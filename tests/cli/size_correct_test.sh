@@ -2,7 +2,7 @@
 # sivrak-cli's --size-correct: the columns empty without it and filled with it, the same table on
 # 1 and 3 threads, parts that combine adds up to the whole (and parts of another B refused),
 # older parts without the columns, the bootstrap of each sample where p is estimated, the n step
-# on the corrected power, and the refusals.
+# on the corrected power (and on the bootstrap test's), and the refusals.
 # Usage: size_correct_test.sh PATH/TO/sivrak-cli
 set -u
 cli=$1
@@ -93,6 +93,18 @@ if head -n 1 "$work/n.csv" | grep -q '^# n = [0-9]*: from it the size-corrected 
    [ "$(column "$work/n.csv" corrected_power | tr ' ' '\n' | grep -c '^0\.')" -eq "$(($(wc -l <"$work/n.csv") - 2))" ]; then
     pass; else fail "n-for-power --size-correct"; head -3 "$work/n.csv"; fi
 
+# Where p is estimated it searches on the bootstrap test's power, its cost told at each n, the
+# same on 1 and 3 threads.
+nboot=(--source philox --seed 2 --size-correct 99 --model 'poisson(2)' parameters exponential
+       0.4 100 n-for-power ml 0.6 0.05 200)
+"$cli" --threads 1 "${nboot[@]}" >"$work/nboot-one.csv" 2>"$work/nboot.err"
+"$cli" --threads 3 "${nboot[@]}" >"$work/nboot-three.csv" 2>/dev/null
+if head -n 1 "$work/nboot-one.csv" | grep -q '^# n = [0-9]*: from it the power of the bootstrap test (99 bootstrap samples for each sample) of the test' &&
+   [ "$(cat "$work/nboot.err")" = "sivrak-cli: step 2 (n-for-power ml 0.6 0.05 200): the bootstrap of p estimated draws R x B x n = 2.0e+04 n values at each n evaluated (B = 99 samples for each sample); Ctrl+C stops it" ] &&
+   [ "$(column "$work/nboot-one.csv" corrected_power | tr ' ' '\n' | grep -c '^0')" -eq "$(($(wc -l <"$work/nboot-one.csv") - 2))" ]; then
+    pass; else fail "n-for-power --size-correct with p estimated"; cat "$work/nboot.err"; head -3 "$work/nboot-one.csv"; fi
+same_output "n-for-power's bootstrap on 1 and 3 threads" "$work/nboot-one.csv" "$work/nboot-three.csv"
+
 while IFS='|' read -r words expected; do
     read -ra step <<<"$words"
     expect_refusal "--size-correct: $words" "sivrak-cli: $expected" "${step[@]}"
@@ -100,7 +112,6 @@ done <<'CASES'
 --size-correct 100 parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs --source philox: its null samples draw from substreams of their own, which the classic source has not
 --size-correct 0 --source philox parameters exponential 0.3 50 sweep 0.3 20 0.05 10|--size-correct needs an integer from 1 to 10000000, not "0"
 --size-correct 100 --source philox parameters exponential 0.3 50 sweep 0,0.3 20 0.05 10|step 2 (sweep 0,0.3 20 0.05 10): P0S "0,0.3": --size-correct draws its null samples from the geometric law of each p0, from 0.0001 to 1, not 0
---size-correct 100 --source philox --model negbin(2,0.5) parameters exponential 0.3 50 n-for-power ml 0.5 0.05 100|step 2 (n-for-power ml 0.5 0.05 100): P0 "ml": --size-correct with p estimated bootstraps each sample, which the sweeps do; n-for-power takes it for p0 given
 CASES
 
 finish
