@@ -202,6 +202,16 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
     }
 }
 
+// The n step's bootstrap where p is estimated: its cost is known at each n only, so per n.
+void TellBootstrapCost(const Step& step, const SampleSizeSearch& search) {
+    if (search.sizeCorrect == 0 || search.settings.hypothesis == Hypothesis::kP0Given) return;
+    std::cerr << "sivrak-cli: " << step.description
+              << ": the bootstrap of p estimated draws R x B x n = "
+              << Printed("%.1e", static_cast<double>(search.repeats) * search.sizeCorrect)
+              << " n values at each n evaluated (B = " << search.sizeCorrect
+              << " samples for each sample); Ctrl+C stops it" << std::endl;
+}
+
 // What the n step tests, as its comment line names it.
 std::string HypothesisText(const SampleSizeSearch& search) {
     if (search.settings.hypothesis != Hypothesis::kP0Given) {
@@ -293,14 +303,7 @@ void RunSampleSize(Session& s, const Step& step) {
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
     search.sizeCorrect = s.options.sizeCorrect;
-    if (search.sizeCorrect > 0 && hypothesis.kind != Hypothesis::kP0Given) {
-        // Its cost is known at each n only: per n evaluated.
-        std::cerr << "sivrak-cli: " << step.description
-                  << ": the bootstrap of p estimated draws R x B x n = "
-                  << Printed("%.1e", static_cast<double>(search.repeats) * search.sizeCorrect)
-                  << " n values at each n evaluated (B = " << search.sizeCorrect
-                  << " samples for each sample); Ctrl+C stops it" << std::endl;
-    }
+    TellBootstrapCost(step, search);
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
     search.progress = [&](long long done, long long total) {
         log.OnProgress(done, total);
