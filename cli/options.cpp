@@ -243,7 +243,14 @@ const std::vector<OptionForm>& OptionForms() {
          "when its statistic is above c. The table's columns corrected_power,\n"
          "corrected_lower, corrected_upper (its 95% interval), attained_size\n"
          "(of c, under the null samples) and critical_value; untestable null\n"
-         "samples count as --untestable says",
+         "samples count as --untestable says. Where p is estimated (ml,\n"
+         "grouped) each sample is bootstrapped instead: B samples\n"
+         "of its size from the geometric law of its own estimate, each\n"
+         "estimated and grouped anew, p = (1 + #{T_b >= t}) / (B + 1), and the\n"
+         "test rejects when p <= alpha; there is no single critical value, so\n"
+         "attained_size and critical_value are empty. That costs R x B x n\n"
+         "variates (at each n of n-for-power), told on standard error before\n"
+         "it starts; Ctrl+C stops it",
          TakeSizeCorrect},
         {"--size", "WxH", "the window's client area for export, in pixels (default 800x600)",
          TakeSize},

@@ -98,7 +98,8 @@ std::vector<StepForm> SweepForms() {
              "hypothesis (given, ml or grouped; p0 empty but where given), then\n"
              "corrected_power,corrected_lower,corrected_upper,attained_size,\n"
              "critical_value (the size-corrected power of --size-correct, its\n"
-             "interval, size and critical value; empty without it)",
+             "interval, size and critical value; empty without it, and the last\n"
+             "two where p is estimated: its bootstrap test has neither)",
          Needs::kModel,
          Gives::kNothing,
          CheckSweep,
@@ -141,7 +142,8 @@ std::vector<StepForm> SweepForms() {
          "just past every change of the grouping above the answer up to a\n"
          "top at least twice it (the power drops there), as --reach and\n"
          "--untestable say (on the size-corrected power with\n"
-         "--size-correct). Prints a comment line with the answer and the\n"
+         "--size-correct; where p is estimated, the bootstrap test's). Prints a comment line with "
+         "the answer and the\n"
          "n from which the asymptotic power stays at POWER, then\n"
          "every n evaluated as the sweep's rows with four columns more:\n"
          "target,answer,answer_low,answer_high (the least and greatest n\n"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <variant>
 
 #include "cli/model_words.h"
@@ -32,6 +33,13 @@
 
 namespace {
 
+std::string Printed(const char* format, double value) {
+    const CNumericLocaleScope cLocale;
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 // A sweep's table on standard output piece by piece, as it is written; a signal that stops it
 // leaves a line saying so.
 void WriteTable(const SweepTable& table) {
@@ -57,22 +65,28 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
 }
 
 // A size-corrected sweep draws its null samples from each p0's geometric law, which needs p0 to
-// be a model's p.
+// be a model's p; an estimate bootstraps each sample instead.
 void CheckSizeCorrection(const Step& step, std::size_t at, const Options& options) {
     if (options.sizeCorrect == 0) return;
     for (const HypothesisWords& h : ReadHypotheses(step.form->values[at], step.args[at])) {
-        // The null samples are those of a p0 given: an estimate has none to draw them from.
-        if (h.kind != Hypothesis::kP0Given) {
-            Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct is for p0 given; " +
-                   HypothesisWord(h.kind) + " estimates p from each sample, which leaves no " +
-                   "one law to draw the null samples from");
-        }
-        if (!IsValidModelP(SnapToGrid(h.p0))) {
+        if (h.kind == Hypothesis::kP0Given && !IsValidModelP(SnapToGrid(h.p0))) {
             Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct draws its null " +
                    "samples from the geometric law of each p0, from 0.0001 to 1, not " +
                    FormatDouble15(h.p0));
         }
     }
+}
+
+// The bootstrap of the samples of p estimated can take long: its cost, told before it starts,
+// on a terminal or not.
+void TellBootstrapCost(const Step& step, PowerSweep sweep, const GeomDistribution* model) {
+    sweep.model = model;  // the document's, which it gives the sweep when it runs it
+    const double variates = BootstrapVariates(sweep);
+    if (variates <= 0.0) return;
+    std::cerr << "sivrak-cli: " << step.description << ": the bootstrap of p estimated draws "
+              << Printed("%.1e", variates)
+              << " values (R x B x n over the sweep, B = " << sweep.sizeCorrect
+              << " samples for each sample); Ctrl+C stops it" << std::endl;
 }
 
 // A sweep of the step's lists from the document's model and stream (the words after `at`:
@@ -97,6 +111,7 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
     sweep.settings = s.options.settings;
     sweep.statistics = s.options.statistics;
     sweep.sizeCorrect = s.options.sizeCorrect;
+    TellBootstrapCost(step, sweep, doc.Model());
     try {
         StepMessages messages(step);
         doc.RunSweep(std::move(sweep), s.options.untestable.value_or(kSweepUntestableRule),
@@ -105,13 +120,6 @@ void RunSweepOf(Session& s, const Step& step, std::size_t at, std::vector<double
         Refuse("the sweep was stopped");
     }
     WriteTable(*doc.Sweep());
-}
-
-std::string Printed(const char* format, double value) {
-    const CNumericLocaleScope cLocale;
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
 }
 
 // --model with a step whose words give the true models.
@@ -192,6 +200,16 @@ void RefuseSampleSize(const Step& step, const Options& options, std::optional<do
                    Printed("%.6g", most) + ", with every sample rejected; give more REPS");
         }
     }
+}
+
+// The n step's bootstrap where p is estimated: its cost is known at each n only, so per n.
+void TellBootstrapCost(const Step& step, const SampleSizeSearch& search) {
+    if (search.sizeCorrect == 0 || search.settings.hypothesis == Hypothesis::kP0Given) return;
+    std::cerr << "sivrak-cli: " << step.description
+              << ": the bootstrap of p estimated draws R x B x n = "
+              << Printed("%.1e", static_cast<double>(search.repeats) * search.sizeCorrect)
+              << " n values at each n evaluated (B = " << search.sizeCorrect
+              << " samples for each sample); Ctrl+C stops it" << std::endl;
 }
 
 // What the n step tests, as its comment line names it.
@@ -285,6 +303,7 @@ void RunSampleSize(Session& s, const Step& step) {
     search.most = kMaxSampleSize;
     search.stream = doc.Stream();
     search.sizeCorrect = s.options.sizeCorrect;
+    TellBootstrapCost(step, search);
     SearchLog log(::isatty(STDERR_FILENO) != 1, step.description);
     search.progress = [&](long long done, long long total) {
         log.OnProgress(done, total);
@@ -310,10 +329,12 @@ void RunSampleSize(Session& s, const Step& step) {
     const std::optional<double> p = trueModel ? GeometricP(*trueModel) : search.model->m_p;
     const std::string against =
         p ? "p = " + FormatDouble15(*p) : "the model " + ModelText(*trueModel);
-    const std::string power = search.sizeCorrect > 0 ? "the size-corrected power (" +
-                                                           std::to_string(search.sizeCorrect) +
-                                                           " null samples at each n)"
-                                                     : std::string("the power");
+    const std::string B = std::to_string(search.sizeCorrect);
+    const std::string power =
+        search.sizeCorrect == 0 ? std::string("the power")
+        : search.settings.hypothesis != Hypothesis::kP0Given
+            ? "the power of the bootstrap test (" + B + " bootstrap samples for each sample)"
+            : "the size-corrected power (" + B + " null samples at each n)";
     const std::string test = power + " of the test of " + HypothesisText(search) + " against " +
                              against + " at level " + FormatDouble15(search.alpha);
     const std::string comment = AnswerComment(search, *answer, test);

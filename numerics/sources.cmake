@@ -9,4 +9,4 @@ set(SIVRAK_NUMERICS_SOURCES
   engine/large_values.cpp engine/processors.cpp engine/worker_pool.cpp engine/trials_rounds.cpp engine/engine_workers.cpp engine/placed_samples.cpp
   engine/trials_alone.cpp
   engine/trials_in_rounds.cpp engine/engine.cpp engine/study.cpp engine/draw_sample.cpp engine/reference_engine.cpp
-  studies/monte_carlo.cpp studies/data_monte_carlo.cpp studies/data_bootstrap.cpp studies/power_sweep.cpp studies/size_correction.cpp studies/sample_size.cpp studies/sample_size_grouping.cpp studies/asymptotic.cpp)
+  studies/monte_carlo.cpp studies/data_monte_carlo.cpp studies/data_bootstrap.cpp studies/power_sweep.cpp studies/sample_bootstrap.cpp studies/sweep_rows.cpp studies/size_correction.cpp studies/sample_size.cpp studies/sample_size_grouping.cpp studies/asymptotic.cpp)

@@ -298,7 +298,9 @@ void SweepRowText::AppendCorrected(const SweepRow& row, const CorrectedRow* corr
     } else {
         out += ",,,";
     }
-    out += "," + Number(corrected->attainedSize) + "," + Number(corrected->criticalValue);
+    // The bootstrap test of p estimated has neither (its rows' figures are -1 and NaN).
+    out += "," + (corrected->attainedSize < 0.0 ? "" : Number(corrected->attainedSize)) + "," +
+           (std::isnan(corrected->criticalValue) ? "" : Number(corrected->criticalValue));
 }
 
 void WriteSweepCsv(const SweepTable& table, const std::function<void(const std::string&)>& write,

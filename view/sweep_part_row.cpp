@@ -131,9 +131,13 @@ bool SweepPartsSum::CorrectedOfRow(const std::vector<std::string_view>& f, const
     }
     const RowShare of = ShareOf(r.untestable, r.untestable, r.repeats, t.rule);
     double power = 0.0;
-    const bool read = (of.of > 0 ? Whole(at(0), power) && Probability(power) : at(0).empty()) &&
-                      Whole(at(3), c.attainedSize) && Probability(c.attainedSize) &&
-                      Whole(at(4), c.criticalValue) && !std::isnan(c.criticalValue);
+    // Where p is estimated the corrected power is the bootstrap test's, which has neither an
+    // attained size nor a critical value: both empty.
+    const bool bootstrap = r.hypothesis != Hypothesis::kP0Given && at(3).empty() && at(4).empty();
+    const bool read =
+        (of.of > 0 ? Whole(at(0), power) && Probability(power) : at(0).empty()) &&
+        (bootstrap || (Whole(at(3), c.attainedSize) && Probability(c.attainedSize) &&
+                       Whole(at(4), c.criticalValue) && !std::isnan(c.criticalValue)));
     if (!read) {
         return Fail(error, "its size-corrected power is not as sivrak-cli writes it: " +
                                QuotedShort(std::string(at(0))) + ", attained size " +

@@ -40,6 +40,14 @@ bool OneSweep(const SweepTable& a, const SweepTable& b) {
            a.wholeRepeats == b.wholeRepeats;
 }
 
+// A row of p estimated whose samples were all left out as untestable (--untestable exclude)
+// writes its bootstrap figures as five empty columns, as a table without them does: beside the
+// same row of a part that has them, it has them too, none of its samples rejected.
+bool AllLeftOut(const SweepTable& t, const SweepRow& row) {
+    return t.rule == UntestableRule::kExclude && row.hypothesis != Hypothesis::kP0Given &&
+           row.untestable == row.repeats;
+}
+
 }  // namespace
 
 SweepPartsSum::SweepPartsSum(std::optional<PartRun> asked) : m_asked(asked) {}
@@ -188,7 +196,7 @@ bool SweepPartsSum::PlaceRow(std::string_view line, const SweepTable& t, const S
 }
 
 // The row added to the sum of its combination.
-bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, const CorrectedRow& c,
+bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, const CorrectedRow& read,
                               std::string& error) {
     const SweepSource& source = *t.source;
     const std::string name = PartName(source.part, source.lastPart, source.parts);
@@ -203,9 +211,9 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, const Corr
         if (known == models.end()) models.push_back(t.models.front());
         m_sums.push_back(row);
         // Parallel to the sums from the first row with the figures on, the rows before it none.
-        if (c.rejections >= 0 || !m_corrected.empty()) {
+        if (read.rejections >= 0 || !m_corrected.empty()) {
             m_corrected.resize(m_sums.size() - 1);
-            m_corrected.push_back(c);
+            m_corrected.push_back(read);
         }
         return true;
     }
@@ -230,6 +238,16 @@ bool SweepPartsSum::AddToSums(const SweepTable& t, const SweepRow& r, const Corr
     // Every part draws the whole null sample, the same one: a part of another B would have
     // another critical value or size.
     const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    CorrectedRow c = read;
+    if (c.rejections < 0 && j < m_corrected.size() && m_corrected[j].rejections >= 0 &&
+        AllLeftOut(t, r)) {
+        c.rejections = r.untestable;
+    }
+    if (c.rejections >= 0 && (j >= m_corrected.size() || m_corrected[j].rejections < 0) &&
+        AllLeftOut(t, sum)) {
+        if (j >= m_corrected.size()) m_corrected.resize(j + 1);
+        m_corrected[j].rejections = sum.untestable;
+    }
     CorrectedRow none;
     CorrectedRow& sumCorrected = j < m_corrected.size() ? m_corrected[j] : none;
     if ((c.rejections < 0) != (sumCorrected.rejections < 0) ||

@@ -133,6 +133,11 @@ std::optional<StudyEnd> RunReferenceTest(const RepeatedTest& study) {
             const int groups =
                 TestOne(*sample, hypothesis, study.settings, statistics, test, estimation, values);
             if (study.untestable && CannotAccept(groups, kind)) ++study.untestable[pass];
+            if (pass == 0 && study.estimates) {
+                study.estimates[r] = CannotAccept(groups, kind)
+                                         ? std::numeric_limits<double>::quiet_NaN()
+                                         : estimation.Estimate();
+            }
             const ChiSquareTails tails = study.settings.tails;
             for (std::size_t s = 0; s < statistics.size(); ++s) {
                 const double statistic = values[s];

@@ -150,6 +150,10 @@ class Scorer {
                                         static_cast<std::size_t>(index)] =
                     testable ? values[s] : std::numeric_limits<double>::quiet_NaN();
             }
+            if (m_study.estimates) {
+                m_study.estimates[index] =
+                    testable ? w.estimated.Estimate() : std::numeric_limits<double>::quiet_NaN();
+            }
         }
         if (!m_study.criticalValues || !testable) return;
         const std::size_t first = static_cast<std::size_t>(w.pass) * statistics * m_alphas;

@@ -109,6 +109,10 @@ struct RepeatedTest {
     // statistic of StatisticsOf: statisticValues[s * repeats + r]; NaN for a test left with a
     // single group (the null distribution a size correction takes its critical values from).
     double* statisticValues = nullptr;
+    // When set with statisticValues, where p is estimated: the estimate each repetition's
+    // statistics are under (MaximumLikelihood's p-hat, or the grouped estimate), NaN where they
+    // are (the parametric bootstrap of each sample draws from it).
+    double* estimates = nullptr;
     // When both are set: a critical value for each hypothesis, statistic and level, laid out as
     // `rejections` is, and the repetitions whose test has at least two groups and a statistic
     // strictly above that value (the untestable ones are counted apart, in `untestable`).

@@ -1,5 +1,6 @@
 #include "numerics/studies/data_bootstrap.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "numerics/engine/parallel_for.h"
@@ -70,20 +71,10 @@ std::optional<MonteCarloOutcome> RunNullSamples(int n, const ExpGeom& law, const
 
 // A bootstrap sample estimated and grouped anew, as the data were.
 struct Reestimated {
-    const TestSettings* settings;
-    const std::vector<Statistic>* statistics;
+    SampleBootstrap scorer;
     const std::vector<double>* observed;
-    EstimatedTest test;
-    std::vector<double> values;
     void operator()(const DataTable& table, std::vector<long long>& atLeast) {
-        values.resize(statistics->size());
-        const int groups = test.Score(table.counts.data(), static_cast<int>(table.counts.size()),
-                                      table.total, *settings, statistics->data(),
-                                      static_cast<int>(values.size()), values.data());
-        const bool untestable = groups == 0 || CannotAccept(groups, settings->hypothesis);
-        for (std::size_t s = 0; s < values.size(); ++s) {
-            if (untestable || ReachesStatistic(values[s], (*observed)[s])) ++atLeast[s];
-        }
+        scorer.Score(table, observed->data(), atLeast.data());
     }
 };
 
@@ -111,12 +102,41 @@ struct OnFixedGroups {
 
 }  // namespace
 
+SampleBootstrap::SampleBootstrap(const TestSettings& settings,
+                                 const std::vector<Statistic>& statistics)
+    : m_settings(settings), m_statistics(statistics), m_values(statistics.size()) {}
+
+void SampleBootstrap::Score(const DataTable& table, const double* observed, long long* atLeast) {
+    const int groups = m_test.Score(table.counts.data(), static_cast<int>(table.counts.size()),
+                                    table.total, m_settings, m_statistics.data(),
+                                    static_cast<int>(m_values.size()), m_values.data());
+    // An untestable sample cannot accept, as the studies count it: it reaches every statistic.
+    const bool untestable = groups == 0 || CannotAccept(groups, m_settings.hypothesis);
+    for (std::size_t s = 0; s < m_values.size(); ++s) {
+        if (untestable || ReachesStatistic(m_values[s], observed[s])) ++atLeast[s];
+    }
+}
+
+bool SampleBootstrap::Count(int n, double estimate, const double* observed, int samples,
+                            std::uint64_t key, std::uint64_t first,
+                            const std::function<bool(int)>& going, long long* atLeast) {
+    const ExpGeom law(estimate);
+    std::fill_n(atLeast, m_statistics.size(), 0LL);
+    for (int b = 0; b < samples; ++b) {
+        PhiloxSubstream uniforms(key, first + static_cast<std::uint64_t>(b));
+        DrawNullTable(law, uniforms, n, m_table);
+        Score(m_table, observed, atLeast);
+        if ((b + 1) % 64 == 0 && !going(64)) return false;
+    }
+    return going(samples % 64);
+}
+
 std::optional<MonteCarloOutcome> SimulateBootstrapPValues(
     int n, double estimate, const TestSettings& settings, const std::vector<Statistic>& statistics,
     const std::vector<double>& observed, int samples, const StudyStream& from, WorkerPool* pool,
     int workers, const Progress& progress) {
     const std::vector<Statistic> asked = StatisticsOr(statistics, settings);
-    const Reestimated scorer{&settings, &asked, &observed, {}, {}};
+    const Reestimated scorer{SampleBootstrap(settings, asked), &observed};
     return RunNullSamples(n, ExpGeom(estimate), scorer, asked.size(), samples, from, pool, workers,
                           progress);
 }

@@ -7,11 +7,13 @@
 // gives the same p-values; on the classic source one after another on one worker).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "numerics/gof/chisquare.h"
+#include "numerics/gof/estimated_test.h"
 #include "numerics/gof/test_settings.h"
 #include "numerics/models/data_text.h"
 #include "numerics/models/variates.h"
@@ -44,6 +46,27 @@ std::optional<MonteCarloOutcome> SimulateBootstrapPValues(
     int n, double estimate, const TestSettings& settings, const std::vector<Statistic>& statistics,
     const std::vector<double>& observed, int samples, const StudyStream& from, WorkerPool* pool,
     int workers, const std::function<bool(long long done, long long total)>& progress = {});
+
+// The same bootstrap of one sample of a study, on the calling thread: `samples` samples of n
+// values under the geometric law of `estimate`, the b-th drawn from substream first + b of
+// `key` whole, each estimated and grouped anew and counted into atLeast[s] (zeroed first) where
+// it reaches observed[s]. `going(done)` hears of every 64 samples done and stops the count by
+// answering false: the counts are then partial and false is returned.
+class SampleBootstrap {
+  public:
+    SampleBootstrap(const TestSettings& settings, const std::vector<Statistic>& statistics);
+    bool Count(int n, double estimate, const double* observed, int samples, std::uint64_t key,
+               std::uint64_t first, const std::function<bool(int done)>& going, long long* atLeast);
+    // One sample of `table` so counted.
+    void Score(const DataTable& table, const double* observed, long long* atLeast);
+
+  private:
+    TestSettings m_settings;
+    std::vector<Statistic> m_statistics;
+    EstimatedTest m_test;
+    std::vector<double> m_values;
+    DataTable m_table;
+};
 
 // Samples of the data's size under p0 counted into the data's own groups, fixed (`groups`, the
 // data's grouped test: its ends and probabilities, its size n), each of `statistics` summed

@@ -9,6 +9,7 @@
 #include "numerics/models/variates.h"
 #include "numerics/studies/asymptotic.h"
 #include "numerics/studies/grid.h"
+#include "numerics/studies/sample_bootstrap.h"
 #include "numerics/studies/size_correction.h"
 
 namespace {
@@ -28,8 +29,10 @@ std::vector<double> TruePs(const PowerSweep& sweep) {
 // The hypotheses from `first` on that one study tests: at most `batch`, and all of one kind
 // (a study has one hypothesis, p0 given for each of its passes or p estimated). The samples are
 // the same however the list is cut, each hypothesis drawing its repetitions in turn.
+// An estimated hypothesis bootstraps the samples of its own study alone.
 std::size_t StudyCount(const PowerSweep& sweep, std::size_t first, std::size_t batch) {
     std::size_t count = 1;
+    if (sweep.sizeCorrect > 0 && HypothesisOf(sweep, first) != Hypothesis::kP0Given) return 1;
     while (count < batch && first + count < sweep.hypotheses.size() &&
            HypothesisOf(sweep, first + count) == HypothesisOf(sweep, first)) {
         ++count;
@@ -127,24 +130,15 @@ double SizesSum(const PowerSweep& sweep) {
     return sizes;
 }
 
+// The sweep's hypotheses of p estimated.
+double EstimatedCount(const PowerSweep& sweep) {
+    double count = 0.0;
+    for (std::size_t h = 0; h < sweep.hypotheses.size(); ++h)
+        count += HypothesisOf(sweep, h) != Hypothesis::kP0Given;
+    return count;
+}
+
 }  // namespace
-
-NullUntestable NullRuleOf(UntestableRule rule) {
-    switch (rule) {
-        case UntestableRule::kAccept:
-            return NullUntestable::kBelow;
-        case UntestableRule::kExclude:
-            return NullUntestable::kLeftOut;
-        case UntestableRule::kReject:
-            break;
-    }
-    return NullUntestable::kAbove;
-}
-
-CorrectedRow CorrectedOf(const SweepRow& row, const CriticalValue& c, int exceeding) {
-    if (std::isnan(c.value)) return {};
-    return {c.attainedSize, c.value, exceeding + row.untestable};
-}
 
 std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
     if (!sweep.models.empty()) return sweep.models;
@@ -154,59 +148,17 @@ std::vector<TrueModel> SweepModels(const PowerSweep& sweep) {
     return models;
 }
 
-const char* UntestableRuleName(UntestableRule rule) {
-    switch (rule) {
-        case UntestableRule::kAccept:
-            return "accept";
-        case UntestableRule::kExclude:
-            return "exclude";
-        case UntestableRule::kReject:
-            break;
-    }
-    return "reject";
-}
-
-std::optional<UntestableRule> UntestableRuleNamed(const std::string& name) {
-    for (UntestableRule rule :
-         {UntestableRule::kReject, UntestableRule::kAccept, UntestableRule::kExclude}) {
-        if (name == UntestableRuleName(rule)) return rule;
-    }
-    return std::nullopt;
-}
-
-RowShare ShareOf(int rejections, int untestable, int repeats, UntestableRule rule) {
-    switch (rule) {
-        case UntestableRule::kAccept:
-            return {rejections - untestable, repeats};
-        case UntestableRule::kExclude:
-            return {rejections - untestable, repeats - untestable};
-        case UntestableRule::kReject:
-            break;
-    }
-    return {rejections, repeats};
-}
-
-RowShare ShareOf(const SweepRow& row, UntestableRule rule) {
-    return ShareOf(row.rejections, row.untestable, row.repeats, rule);
-}
-
-std::optional<RowShare> CorrectedShareOf(const SweepRow& row, const CorrectedRow* corrected,
-                                         UntestableRule rule) {
-    if (!corrected || corrected->rejections < 0) return std::nullopt;
-    return ShareOf(corrected->rejections, row.untestable, row.repeats, rule);
-}
-
-RepeatSlice SliceOf(int repeats, int part, int parts) {
-    const auto at = [&](int k) {
-        return static_cast<int>(static_cast<long long>(repeats) * k / parts);
-    };
-    return {at(part - 1), at(part) - at(part - 1)};
-}
-
 double SweepVariates(const PowerSweep& sweep) {
     return SizesSum(sweep) * static_cast<double>(SweepModels(sweep).size()) *
            static_cast<double>(sweep.hypotheses.size()) *
            SliceOf(sweep.repeats, sweep.part, sweep.parts).count;
+}
+
+double BootstrapVariates(const PowerSweep& sweep) {
+    if (sweep.sizeCorrect <= 0) return 0.0;
+    return SizesSum(sweep) * static_cast<double>(SweepModels(sweep).size()) *
+           EstimatedCount(sweep) * SliceOf(sweep.repeats, sweep.part, sweep.parts).count *
+           sweep.sizeCorrect;
 }
 
 double SweepUniforms(const PowerSweep& sweep) {
@@ -230,6 +182,13 @@ double AsymptoticPowerOf(const TrueModel& model, const SweepRow& row,
 
 namespace {
 
+// Whether a size-corrected study bootstraps its samples: where p is estimated, on the
+// long-period source (the classic one has no substreams to give each sample's bootstrap).
+bool Bootstraps(const RepeatedTest& study) {
+    return study.settings.hypothesis != Hypothesis::kP0Given &&
+           std::holds_alternative<PhiloxStream>(study.stream);
+}
+
 // The study of the sweep's samples of one model and size, without its hypotheses.
 RepeatedTest StudyOf(const PowerSweep& sweep, const TrueModel& model, int n, RepeatSlice slice) {
     RepeatedTest study;
@@ -252,7 +211,7 @@ void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
              const ValueProbability& values, const SweepRow& base, std::size_t i, std::size_t first,
              std::size_t count, Hypothesis kind, const std::vector<int>& rejections,
              const std::vector<int>& untestable, const std::vector<int>& exceeding,
-             const Calibration& calibration, SweepOutcome& outcome) {
+             const Calibration& calibration, bool bootstrapped, SweepOutcome& outcome) {
     const std::size_t levels = sweep.alphas.size();
     const std::size_t statistics = StatisticsOr(sweep.statistics, sweep.settings).size();
     for (std::size_t h = 0; h < count; ++h) {
@@ -273,7 +232,12 @@ void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
                 row.asymptoticPower = law ? AsymptoticPowerAt(*law, sweep.alphas[a]) : -1.0;
                 row.hypothesis = kind;
                 row.statistic = static_cast<int>(s);
-                if (calibration.On()) {
+                if (calibration.On() && kind != Hypothesis::kP0Given) {
+                    // The bootstrap test has neither a critical value nor an attained size.
+                    outcome.corrected.push_back(
+                        {-1.0, std::numeric_limits<double>::quiet_NaN(),
+                         bootstrapped ? exceeding[at] + row.untestable : -1});
+                } else if (calibration.On()) {
                     outcome.corrected.push_back(
                         calibration.Corrected(row, i, first + h, s * levels + a, exceeding[at]));
                 }
@@ -281,6 +245,46 @@ void AddRows(const PowerSweep& sweep, const std::vector<ExpGeom>& hypotheses,
             }
         }
     }
+}
+
+using Told = std::function<std::function<bool(long long, long long)>(double)>;
+
+// Runs a study of the sweep with its size correction where it has one: the critical values of
+// its p0 given found first, or, where p is estimated, each of its samples bootstrapped after it
+// (its rejections into `exceeding`). Its end; none where the progress stopped it.
+std::optional<StudyEnd> RunStudy(const PowerSweep& sweep, RepeatedTest& study, std::size_t i,
+                                 std::size_t first, std::size_t count, Calibration& calibration,
+                                 const EngineOptions& options, const Told& told, double& before,
+                                 std::vector<int>& exceeding) {
+    const bool bootstrapped = calibration.On() && Bootstraps(study);
+    std::vector<double> statistics, estimates;
+    if (bootstrapped) {
+        statistics.resize(StatisticsOf(study).size() * static_cast<std::size_t>(study.repeats));
+        estimates.resize(static_cast<std::size_t>(study.repeats));
+        study.statisticValues = statistics.data();
+        study.estimates = estimates.data();
+    } else if (calibration.On()) {
+        const std::optional<const double*> critical =
+            calibration.Of(i, first, count, options, told, before);
+        if (!critical) return std::nullopt;
+        study.criticalValues = *critical;
+        study.exceeding = exceeding.data();
+    }
+    const double share = static_cast<double>(study.sampleSize) * count * study.repeats;
+    study.progress = told(share);
+    std::optional<StudyEnd> end = RunRepeatedTest(study, options);
+    if (!end) return std::nullopt;
+    before += share;
+    if (bootstrapped) {
+        const double work =
+            static_cast<double>(study.sampleSize) * study.repeats * sweep.sizeCorrect;
+        const std::optional<std::vector<int>> rejected =
+            BootstrapRejections(study, sweep.sizeCorrect, options, told(work));
+        if (!rejected) return std::nullopt;
+        std::copy(rejected->begin(), rejected->end(), exceeding.begin());
+        before += work;
+    }
+    return end;
 }
 
 }  // namespace
@@ -299,9 +303,10 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 
     // The work of a study is its share of the variates: the progress moves evenly however the
     // sizes differ. The null samples' count too when the sweep has them.
-    const double whole = SweepVariates(sweep) + SizesSum(sweep) *
-                                                    static_cast<double>(hypotheses.size()) *
-                                                    (calibration.On() ? sweep.sizeCorrect : 0);
+    const double whole = SweepVariates(sweep) + BootstrapVariates(sweep) +
+                         SizesSum(sweep) *
+                             (static_cast<double>(hypotheses.size()) - EstimatedCount(sweep)) *
+                             (calibration.On() ? sweep.sizeCorrect : 0);
     constexpr long long kParts = 1000000;
     double before = 0.0;
     const auto told = [&](double share) -> std::function<bool(long long, long long)> {
@@ -334,26 +339,17 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
                 study.stream = stream;
                 study.rejections = rejections.data();
                 study.untestable = untestable.data();
-                if (calibration.On()) {
-                    const std::optional<const double*> critical =
-                        calibration.Of(i, first, count, options, told, before);
-                    if (!critical) return std::nullopt;
-                    study.criticalValues = *critical;
-                    study.exceeding = exceeding.data();
-                }
-                const double share = static_cast<double>(n) * count * slice.count;
-                study.progress = told(share);
-                std::optional<StudyEnd> end = RunRepeatedTest(study, options);
+                const std::optional<StudyEnd> end = RunStudy(
+                    sweep, study, i, first, count, calibration, options, told, before, exceeding);
                 if (!end) return std::nullopt;
                 stream = end->stream;
-                before += share;
                 SweepRow base;
                 base.p = GeometricP(models[m]).value_or(0.0);
                 base.sampleSize = n;
                 base.repeats = slice.count;
                 base.model = static_cast<int>(m);
                 AddRows(sweep, hypotheses, values, base, i, first, count, study.settings.hypothesis,
-                        rejections, untestable, exceeding, calibration, outcome);
+                        rejections, untestable, exceeding, calibration, Bootstraps(study), outcome);
             }
         }
     }

@@ -68,7 +68,10 @@ struct PowerSweep {
     // drawn from the hypothesis's geometric law by `model`'s method, on substreams of their own
     // (NullStreamOf, the k-th null sample that of the k-th pair of n and hypothesis in the
     // sweep's order, the first substream the sweep's), the same whatever the part; its
-    // untestable draws, and the rows', counted by `rule`. Each hypothesis is a model's p.
+    // untestable draws, and the rows', counted by `rule`. Each p0 given is a model's p. Where p
+    // is estimated there is no one null law: each sample of the hypothesis is bootstrapped
+    // instead, this many samples under its own estimate (sample_bootstrap.h), its rows'
+    // corrected rejections those of the bootstrap test, without a critical value or size.
     int sizeCorrect = 0;
     UntestableRule rule = kSweepUntestableRule;
 };
@@ -162,6 +165,9 @@ std::optional<SweepOutcome> RunPowerSweep(const PowerSweep& sweep, const EngineO
 // transform, 1/p trial by trial, two by a table).
 double SweepVariates(const PowerSweep& sweep);
 double SweepUniforms(const PowerSweep& sweep);
+// The variates the bootstraps of a size-corrected sweep draw where p is estimated (B for each of
+// its samples of an estimated hypothesis: sample_bootstrap.h); 0 without them.
+double BootstrapVariates(const PowerSweep& sweep);
 
 // A row's hypothesis as one number, which tells the rows' hypotheses apart: its p0 where given
 // (0 to 1), a negative number for each estimate (whose p0 is unused).

@@ -13,6 +13,7 @@
 #include "numerics/studies/asymptotic.h"
 #include "numerics/studies/grid.h"
 #include "numerics/studies/monte_carlo.h"
+#include "numerics/studies/sample_bootstrap.h"
 
 namespace {
 
@@ -73,7 +74,16 @@ class Evaluations {
         if (m_search.evaluating) m_search.evaluating(n, static_cast<int>(m_rows.size()));
         std::optional<CriticalValue> critical;
         int exceeding = 0;
-        if (m_search.sizeCorrect > 0) {
+        // Where p is estimated each sample is bootstrapped after the study instead.
+        const bool bootstrapped = m_search.sizeCorrect > 0 &&
+                                  m_search.settings.hypothesis != Hypothesis::kP0Given &&
+                                  std::holds_alternative<PhiloxStream>(m_stream);
+        std::vector<double> statistics(bootstrapped ? m_search.repeats : 0);
+        std::vector<double> estimates(statistics.size());
+        if (bootstrapped) {
+            study.statisticValues = statistics.data();
+            study.estimates = estimates.data();
+        } else if (m_search.sizeCorrect > 0) {
             critical = CriticalValueAt(n);
             if (!critical) return std::nullopt;
             study.criticalValues = &critical->value;
@@ -81,6 +91,12 @@ class Evaluations {
         }
         const std::optional<StudyEnd> end = RunRepeatedTest(study, m_options);
         if (!end) return std::nullopt;
+        std::optional<std::vector<int>> rejected;
+        if (bootstrapped) {
+            rejected =
+                BootstrapRejections(study, m_search.sizeCorrect, m_options, m_search.progress);
+            if (!rejected) return std::nullopt;
+        }
         m_stream = end->stream;
         const TrueModel model =
             m_search.trueModel ? *m_search.trueModel : TrueModelOf(*m_search.model);
@@ -93,6 +109,12 @@ class Evaluations {
                      untestable};
         row.hypothesis = m_search.settings.hypothesis;
         row.asymptoticPower = AsymptoticPowerOf(model, row, m_search.settings);
+        if (rejected) {
+            // The bootstrap test has neither a critical value nor an attained size.
+            return Evaluated{
+                row,
+                {-1.0, std::numeric_limits<double>::quiet_NaN(), rejected->front() + untestable}};
+        }
         return Evaluated{row, critical ? CorrectedOf(row, *critical, exceeding) : CorrectedRow{}};
     }
 

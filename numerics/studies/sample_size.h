@@ -62,7 +62,9 @@ struct SampleSizeSearch {
     // power (size_correction.h), from a null sample of this many samples at each n evaluated,
     // drawn from p0's geometric law by `model`'s method (the n-th null sample set from the
     // search's first substream, NullStreamOf), its untestable draws counted by `untestable`;
-    // p0 must then be a model's p.
+    // p0 must then be a model's p. Where p is estimated, on the power of the bootstrap test
+    // instead: each sample bootstrapped on this many samples (sample_bootstrap.h), the
+    // progress told of its study and then of its bootstraps.
     int sizeCorrect = 0;
     // When set: told now and then, on the calling thread, how far the evaluation of the
     // current n is; false stops the search.
