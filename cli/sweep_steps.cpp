@@ -81,12 +81,10 @@ void CheckSizeCorrection(const Step& step, std::size_t at, const Options& option
 // on a terminal or not.
 void TellBootstrapCost(const Step& step, PowerSweep sweep, const GeomDistribution* model) {
     sweep.model = model;  // the document's, which it gives the sweep when it runs it
-    const double variates = BootstrapVariates(sweep);
-    if (variates <= 0.0) return;
-    std::cerr << "sivrak-cli: " << step.description << ": the bootstrap of p estimated draws "
-              << Printed("%.1e", variates)
-              << " values (R x B x n over the sweep, B = " << sweep.sizeCorrect
-              << " samples for each sample); Ctrl+C stops it" << std::endl;
+    const std::string cost = BootstrapCost(sweep);
+    if (cost.empty()) return;
+    std::cerr << "sivrak-cli: " << step.description << ": " << cost << "; Ctrl+C stops it"
+              << std::endl;
 }
 
 // A sweep of the step's lists from the document's model and stream (the words after `at`:

@@ -5,6 +5,7 @@
 #include "document/sweep_dialog.h"
 #include "numerics/models/geom_method.h"
 #include "platform/cursor.h"
+#include "platform/message_box.h"
 #include "platform/progress.h"
 #include "res/resource.h"
 
@@ -138,6 +139,12 @@ void CSivrakDoc::OnModelSweep() {
     sweep.statistics = dlg.m_statistics;
     sweep.settings.statistic = sweep.statistics.front();
     if (chosen.exactTails) sweep.settings.tails = ChiSquareTails::kExact;
+    // The bootstraps of p estimated can take long: their cost, told before they start.
+    sweep.model = m_model.get();
+    if (std::string cost = BootstrapCost(sweep); !cost.empty()) {
+        cost[0] = 'T';
+        AfxMessageBox(cost + ". Cancel in the progress window stops it.", MB_ICONINFORMATION);
+    }
     RunSweep(std::move(sweep), chosen.rule, chosen.asymptoticCurves);
 }
 

@@ -257,7 +257,8 @@ void CSweepDlg::ExchangeSizeCorrection(CDataExchange* pDX) {
     if (!SourceRunsInParts(m_source)) pDX->Fail(SizeCorrectionNeedsPhilox(m_source) + ".");
     for (std::size_t i = 0; i < m_hypotheses.size(); ++i) {
         const std::string item = HypothesisItem(m_hypotheses[i], m_hypothesisKinds[i]);
-        if (m_hypothesisKinds[i] == Hypothesis::kP0Given &&
+        // An estimate is calibrated by the bootstrap of each sample, which needs no p0.
+        if (m_hypothesisKinds[i] != Hypothesis::kP0Given ||
             IsValidModelP(SnapToGrid(m_hypotheses[i]))) {
             continue;
         }

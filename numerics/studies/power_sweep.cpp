@@ -1,6 +1,7 @@
 #include "numerics/studies/power_sweep.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -159,6 +160,18 @@ double BootstrapVariates(const PowerSweep& sweep) {
     return SizesSum(sweep) * static_cast<double>(SweepModels(sweep).size()) *
            EstimatedCount(sweep) * SliceOf(sweep.repeats, sweep.part, sweep.parts).count *
            sweep.sizeCorrect;
+}
+
+std::string BootstrapCost(const PowerSweep& sweep) {
+    const double variates = BootstrapVariates(sweep);
+    if (variates <= 0.0) return "";
+    // As printf's "%.1e" writes it, whatever the locale.
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, variates, std::chars_format::scientific, 1).ptr;
+    return "the bootstrap of p estimated draws " + std::string(text, end) +
+           " values (R x B x n over the sweep, B = " + std::to_string(sweep.sizeCorrect) +
+           " samples for each sample)";
 }
 
 double SweepUniforms(const PowerSweep& sweep) {

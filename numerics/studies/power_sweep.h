@@ -168,6 +168,10 @@ double SweepUniforms(const PowerSweep& sweep);
 // The variates the bootstraps of a size-corrected sweep draw where p is estimated (B for each of
 // its samples of an estimated hypothesis: sample_bootstrap.h); 0 without them.
 double BootstrapVariates(const PowerSweep& sweep);
+// What those bootstraps cost, as the front ends tell it before they start: "the bootstrap of p
+// estimated draws 4.0e+09 values (R x B x n over the sweep, B = 199 samples for each sample)";
+// empty without them.
+std::string BootstrapCost(const PowerSweep& sweep);
 
 // A row's hypothesis as one number, which tells the rows' hypotheses apart: its p0 where given
 // (0 to 1), a negative number for each estimate (whose p0 is unused).

@@ -105,7 +105,7 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
          "--seed 7 --untestable exclude --statistic pearson,log-likelihood parameters "
          "exponential 0.4 100 sweep-p 0.35 0.3,ml,grouped 30,60 0.01,0.05 200",
          "0.3, ml, grouped"},
-        {"size-corrected on the long-period source",
+        {"size-corrected on the long-period source, p0 given and estimated",
          RandomSourceKind::kPhilox,
          0,
          "0.35, 0.45",
@@ -116,9 +116,8 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
          false,
          0,
          "--source philox --seed 7 --size-correct 300 --statistic pearson,cressie-read "
-         "parameters exponential 0.4 100 sweep-p 0.35,0.45" +
-             lists,
-         "0.3, 0.4",
+         "parameters exponential 0.4 100 sweep-p 0.35,0.45 0.3,ml 30,60 0.01,0.05 200",
+         "0.3, ml",
          "300"},
     };
     for (const SameSweep& c : cases) {
@@ -127,8 +126,16 @@ TEST_F(SweepDialogRunTest, DialogSweepIsTheCommandLinesSweep) {
         doc.SelectSource(c.source);
         Parameters(1, "0.4", "100");
         dialogs.answers.push_back(AnswerOf(c));
+        messages.messages.clear();
         Command(ID_MODEL_SWEEP);
         ASSERT_TRUE(doc.Sweep().has_value());
+        // The bootstraps of ml are told before they start: 2 true p x (30 + 60) x 200 x 300.
+        EXPECT_EQ(messages.messages,
+                  c.nulls == "0" ? std::vector<std::string>{}
+                                 : std::vector<std::string>{
+                                       "The bootstrap of p estimated draws 1.1e+07 values (R x "
+                                       "B x n over the sweep, B = 300 samples for each sample). "
+                                       "Cancel in the progress window stops it."});
         EXPECT_EQ(doc.Sweep()->asymptoticCurves, c.asymptotic);
         std::string csv, error;
         ASSERT_TRUE(PageCsv(doc.ShownPage(), csv, error)) << error;

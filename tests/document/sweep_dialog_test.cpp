@@ -167,7 +167,7 @@ TEST(SweepDialogTest, ListRules) {
 }
 
 // The hypotheses' words and the size correction, both ways; the correction is refused on a
-// source without substreams (sivrak-cli's words) and for a hypothesis it draws no null law of.
+// source without substreams (sivrak-cli's words) and for a p0 it draws no null law of.
 TEST(SweepDialogTest, EstimatesAndSizeCorrection) {
     SweepScript runner;
     CSweepDlg dlg;
@@ -179,7 +179,7 @@ TEST(SweepDialogTest, EstimatesAndSizeCorrection) {
     dlg.m_alphas = {0.05};
     dlg.m_sizeCorrect = 250;
     dlg.m_source = RandomSourceKind::kPhilox;
-    ASSERT_EQ(dlg.DoModal(), IDCANCEL);  // ml and grouped draw no null sample
+    ASSERT_EQ(dlg.DoModal(), IDOK) << runner.failure.message;  // ml and grouped bootstrap
     EXPECT_EQ(runner.shown.Text(IDC_HYPOTHESES), "0.3, grouped, ml");
     EXPECT_EQ(runner.shown.Text(IDC_SIZE_CORRECT), "250");
 
@@ -200,7 +200,7 @@ TEST(SweepDialogTest, EstimatesAndSizeCorrection) {
         {RandomSourceKind::kPhilox, "0.3", "-1", IDC_SIZE_CORRECT,
          "Please enter an integer between 0 and 10000000."},
         {RandomSourceKind::kPhilox, "0.3", "1e3", IDC_SIZE_CORRECT, kInteger},
-        {RandomSourceKind::kPhilox, "0.3, ml", "100", IDC_HYPOTHESES, kNull + "ml."},
+        {RandomSourceKind::kPhilox, "0.3, ml", "100", 0, ""},
         {RandomSourceKind::kPhilox, "0.3, 0", "100", IDC_HYPOTHESES, kNull + "0."},
         {RandomSourceKind::kClassic, "ml, 0.3, grouped", "0", 0, ""},
     };
