@@ -82,7 +82,8 @@ class PageTable:
 class PLevels(PageTable):
     """The p-levels of a plevels study: ``levels`` (every p-level, a numpy array, in full),
     ``d`` and ``p_value`` (the Kolmogorov-Smirnov distance from the uniform law and its
-    p-value), and the page's ``table`` of their distribution."""
+    p-value, as the page's comment line states them; NaN where the page has no such line), and
+    the page's ``table`` of their distribution."""
 
     def __init__(self, levels, page: bytes):
         super().__init__(page)

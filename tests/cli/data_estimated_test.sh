@@ -43,7 +43,8 @@ if grep -q "^# pearson: .*, p-level = 0.020823173784200844, Monte Carlo p-value 
 while read -r h numpy; do
     "$cli" --source philox --seed 6 --monte-carlo 100000 test "$negbin" "$h" >"$work/big-$h.csv"
     if sed -n 2p "$work/big-$h.csv" | awk -F, -v want="$numpy" '{ d = $6 - want; if (d < 0) d = -d
-            exit !(d < 3 * sqrt($7 * $7 + 0.00037 * 0.00037)) }'; then
+            exit !(d < 3 * sqrt($7 * $7 + 0.00037 * 0.00037)) }
+            END { if (NR == 0) exit 1 }'; then
         pass; else fail "the $h bootstrap against numpy's"; cat "$work/big-$h.csv"; fi
 done <<PINS
 ml 0.026615
@@ -57,7 +58,8 @@ PINS
 # to the bit.
 "$cli" --source philox --seed 7 --monte-carlo 100000 --fixed-groups test "$data/counts.txt" 0.3 >"$work/fixed.csv"
 if sed -n 2p "$work/fixed.csv" | awk -F, '$4 == "17.975727995726164" { d = $6 - 0.006980; if (d < 0) d = -d
-        exit !(d < 3 * sqrt($7 * $7 + 0.000118 * 0.000118)) } $4 != "17.975727995726164" { exit 1 }'; then
+        exit !(d < 3 * sqrt($7 * $7 + 0.000118 * 0.000118)) } $4 != "17.975727995726164" { exit 1 }
+        END { if (NR == 0) exit 1 }'; then
     pass; else fail "--fixed-groups against R"; cat "$work/fixed.csv"; fi
 fixed=(--source philox --seed 5 --monte-carlo 2000 --fixed-groups --statistic pearson,neyman test "$data/counts.txt" 0.3)
 "$cli" --threads 1 "${fixed[@]}" >"$work/fixed1.csv"

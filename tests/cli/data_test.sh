@@ -57,7 +57,8 @@ if [ "$(sed -n 2p "$work/mc1.csv" | cut -d, -f6,7,8)" = "0.010494752623688156,0.
 for source in philox classic; do
     "$cli" --source "$source" --seed 6 --monte-carlo 100000 test "$data/counts.txt" 0.25 >"$work/mc.csv"
     if sed -n 2p "$work/mc.csv" | awk -F, '{ d = $6 - 0.012137987862012138; if (d < 0) d = -d
-            exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }'; then
+            exit !(d < 3 * sqrt($7 * $7 + 0.00011 * 0.00011)) }
+            END { if (NR == 0) exit 1 }'; then
         pass; else fail "--monte-carlo against R on $source"; cat "$work/mc.csv"; fi
 done
 "$cli" --seed 5 --monte-carlo 50 test - 0.5 <<<"0" >"$work/mc-one.csv" 2>/dev/null

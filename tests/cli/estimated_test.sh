@@ -31,13 +31,13 @@ if [ "$h" = $((a + 2)) ] &&
 for source in classic philox; do
     "$cli" --source $source --seed 4 --threads 3 "${sweep[@]}" >"$work/three.csv"
     "$cli" --source $source --seed 4 --threads 1 "${sweep[@]}" >"$work/one.csv"
-    if cmp -s "$work/one.csv" "$work/three.csv"; then pass; else fail "$source: 1 and 3 workers"; fi
+    same_output "$source: 1 and 3 workers" "$work/one.csv" "$work/three.csv"
 done
 for k in 1 2 3; do
     "$cli" --source philox --seed 4 --part $k/3 "${sweep[@]}" >"$work/part-$k.csv"
 done
-if cat "$work"/part-*.csv | "$cli" combine - | cmp -s - "$work/one.csv"; then
-    pass; else fail "combine: parts of an estimated sweep"; fi
+cat "$work"/part-*.csv | "$cli" combine - >"$work/sum.csv"
+same_output "combine: parts of an estimated sweep" "$work/one.csv" "$work/sum.csv"
 "$cli" --source philox --seed 4 --part 2/2 parameters exponential 0.3 100 \
     sweep 0.3,grouped 30 0.05 10 >"$work/other-2.csv"
 "$cli" --source philox --seed 4 --part 1/2 parameters exponential 0.3 100 \
@@ -79,5 +79,4 @@ if sed -n 1p "$work/n.csv" | grep -q '^# n = [0-9]*: from it the power of the te
    sed -n 3p "$work/n.csv" | grep -q '^,inversion,1,,0.05,.*,"negbin(2,0.5)",pearson,,classic,ml,,,,,,0.5,'; then
     pass; else fail "n-for-power ml"; cat "$work/n.csv"; fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -78,7 +78,7 @@ sweep=(--source philox --seed 5 parameters exponential 0.3 100
 for part in 1 2 3; do "$cli" --part "$part/3" "${sweep[@]}" >"$work/part-$part.csv"; done
 cat "$work/part-3.csv" "$work/part-1.csv" "$work/part-2.csv" | "$cli" combine - >"$work/combined.csv"
 sed 's/mixgeom(0.5,0.2,0.6)/mixgeom(0.5,0.2,0.7)/' "$work/part-2.csv" >"$work/other.csv"
-if cmp -s "$work/combined.csv" "$work/whole.csv" &&
+if [ -s "$work/whole.csv" ] && cmp -s "$work/combined.csv" "$work/whole.csv" &&
    ! cat "$work/part-1.csv" "$work/other.csv" "$work/part-3.csv" | "$cli" combine - >/dev/null 2>&1; then
     pass; else fail "combine a model sweep's parts"; diff "$work/whole.csv" "$work/combined.csv" | head; fi
 

@@ -46,7 +46,7 @@ several=(--source philox --seed 3 --statistic neyman,pearson,cressie-read parame
 for part in 1 2 3; do "$cli" --part "$part/3" "${several[@]}" >"$work/several-$part.csv"; done
 "$cli" --source philox --seed 3 --statistic neyman,pearson --part 2/3 parameters exponential \
     0.3 100 sweep 0.3,0.4 20,50 0.05 60 >"$work/fewer.csv"
-if cat "$work"/several-[312].csv | "$cli" combine - | cmp -s - "$work/several.csv" &&
+if [ -s "$work/several.csv" ] && cat "$work"/several-[312].csv | "$cli" combine - | cmp -s - "$work/several.csv" &&
    [ "$(cat "$work/several-1.csv" "$work/fewer.csv" "$work/several-3.csv" | "$cli" combine - 2>&1)" = "sivrak-cli: step 1 (combine -): standard input, line 17: its p, n, p0, statistic and alpha differ from those of row 3 of the table begun on line 1" ]; then
     pass; else fail "combine parts of several statistics"; fi
 

@@ -143,9 +143,10 @@ TEST(SampleBootstrap, ProgressStopsTheBootstraps) {
     sweep.hypotheses = {0.0};
     sweep.kinds = {Hypothesis::kMaxLikelihood};
     sweep.sampleSizes = {30};
-    long long last = 0;
+    long long last = 0, whole = 0;
     sweep.progress = [&](long long done, long long total) {
         last = done;
+        whole = total;
         return done * 2 < total;
     };
     WorkerPool pool;
@@ -153,8 +154,9 @@ TEST(SampleBootstrap, ProgressStopsTheBootstraps) {
     fast.workers = 3;
     fast.pool = &pool;
     EXPECT_FALSE(RunPowerSweep(sweep, fast));
-    EXPECT_GE(last * 2, 1000000);
-    EXPECT_LT(last, 1000000);
+    ASSERT_GT(whole, 0);
+    EXPECT_GE(last * 2, whole);
+    EXPECT_LT(last, whole);
 }
 
 }  // namespace
