@@ -129,7 +129,7 @@ std::vector<StepForm> SweepForms() {
          RunSweepModels,
          PartUse::kDraws},
         {"n-for-power",
-         {{"P0", Word::kHypothesis, kMinModelP, 1.0 - kMinModelP},
+         {{"P0", Word::kHypothesis, kMinModelP, kMaxTestedP0},
           {"POWER", Word::kNumber, 0.01, 0.9999},
           {"ALPHA", Word::kNumber, 0.0001, 0.9999},
           kReps},
@@ -182,7 +182,7 @@ std::vector<StepForm> FileForms() {
          nullptr,
          RunOpen},
         {"test",
-         {kFile, {"P0", Word::kHypothesis, kMinModelP, 1.0 - kMinModelP}},
+         {kFile, {"P0", Word::kHypothesis, kMinModelP, kMaxTestedP0}},
          "test the data of FILE (whole numbers 0 or more, one a line; or a\n"
          "CSV frequency table value,count under that header; - reads\n"
          "standard input) against the geometric law of p0 = P0 (0.0001 to\n"

@@ -17,6 +17,7 @@
 #include "cli/terminal_progress.h"
 #include "document/parameter_dialogs.h"
 #include "document/stream_period.h"
+#include "document/sweep_dialog.h"
 #include "numerics/models/geom_method.h"
 #include "numerics/models/variates.h"
 #include "numerics/studies/grid.h"
@@ -69,7 +70,7 @@ void CheckRepetitionsForParts(const Step& step, const std::string& reps, const O
 void CheckSizeCorrection(const Step& step, std::size_t at, const Options& options) {
     if (options.sizeCorrect == 0) return;
     for (const HypothesisWords& h : ReadHypotheses(step.form->values[at], step.args[at])) {
-        if (h.kind == Hypothesis::kP0Given && !IsValidModelP(SnapToGrid(h.p0))) {
+        if (!SizeCorrects(h.kind, h.p0)) {
             Refuse("P0S " + QuotedShort(step.args[at]) + ": --size-correct draws its null " +
                    "samples from the geometric law of each p0, from 0.0001 to 1, not " +
                    FormatDouble15(h.p0));

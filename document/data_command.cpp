@@ -56,7 +56,7 @@ bool CSivrakDoc::TestDataFile(const std::string& path) {
         dlg.m_hypothesis = static_cast<int>(m_dataTest->settings.hypothesis);
         dlg.m_monteCarlo = m_dataTest->monteCarloSamples;
     } else if (m_hypothesis && m_hypothesis->m_p >= kMinModelP &&
-               m_hypothesis->m_p <= 1.0 - kMinModelP) {
+               m_hypothesis->m_p <= kMaxTestedP0) {
         dlg.m_p0 = m_hypothesis->m_p;
     }
     if (dlg.DoModal() != IDOK) return false;

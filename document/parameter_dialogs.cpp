@@ -89,7 +89,7 @@ void CDataTestDlg::DoDataExchange(CDataExchange* pDX) {
     // An estimate leaves p0 unused: whatever its field holds then is no mistake.
     if (!pDX->m_bSaveAndValidate || m_hypothesis == 0) {
         DDX_Text(pDX, IDC_PARAMETER, m_p0);
-        DDV_MinMaxDouble(pDX, m_p0, kMinModelP, 1.0 - kMinModelP);
+        DDV_MinMaxDouble(pDX, m_p0, kMinModelP, kMaxTestedP0);
     }
     DDX_Text(pDX, IDC_MONTE_CARLO, m_monteCarlo);
     DDV_MinMaxInt(pDX, m_monteCarlo, 0, kMaxRepeats);

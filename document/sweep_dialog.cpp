@@ -15,9 +15,6 @@
 
 namespace {
 
-// The lambdas of the named statistics, in the order of their check boxes (IDC_PEARSON on).
-constexpr std::array<double, kNamedStatistics> kNamedLambdas{1.0, 0.0, -0.5, -1.0, -2.0, 2.0 / 3.0};
-
 std::string Trimmed(const std::string& text) {
     const char* blanks = " \t\n\v\f\r";
     const std::size_t first = text.find_first_not_of(blanks);
@@ -99,6 +96,10 @@ std::string HypothesisItem(double p0, Hypothesis kind) {
 
 }  // namespace
 
+bool SizeCorrects(Hypothesis kind, double p0) {
+    return kind != Hypothesis::kP0Given || IsValidModelP(SnapToGrid(p0));
+}
+
 std::string SizeCorrectionNeedsPhilox(RandomSourceKind source) {
     return "--size-correct needs --source " +
            std::string(RandomSourceName(RandomSourceKind::kPhilox)) +
@@ -179,7 +180,7 @@ void CSweepDlg::ExchangeModels(CDataExchange* pDX) {
 // The check boxes of the named statistics and the field of other lambdas; on OK the list of
 // them, each statistic once and at least one.
 void CSweepDlg::ExchangeStatistics(CDataExchange* pDX) {
-    for (std::size_t i = 0; i < kNamedStatistics; ++i) {
+    for (std::size_t i = 0; i < kNamedStatisticCount; ++i) {
         DDX_Check(pDX, IDC_PEARSON + static_cast<int>(i), m_named[i]);
     }
     DDX_OptionalList(pDX, IDC_OTHER_LAMBDAS, m_otherLambdas);
@@ -189,8 +190,8 @@ void CSweepDlg::ExchangeStatistics(CDataExchange* pDX) {
         pDX->Fail("Please enter finite numbers separated by commas.");
     }
     std::vector<Statistic> chosen;
-    for (std::size_t i = 0; i < kNamedStatistics; ++i) {
-        if (m_named[i]) chosen.push_back(StatisticOfLambda(kNamedLambdas[i]));
+    for (std::size_t i = 0; i < kNamedStatisticCount; ++i) {
+        if (m_named[i]) chosen.push_back(NamedStatistic(i));  // the boxes in the family's order
     }
     for (double lambda : m_otherLambdas) {
         const Statistic statistic = StatisticOfLambda(lambda + 0.0);
@@ -256,12 +257,8 @@ void CSweepDlg::ExchangeSizeCorrection(CDataExchange* pDX) {
     if (!pDX->m_bSaveAndValidate || m_sizeCorrect == 0) return;
     if (!SourceRunsInParts(m_source)) pDX->Fail(SizeCorrectionNeedsPhilox(m_source) + ".");
     for (std::size_t i = 0; i < m_hypotheses.size(); ++i) {
+        if (SizeCorrects(m_hypothesisKinds[i], m_hypotheses[i])) continue;
         const std::string item = HypothesisItem(m_hypotheses[i], m_hypothesisKinds[i]);
-        // An estimate is calibrated by the bootstrap of each sample, which needs no p0.
-        if (m_hypothesisKinds[i] != Hypothesis::kP0Given ||
-            IsValidModelP(SnapToGrid(m_hypotheses[i]))) {
-            continue;
-        }
         pDX->PrepareCtrl(IDC_HYPOTHESES);
         pDX->Fail(
             "Size-corrected power draws its null samples from the geometric law of each p0, from "

@@ -15,12 +15,12 @@
 #include "numerics/random/random_source.h"
 #include "platform/dialog.h"
 
-// The named members of the power-divergence family, in the order of their check boxes.
-inline constexpr std::size_t kNamedStatistics = 6;
-
 // Why a size correction cannot run on `source` (one whose samples have no substreams), as
 // sivrak-cli refuses --size-correct and the dialog its field.
 std::string SizeCorrectionNeedsPhilox(RandomSourceKind source);
+// Whether a size correction can calibrate a hypothesis: an estimate by the bootstrap of each
+// sample, a p0 given by null samples of the geometric law of it, which must be a model's p.
+bool SizeCorrects(Hypothesis kind, double p0);
 
 class CSweepDlg : public CDialog {
   public:
@@ -46,7 +46,7 @@ class CSweepDlg : public CDialog {
     RandomSourceKind m_source;
     // Which named statistics are chosen (Pearson's, G^2, Freeman-Tukey's, the modified G^2,
     // Neyman's, Cressie-Read's), and further lambdas of the family.
-    std::array<bool, kNamedStatistics> m_named;
+    std::array<bool, kNamedStatisticCount> m_named;
     std::vector<double> m_otherLambdas;
     bool m_asymptoticCurves;
     bool m_exactTails;

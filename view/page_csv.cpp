@@ -233,11 +233,7 @@ std::string PartText(const SweepSource& source) {
 }
 
 SweepRowText::SweepRowText(const SweepTable& table, int columns)
-    : m_table(table),
-      m_columns(columns),
-      m_method(table.method),
-      m_rule(table.rule),
-      m_wholeRepeats(table.wholeRepeats) {
+    : m_table(table), m_columns(columns) {
     for (const Statistic& statistic : table.statistics) {
         m_statistics.push_back(StatisticWord(statistic));
     }
@@ -254,23 +250,23 @@ SweepRowText::SweepRowText(const SweepTable& table, int columns)
 
 void SweepRowText::Append(const SweepRow& row, const CorrectedRow* corrected,
                           std::string& out) const {
-    const RowShare share = ShareOf(row, m_rule);
+    const RowShare share = ShareOf(row, m_table.rule);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Interval interval =
         share.of > 0 ? WilsonInterval(share.counted, share.of) : Interval{nan, nan};
     // A table without a whole sweep's repetitions has rows that are each whole.
     const std::string model = SweepRowModel(m_table, row);
     const bool geometric = IsGeometricText(model);
-    out +=
-        (geometric ? Number(row.p) + "," + m_method : std::string(",") + TabledModel::kGenerator) +
-        "," + std::to_string(row.sampleSize) + "," +
-        (row.hypothesis == Hypothesis::kP0Given ? Number(row.p0) : std::string()) + "," +
-        Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
-        std::to_string(share.counted) + "," +
-        Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
-        Number(interval.lower) + "," + Number(interval.upper) + "," +
-        std::to_string(row.untestable) + m_tail +
-        std::to_string(m_wholeRepeats > 0 ? m_wholeRepeats : row.repeats);
+    out += (geometric ? Number(row.p) + "," + m_table.method
+                      : std::string(",") + TabledModel::kGenerator) +
+           "," + std::to_string(row.sampleSize) + "," +
+           (row.hypothesis == Hypothesis::kP0Given ? Number(row.p0) : std::string()) + "," +
+           Number(row.alpha) + "," + std::to_string(row.repeats) + "," +
+           std::to_string(share.counted) + "," +
+           Number(share.of > 0 ? static_cast<double>(share.counted) / share.of : nan) + "," +
+           Number(interval.lower) + "," + Number(interval.upper) + "," +
+           std::to_string(row.untestable) + m_tail +
+           std::to_string(m_table.wholeRepeats > 0 ? m_table.wholeRepeats : row.repeats);
     if (m_columns == kSweepColumnsCountBeforeModel) return;
     out += model.find(',') == std::string::npos ? "," + model : ",\"" + model + "\"";
     out += "," + m_statistics[static_cast<std::size_t>(row.statistic)];
@@ -286,7 +282,7 @@ void SweepRowText::Append(const SweepRow& row, const CorrectedRow* corrected,
 
 void SweepRowText::AppendCorrected(const SweepRow& row, const CorrectedRow* corrected,
                                    std::string& out) const {
-    const std::optional<RowShare> share = CorrectedShareOf(row, corrected, m_rule);
+    const std::optional<RowShare> share = CorrectedShareOf(row, corrected, m_table.rule);
     if (!share) {
         out += ",,,,,";
         return;

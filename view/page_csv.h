@@ -102,10 +102,7 @@ class SweepRowText {
 
     const SweepTable& m_table;
     int m_columns;
-    std::string m_method;
-    UntestableRule m_rule;
-    std::string m_tail;  // from the rule to the part
-    int m_wholeRepeats;
+    std::string m_tail;                     // from the rule to the part
     std::vector<std::string> m_statistics;  // the words of the table's statistics
 };
 

@@ -60,7 +60,7 @@ std::vector<DataTestRow> TestDataTable(const DataTable& table, double p0,
     for (const Statistic& statistic : StatisticsOr(statistics, settings)) {
         DataTestRow row{statistic,    test.m_classes,       test.StatisticBy(statistic),
                         std::nullopt, Hypothesis::kP0Given, std::nullopt};
-        if (!CannotAccept(row.groups)) {
+        if (!CannotAccept(row.groups, row.hypothesis)) {
             row.pAsymptotic = ChiSquarePLevelBy(settings.tails, row.value, row.DegreesOfFreedom());
         }
         rows.push_back(row);

@@ -12,7 +12,7 @@ struct Named {
     double lambda;
     const char* word;  // scipy.stats.power_divergence's name of it
 };
-constexpr std::array<Named, 6> kNamed{{
+constexpr std::array<Named, kNamedStatisticCount> kNamed{{
     {StatisticKind::kPearson, 1.0, "pearson"},
     {StatisticKind::kLogLikelihood, 0.0, "log-likelihood"},
     {StatisticKind::kFreemanTukey, -0.5, "freeman-tukey"},
@@ -22,6 +22,10 @@ constexpr std::array<Named, 6> kNamed{{
 }};
 
 }  // namespace
+
+Statistic NamedStatistic(std::size_t i) {
+    return {kNamed.at(i).kind, kNamed.at(i).lambda};
+}
 
 Statistic StatisticOfLambda(double lambda) {
     for (const Named& n : kNamed) {

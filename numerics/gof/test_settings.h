@@ -45,6 +45,9 @@ struct Statistic {
     bool operator==(const Statistic&) const = default;
 };
 
+// The members scipy names, in StatisticKind's order: the i-th of them, i < kNamedStatisticCount.
+inline constexpr std::size_t kNamedStatisticCount = 6;
+Statistic NamedStatistic(std::size_t i);
 // The statistic of lambda: the named member where lambda is one of theirs, kLambda otherwise.
 // lambda must be finite.
 Statistic StatisticOfLambda(double lambda);

@@ -12,8 +12,7 @@ using DoublePolicy = boost::math::policies::policy<boost::math::policies::promot
 }  // namespace
 
 BinomialLaw::BinomialLaw(double p)
-    : m_p(p),
-      m_s(p > 0.5 ? 1.0 - p : p),
+    : m_s(p > 0.5 ? 1.0 - p : p),
       m_flipped(p > 0.5),
       m_ratio(m_s / (1.0 - m_s)),
       m_log1mS(std::log1p(-m_s)) {}

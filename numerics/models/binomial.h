@@ -53,13 +53,10 @@ class BinomialLaw {
         return Invert(n, UniformOfTwoWords(high, words.NextWord()));
     }
 
-    double P() const { return m_p; }
-
   private:
     int FromZero(int n, double u) const;
     int FromMode(int n, double u) const;
 
-    double m_p;
     double m_s;      // min(p, 1 - p)
     bool m_flipped;  // p > 1/2: the draw is n minus that of 1 - p
     double m_ratio;  // s / (1 - s)

@@ -19,6 +19,9 @@
 // transform divides by ln 1 = 0; above about 1e-8 the transform would overflow int.
 inline constexpr double kMinModelP = 1e-4;
 inline constexpr double kMaxModelP = 1.0;
+// The largest p0 a test of a sample or of data against a hypothesis given takes: at 1 the law has
+// a single class, and a sample a single group.
+inline constexpr double kMaxTestedP0 = 1.0 - kMinModelP;
 
 // Whether p is a parameter the model generators are defined for: kMinModelP <= p <= 1.
 inline bool IsValidModelP(double p) {

@@ -111,7 +111,7 @@ void SampleBootstrap::Score(const DataTable& table, const double* observed, long
                                     table.total, m_settings, m_statistics.data(),
                                     static_cast<int>(m_values.size()), m_values.data());
     // An untestable sample cannot accept, as the studies count it: it reaches every statistic.
-    const bool untestable = groups == 0 || CannotAccept(groups, m_settings.hypothesis);
+    const bool untestable = CannotAccept(groups, m_settings.hypothesis);
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         if (untestable || ReachesStatistic(m_values[s], observed[s])) ++atLeast[s];
     }
